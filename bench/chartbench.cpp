@@ -1,0 +1,151 @@
+// The cost of the logs as they grow: one log tick (a sample of every series
+// of both logs, then both charts redrawn) with nothing, one day and one week
+// of samples already held; saving and reading back a .Log file of one week;
+// and the memory each held sample takes.
+//
+//   build/bench/chartbench [ticks per figure, default 30]
+//
+// Goals: under 16 ms per tick at one week, under 2 s for each of save and read.
+
+#include "benchsupport.h"
+#include "logfile.h"
+#include "tchart.h"
+#include "tformmain.h"
+#include "tlivelogs.h"
+#include "tprocessimage.h"
+#include "ui_tformmain.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr int kDay = 86'400;
+constexpr int kWeek = 7 * kDay;
+
+long ResidentKiB() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').constFirst().toLong();
+    return 0;
+}
+
+// Values that change like a running burner's, so lines are not flat.
+void SetPoints(TFormMain& form, int second) {
+    const auto set = [&](const char* title, int value) {
+        form.Image().Point(QString::fromLatin1(title))->UpdateWithNoEvent(value);
+    };
+    set("Temperatur", 600 + (second * 7) % 150);
+    set("Matning", (second * 3) % 100);
+    set("IntegratorIntern", ((second * 11) % 2400 - 1200) & 0xFFFF);
+    set("TermoState", (second / 600) % 2);
+    set("FotoState", (second / 30) % 2);
+    set("Out1", (second % 40 < 8 ? 1 << 3 : 0) | ((second / 5) % 2) << 5);
+    set("Out2", ((second / 300) % 2) << 1);
+    set("PortC", ((second / 120) % 2) << 2);
+}
+
+void Fill(TFormMain& form, int from, int to) {
+    for (int second = from; second < to; ++second) {
+        SetPoints(form, second);
+        form.Logs().SampleTemperature();
+        form.Logs().SampleSequence();
+    }
+}
+
+// Milliseconds per tick: the tick itself and a redraw of both charts.
+double TickCost(TFormMain& form, int ticks, int& second) {
+    Ui::TFormMain& ui = form.Form();
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < ticks; ++i) {
+        SetPoints(form, second++);
+        form.Timer1Timer();
+        ui.Chart1->replot();
+        ui.Chart2->replot();
+    }
+    return double(timer.nsecsElapsed()) / 1e6 / ticks;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QTemporaryDir runtime;
+    PrepareBenchEnvironment(runtime.path());
+    QApplication application(argc, argv);
+    const int ticks = argc > 1 ? std::max(1, atoi(argv[1])) : 30;
+
+    TFormMain form;
+    form.resize(1280, 800);
+    form.show();
+    Ui::TFormMain& ui = form.Form();
+    // Both charts on screen at the size of the log page.
+    ui.Chart2->setParent(nullptr);
+    ui.Chart2->resize(ui.Chart1->size());
+    ui.Chart2->show();
+    ui.PageControl1->setCurrentWidget(ui.TabSheet4);
+    ui.CheckBoxLoggaTemp->setChecked(true);
+    ui.CheckBoxLoggaState->setChecked(true);
+    QApplication::processEvents();
+
+    std::printf("chartbench: charts %dx%d, %d ticks per figure\n", ui.Chart1->width(),
+                ui.Chart1->height(), ticks);
+    const long emptyKiB = ResidentKiB();
+    int second = 0;
+    const double empty = TickCost(form, ticks, second);
+    std::printf("  tick, %7d samples held: %7.2f ms\n", second, empty);
+    Fill(form, second, kDay);
+    second = kDay;
+    const double day = TickCost(form, ticks, second);
+    std::printf("  tick, %7d samples held: %7.2f ms\n", kDay, day);
+    Fill(form, second, kWeek);
+    second = kWeek;
+    const double week = TickCost(form, ticks, second);
+    std::printf("  tick, %7d samples held: %7.2f ms  (goal 16 ms: %.2f of it)\n", kWeek, week,
+                week / 16.0);
+    const long weekKiB = ResidentKiB();
+    const int held = form.Logs().TemperatureSeries().constFirst()->Count();
+    const int series =
+        int(form.Logs().TemperatureSeries().size() + form.Logs().SequenceSeries().size());
+    const double perSample = (weekKiB - emptyKiB) * 1024.0 / held;
+    std::printf("  memory: %.1f MiB for %d samples of %d series: %.0f bytes per sample, %.1f per "
+                "value\n",
+                (weekKiB - emptyKiB) / 1024.0, held, series, perSample, perSample / series);
+
+    // One week of the temperature log to a file and back.
+    const QLocale locale(QLocale::Swedish, QLocale::Sweden);
+    const QString path = runtime.filePath(QStringLiteral("vecka.Log"));
+    QElapsedTimer timer;
+    timer.start();
+    SaveLogFile(path, LogFileLines(LoggHeaderLines(form.Image(), QStringLiteral("!"),
+                                                   QDateTime::currentDateTime(), locale),
+                                   {QStringLiteral("en vecka")}, form.Logs().TemperatureSeries(),
+                                   locale));
+    const double saveSeconds = timer.nsecsElapsed() / 1e9;
+    for (TChartSeries* one : form.Logs().TemperatureSeries())
+        one->Clear();
+    timer.restart();
+    int memoLines = 0;
+    for (const QString& line : ReadLogFileLines(path))
+        ReadTempLoggLine(
+            line, form.Logs().TemperatureSeries(), [&](const QString&) { ++memoLines; }, locale);
+    const double readSeconds = timer.nsecsElapsed() / 1e9;
+    std::printf("  .Log of one week (%.1f MiB): save %.2f s, read %.2f s  (goal 2 s: %.2f and "
+                "%.2f of it)\n",
+                QFileInfo(path).size() / 1048576.0, saveSeconds, readSeconds, saveSeconds / 2,
+                readSeconds / 2);
+    if (form.Logs().TemperatureSeries().constFirst()->Count() != held || memoLines != 1) {
+        std::fprintf(stderr, "chartbench: the file did not read back whole\n");
+        return 1;
+    }
+    return 0;
+}
