@@ -40,8 +40,11 @@ void TPollScheduler::ScanNext() {
                     const QByteArray frame = point->WriteMsg;
                     // A change made while this write waited has a frame of its
                     // own, still to be sent.
-                    if (FTransaction.SendMsg(frame) && point->WriteMsg == frame)
+                    if (FTransaction.SendMsg(frame, point) && point->WriteMsg == frame) {
                         point->WriteRequest = false;
+                        if (OnWriteAnswered)
+                            OnWriteAnswered(point);
+                    }
                 }
                 break;
             }

@@ -20,7 +20,7 @@ QString FrameCaption(const QByteArray& frame) {
     return QString::fromLatin1(frame);
 }
 
-bool TTransaction::SendMsg(const QByteArray& frame) {
+bool TTransaction::SendMsg(const QByteArray& frame, TZuIO* writing) {
     TReplyAssembler reply;
     TApdComPort& port = *FParts.ComPort1;
     if (!port.Open())
@@ -47,7 +47,11 @@ bool TTransaction::SendMsg(const QByteArray& frame) {
 
     if (reply.Complete()) {
         ++Replies;
-        FParts.IOList->UnpackMsg(reply.Text());
+        LastReply = std::chrono::steady_clock::now();
+        // A change made while the write waited has a frame of its own, and
+        // the reply to the older value must not replace it.
+        const bool ownWrite = writing && writing->WriteMsg == frame;
+        FParts.IOList->UnpackMsg(reply.Text(), ownWrite ? writing : nullptr);
         Count(frame);
     }
     return reply.Complete();

@@ -5,6 +5,10 @@
 #include <QByteArray>
 #include <QtGlobal>
 
+#include <chrono>
+
+class TZuIO;
+
 // One request and its reply: sends the frame, collects the reply up to its
 // carriage return within one second while the window's events keep running,
 // and hands the reply text to the point list. Counts the replies to
@@ -13,11 +17,14 @@ class TTransaction {
 public:
     explicit TTransaction(const TLinkParts& parts) : FParts(parts) {}
 
-    // True when the reply's carriage return came in time; it has then been decoded.
-    bool SendMsg(const QByteArray& frame);
+    // True when the reply's carriage return came in time; it has then been
+    // decoded. `writing` is the point whose pending write `frame` is: its
+    // reply is decoded into it unless the user changed it meanwhile.
+    bool SendMsg(const QByteArray& frame, TZuIO* writing = nullptr);
 
-    // Transactions that got their reply, since the start.
+    // Transactions that got their reply, since the start, and when the last came.
     quint64 Replies = 0;
+    std::chrono::steady_clock::time_point LastReply;
 
     // Counted replies since the last tick of the one-second timer.
     int FreqCount = 0;

@@ -43,6 +43,7 @@ TZuIO::TZuIO(QObject* Owner, const QString& Title, char MsgCode, IOType Type, IO
             Edit->removeEventFilter(previous);
         Edit->setProperty(kBoundPointProperty, QVariant::fromValue<QObject*>(this));
         Edit->installEventFilter(this);
+        FShownText = Edit->text();
     }
 }
 
@@ -88,12 +89,30 @@ std::optional<int> TZuIO::RawFromShown(double shown) const {
     return static_cast<int>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(whole)));
 }
 
-void TZuIO::Show(int v) {
+bool TZuIO::UserEditing() const {
+    if (!FEdit || FEdit->text() == FShownText)
+        return false;
+    // A box keeps being the window's focus while another window or a menu
+    // is in front; the user's text is still there when they come back.
+    return FEdit->hasFocus() || FEdit->window()->focusWidget() == FEdit;
+}
+
+void TZuIO::PutText(const QString& text) {
+    FEdit->setText(text);
+    FShownText = text;
+    FBoxBehind = false;
+}
+
+void TZuIO::Show(int v, bool fromController) {
     if (!FEdit)
         return;
     if (FType == IOType::sBit)
         return;
-    FEdit->setText(ShownText(v));
+    if (fromController && UserEditing()) {
+        FBoxBehind = true;
+        return;
+    }
+    PutText(ShownText(v));
 }
 
 void TZuIO::DriveBits(int v, bool withEvents) {
@@ -116,7 +135,7 @@ void TZuIO::SetValue(int v) {
     const int previous = FValue;
     FValue = v & 0xFFFF;
     if (FType != IOType::sString)
-        Show(v);
+        Show(v, false);
     DriveBits(v, true);
     if (FValue != previous) {
         const TIOChangeEvent handler = OnIOChange;
@@ -127,7 +146,7 @@ void TZuIO::SetValue(int v) {
 
 void TZuIO::UpdateWithNoEvent(int v) {
     FValue = v;
-    Show(v);
+    Show(v, true);
     DriveBits(v, false);
 }
 
@@ -164,10 +183,19 @@ void TZuIO::EditExit(QObject*) {
         return;
     if (!FEdit)
         return;
+    // Converting the program's own text again could move a scaled value by
+    // one step (the shown number is rounded up), so an untouched box only
+    // catches up with the latest value.
+    if (FEdit->text() == FShownText) {
+        if (FBoxBehind)
+            PutText(ShownText(FValue));
+        return;
+    }
     const std::optional<double> shown = ParseNumber(FEdit->text());
     const std::optional<int> raw = shown ? RawFromShown(*shown) : std::nullopt;
     if (!raw) {
-        FEdit->undo();
+        // The whole edit is undone, however it was typed, deleted or pasted.
+        PutText(FBoxBehind ? ShownText(FValue) : FShownText);
         return;
     }
     SetValue(*raw);

@@ -67,8 +67,14 @@ public:
     // Key 13 (Enter or Return) runs EditExit; other keys are not handled.
     void EditKeyDown(QObject* Sender, int& Key, TShiftState Shift);
     // Converts the box's text into the point's value; text that is not a
-    // number is undone in the box, and nothing else happens.
+    // number returns the box to the text from before the user's edit, and
+    // nothing else happens. A box left as the program filled it is not
+    // converted again: it shows the latest value.
     void EditExit(QObject* Sender);
+
+    // The user is typing in the bound box: it is the window's focus and holds
+    // other text than the program last put there.
+    bool UserEditing() const;
 
     double Scale = 1.0;
     bool AutoScan = false;
@@ -86,7 +92,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void Show(int v);
+    // Shows v in the box; a value from the controller leaves the text of a
+    // box the user is typing in, which catches up when the edit ends.
+    void Show(int v, bool fromController);
+    void PutText(const QString& text);
     void DriveBits(int v, bool withEvents);
 
     int FValue = 0;
@@ -95,4 +104,8 @@ private:
     IOType FType;
     IODir FDirection;
     QPointer<QLineEdit> FEdit;
+    // The text the program last put in the box, and whether a value came
+    // that the box does not show because the user was typing.
+    QString FShownText;
+    bool FBoxBehind = false;
 };

@@ -44,7 +44,7 @@ void TZuIOList::AddIO(TZuIO* point) {
     point->OnIOChange = OnIOChange;
 }
 
-void TZuIOList::UnpackMsg(const QByteArray& text) {
+void TZuIOList::UnpackMsg(const QByteArray& text, const TZuIO* written) {
     if (text.isEmpty())
         return;
     const char code = text[0];
@@ -52,10 +52,13 @@ void TZuIOList::UnpackMsg(const QByteArray& text) {
     TThreadList<TZuIO>::Locked items(Items);
     for (qsizetype i = 0; i < items->size(); ++i) {
         TZuIO* point = items->at(i);
-        // While a write of the user's value waits, the controller still
-        // answers with the value before it; showing that would let the next
-        // user action compare against it and lose the value set.
-        if (point->MsgCode() != code || point->WriteRequest)
+        if (point->MsgCode() != code)
+            continue;
+        // While a write of the user's value waits, a read is answered with
+        // the value before it; showing that would let the next user action
+        // compare against it and lose the value set. The write's own reply
+        // is what the controller made of the value, and is shown.
+        if (point->WriteRequest && point != written)
             continue;
         switch (point->Type()) {
         case IOType::sByte:

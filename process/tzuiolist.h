@@ -21,8 +21,10 @@ public:
     void AddIO(TZuIO* point);
 
     // Decodes one reply text: the code character and its payload, as the
-    // transaction collected it after the reply's last blank.
-    void UnpackMsg(const QByteArray& text);
+    // transaction collected it after the reply's last blank. A point whose
+    // write waits keeps the user's value, unless it is `written`: the point
+    // whose own write this reply answers.
+    void UnpackMsg(const QByteArray& text, const TZuIO* written = nullptr);
 
     TZuIO::TIOChangeEvent OnIOChange;
     TThreadList<TZuIO> Items;

@@ -159,6 +159,7 @@ void TestScheduler::editDuringItsOwnWriteIsNotLost() {
     QTimer::singleShot(50, [&] { point->SetValue(6); }); // typed while the write waits
     f.scheduler->ScanNext();
     QVERIFY(point->WriteRequest);
+    QCOMPARE(point->Value(), 6); // the reply to the older write leaves the newer value
     f.peer.Delay = [](const QByteArray&) { return 0; };
     f.scheduler->ScanNext();
     QVERIFY(!point->WriteRequest);
@@ -179,4 +180,27 @@ void TestScheduler::twoEditsBeforeAStepSendOneFrame() {
     QTest::qWait(20);
     QCOMPARE(f.peer.Frames(), QList<QByteArray>{" W40022\r"});
     QVERIFY(!point->WriteRequest);
+}
+
+// The reply of a write is what the controller made of the value: a
+// controller that keeps eight bits answers 300 with 2C, and that is shown.
+void TestScheduler::writeReplyIsDecoded() {
+    LinkFixture f(kCodes);
+    TZuIO* point = f['3'];
+    point->OnIOChange = [](TZuIO* sender) {
+        sender->WriteMsg = WriteFrame(*sender);
+        sender->WriteRequest = true;
+    };
+    f.peer.Reply = [](const QByteArray& frame) {
+        const int value = frame.mid(3, frame.size() - 4).toInt(nullptr, 16) & 0xFF;
+        return QByteArray(" ") + frame[2] + QByteArray::number(value, 16).toUpper() + '\r';
+    };
+    QList<TZuIO*> answered;
+    f.scheduler->OnWriteAnswered = [&answered](TZuIO* p) { answered << p; };
+    point->SetValue(300);
+    f.scheduler->ScanNext();
+    QCOMPARE(f.peer.Frames(), QList<QByteArray>{" W3012C\r"});
+    QCOMPARE(point->Value(), 0x2C);
+    QVERIFY(!point->WriteRequest);
+    QCOMPARE(answered, QList<TZuIO*>{point});
 }

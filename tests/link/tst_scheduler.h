@@ -14,4 +14,5 @@ private slots:
     void disconnectDuringWaitClosesThePort();
     void editDuringItsOwnWriteIsNotLost();
     void twoEditsBeforeAStepSendOneFrame();
+    void writeReplyIsDecoded();
 };

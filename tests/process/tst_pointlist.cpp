@@ -153,6 +153,10 @@ void TestPointList::pointWithWaitingWriteKeepsItsValue() {
     c->WriteRequest = true;
     f.list.UnpackMsg("C07"); // the controller still has the old value
     QCOMPARE(c->Value(), 0x5A);
+    f.list.UnpackMsg("C07", f.points['a']); // another point's write: still a read
+    QCOMPARE(c->Value(), 0x5A);
+    f.list.UnpackMsg("C1A", c); // the reply to its own write: what the controller kept
+    QCOMPARE(c->Value(), 0x1A);
     c->WriteRequest = false; // written
     f.list.UnpackMsg("C07");
     QCOMPARE(c->Value(), 7);

@@ -1,11 +1,14 @@
 #include "tst_points.h"
 
+#include "numbertext.h"
 #include "testsupport.h"
 #include "tled.h"
 #include "tzubit.h"
 #include "tzuio.h"
 
+#include <QClipboard>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTest>
 #include <QWidget>
 
@@ -283,12 +286,15 @@ void TestPoints::shownScaledValuesReadBackUnchanged() {
     PointFixture f(IOType::sWord, 0.065536);
     for (int raw = 0; raw <= 65535; ++raw) {
         f.point->UpdateWithNoEvent(raw);
-        f.point->EditExit(f.edit);
-        if (f.point->Value() != raw || f.changes != 0)
+        // As if the user typed the shown text again.
+        const QString shown = f.edit->text();
+        const std::optional<double> number = ParseNumber(shown);
+        const std::optional<int> back = number ? f.point->RawFromShown(*number) : std::nullopt;
+        if (back != raw)
             QFAIL(qPrintable(QStringLiteral("raw %1 shown as %2 read back as %3")
                                  .arg(raw)
-                                 .arg(f.edit->text())
-                                 .arg(f.point->Value())));
+                                 .arg(shown)
+                                 .arg(back.value_or(-1))));
     }
 }
 
@@ -407,4 +413,140 @@ void TestPoints::laterPointTakesOverTheBox() {
     QCOMPARE(secondChanges, 1);
     QCOMPARE(f.point->Value(), 0);
     QCOMPARE(f.changes, 0);
+}
+
+namespace {
+
+// Plays a keystroke sequence into a box: plain characters are typed, and
+// {End}, {Home}, {Left}, {Right}, {BS}, {Del}, {All}, {ShiftLeft}, {Undo},
+// {Paste:text} and {Enter} are the keys and commands they name.
+void Play(QLineEdit* edit, const QString& keys) {
+    static const QRegularExpression token(QStringLiteral("\\{([A-Za-z]+)(?::([^}]*))?\\}|(.)"));
+    const std::map<QString, std::pair<Qt::Key, Qt::KeyboardModifiers>> named{
+        {QStringLiteral("End"), {Qt::Key_End, Qt::NoModifier}},
+        {QStringLiteral("Home"), {Qt::Key_Home, Qt::NoModifier}},
+        {QStringLiteral("Left"), {Qt::Key_Left, Qt::NoModifier}},
+        {QStringLiteral("Right"), {Qt::Key_Right, Qt::NoModifier}},
+        {QStringLiteral("BS"), {Qt::Key_Backspace, Qt::NoModifier}},
+        {QStringLiteral("Del"), {Qt::Key_Delete, Qt::NoModifier}},
+        {QStringLiteral("All"), {Qt::Key_A, Qt::ControlModifier}},
+        {QStringLiteral("ShiftLeft"), {Qt::Key_Left, Qt::ShiftModifier}},
+        {QStringLiteral("Undo"), {Qt::Key_Z, Qt::ControlModifier}},
+        {QStringLiteral("Enter"), {Qt::Key_Return, Qt::NoModifier}},
+    };
+    for (auto it = token.globalMatch(keys); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (!m.captured(3).isEmpty()) {
+            QTest::keyClicks(edit, m.captured(3));
+        } else if (m.captured(1) == QLatin1String("Paste")) {
+            QGuiApplication::clipboard()->setText(m.captured(2));
+            QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            const auto& [key, modifiers] = named.at(m.captured(1));
+            QTest::keyClick(edit, key, modifiers);
+        }
+    }
+}
+
+} // namespace
+
+// The box starts at "12" (set by the program); each row is what the user
+// does, ending with Enter. Text that is not a number returns the box to
+// exactly "12", however it was edited, and nothing is written.
+void TestPoints::undoReturnsTheTextFromBeforeTheEdit_data() {
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("events");
+    QTest::newRow("delete, then type") << "{End}{BS}5x{Enter}"
+                                       << "12" << 0;
+    QTest::newRow("type over a selection") << "{All}abc{Enter}"
+                                           << "12" << 0;
+    QTest::newRow("delete from the front") << "{Home}{Del}{Del}q{Enter}"
+                                           << "12" << 0;
+    QTest::newRow("paste inside") << "{Home}{Right}{Paste:a b}{Enter}"
+                                  << "12" << 0;
+    QTest::newRow("select, type, move, delete") << "{End}{ShiftLeft}7{Home}x{End}{BS}{BS}{Enter}"
+                                                << "12" << 0;
+    QTest::newRow("emptied") << "{All}{BS}{Enter}"
+                             << "12" << 0;
+    QTest::newRow("Qt's own undo midway") << "{End}3{Undo}{BS}y{Enter}"
+                                          << "12" << 0;
+    QTest::newRow("a number is kept") << "{End}{BS}5{Enter}"
+                                      << "15" << 1;
+    QTest::newRow("a pasted number is kept") << "{All}{Paste:40}{Enter}"
+                                             << "40" << 1;
+}
+
+void TestPoints::undoReturnsTheTextFromBeforeTheEdit() {
+    QFETCH(QString, keys);
+    QFETCH(QString, shown);
+    QFETCH(int, events);
+    LocaleScope scope(SwedishLocale());
+    PointFixture f(IOType::sWord);
+    f.point->SetValue(12);
+    f.changes = 0;
+    Play(f.edit, keys);
+    QCOMPARE(f.edit->text(), shown);
+    QCOMPARE(f.changes, events);
+    QCOMPARE(f.point->Value(), shown.toInt());
+    // Leaving the box afterwards writes nothing more.
+    f.point->EditExit(f.edit);
+    QCOMPARE(f.changes, events);
+}
+
+// A reply for a box the user is typing in stores the value and drives the
+// bits but leaves the text; the edit then ends as usual, and a box left
+// untouched catches up with the latest value.
+void TestPoints::replyWhileTypingLeavesTheText() {
+    LocaleScope scope(SwedishLocale());
+    PointFixture f(IOType::sByte, 1.0, IODir::In, true);
+    f.window.show();
+    QApplication::setActiveWindow(&f.window);
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    f.point->UpdateWithNoEvent(1);
+    f.edit->setFocus(Qt::MouseFocusReason);
+    QTRY_VERIFY(f.edit->hasFocus());
+
+    // Focus alone is no edit: replies still show.
+    f.point->UpdateWithNoEvent(2);
+    QCOMPARE(f.edit->text(), QStringLiteral("2"));
+
+    Play(f.edit, QStringLiteral("{All}4"));
+    f.point->UpdateWithNoEvent(3);
+    QCOMPARE(f.edit->text(), QStringLiteral("4"));
+    QCOMPARE(f.point->Value(), 3);
+    QCOMPARE(f.bits[0]->Value(), 1);
+    QCOMPARE(f.bits[1]->Value(), 1);
+    Play(f.edit, QStringLiteral("0{Enter}"));
+    QCOMPARE(f.point->Value(), 40);
+    QCOMPARE(f.edit->text(), QStringLiteral("40"));
+    QCOMPARE(f.changes, 1);
+
+    // An edit given up (back to the program's text) shows the latest value
+    // when the box is left, and writes nothing.
+    Play(f.edit, QStringLiteral("9"));
+    f.point->UpdateWithNoEvent(8);
+    Play(f.edit, QStringLiteral("{BS}"));
+    QCOMPARE(f.edit->text(), QStringLiteral("40"));
+    f.other->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(f.other->hasFocus());
+    QCOMPARE(f.edit->text(), QStringLiteral("8"));
+    QCOMPARE(f.point->Value(), 8);
+    QCOMPARE(f.changes, 1);
+
+    // Text that is not a number, typed while a reply came, gives the latest value.
+    f.edit->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(f.edit->hasFocus());
+    Play(f.edit, QStringLiteral("x"));
+    f.point->UpdateWithNoEvent(9);
+    Play(f.edit, QStringLiteral("{Enter}"));
+    QCOMPARE(f.edit->text(), QStringLiteral("9"));
+    QCOMPARE(f.changes, 1);
+
+    // Without the focus the box follows every reply.
+    f.other->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(f.other->hasFocus());
+    f.edit->setText(QStringLiteral("77"));
+    f.point->UpdateWithNoEvent(5);
+    QCOMPARE(f.edit->text(), QStringLiteral("5"));
 }

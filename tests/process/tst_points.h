@@ -24,4 +24,7 @@ private slots:
     void bitsOfOtherTypesAreNotDriven();
     void addBitOnceAndBindsReadOnlyLamps();
     void laterPointTakesOverTheBox();
+    void undoReturnsTheTextFromBeforeTheEdit_data();
+    void undoReturnsTheTextFromBeforeTheEdit();
+    void replyWhileTypingLeavesTheText();
 };
