@@ -31,7 +31,8 @@ bool TFileDialog::Execute(QWidget* parent) {
         return ExecuteOverride(*this);
     QFileDialog dialog(parent, Title);
     dialog.setAcceptMode(FKind == TKind::Open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-    dialog.setFileMode(FKind == TKind::Open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    const bool mustExist = FKind == TKind::Open && FileMustExist;
+    dialog.setFileMode(mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     const QStringList filters = QtFilter(Filter).split(QStringLiteral(";;"), Qt::SkipEmptyParts);
     dialog.setNameFilters(filters);
     if (FilterIndex >= 1 && FilterIndex <= filters.size())

@@ -25,6 +25,8 @@ public:
     QString FileName;
     QString Title;
     int FilterIndex = 1; // 1-based, as the filter pairs are counted
+    // An open dialog returns only files that exist, unless this is cleared.
+    bool FileMustExist = true;
 
     // Shows the dialog; true with FileName set when the user chose a file.
     bool Execute(QWidget* parent = nullptr);
@@ -41,21 +43,27 @@ private:
 };
 
 // A command's own filter on a shared dialog: set with an empty file name for
-// the scope's lifetime, the dialog's filter restored on every way out.
+// the scope's lifetime, the dialog's filter and its must-exist setting
+// restored on every way out.
 class TFilterScope {
 public:
-    TFilterScope(TFileDialog& dialog, const QString& filter)
-        : FDialog(dialog), FSaved(dialog.Filter) {
+    TFilterScope(TFileDialog& dialog, const QString& filter, bool fileMustExist = true)
+        : FDialog(dialog), FSaved(dialog.Filter), FSavedMustExist(dialog.FileMustExist) {
         dialog.FileName.clear();
         dialog.Filter = filter;
+        dialog.FileMustExist = fileMustExist;
     }
-    ~TFilterScope() { FDialog.Filter = FSaved; }
+    ~TFilterScope() {
+        FDialog.Filter = FSaved;
+        FDialog.FileMustExist = FSavedMustExist;
+    }
     TFilterScope(const TFilterScope&) = delete;
     TFilterScope& operator=(const TFilterScope&) = delete;
 
 private:
     TFileDialog& FDialog;
     QString FSaved;
+    bool FSavedMustExist;
 };
 
 // The print dialog: asks for a printer with the platform's defaults.

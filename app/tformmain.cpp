@@ -1,8 +1,10 @@
 #include "tformmain.h"
 
 #include "frames.h"
+#include "freetext.h"
 #include "logfile.h"
 #include "parameterfile.h"
+#include "steadylabels.h"
 #include "taboutbox.h"
 #include "tapdcomport.h"
 #include "tchart.h"
@@ -16,7 +18,9 @@
 #include "tmessagebox.h"
 #include "tprocessimage.h"
 #include "truncomthread.h"
+#include "tsilencewatch.h"
 #include "ttransaction.h"
+#include "twritemarks.h"
 #include "ui_tformmain.h"
 
 #include <QApplication>
@@ -32,6 +36,13 @@
 #include <stdexcept>
 
 namespace {
+
+QByteArray PointCodes(const QList<TZuIO*>& points) {
+    QByteArray codes;
+    for (const TZuIO* point : points)
+        codes += point->MsgCode();
+    return codes;
+}
 
 template <typename T> T* Control(QObject* window, const char* name) {
     auto* control = window->findChild<T*>(QString::fromLatin1(name));
@@ -90,6 +101,7 @@ TFormMain::TFormMain(QWidget* parent)
     connect(help, &QShortcut::activated, this, &TFormMain::HelpKey);
 
     // The process image, once every control exists.
+    FWriteMarks = std::make_unique<TWriteMarks>();
     FImage = std::make_unique<TProcessImage>(
         this, [this](TZuIO* Sender) { IOChange(Sender); },
         [this](const char* name) { return Control<QLineEdit>(this, name); },
@@ -109,6 +121,11 @@ TFormMain::TFormMain(QWidget* parent)
     FLink->OnLinkError = [](const QString& message) {
         TGlodrikApplication::ShowException(message);
     };
+    FLink->Scheduler().OnWriteAnswered = [this](TZuIO* point) { FWriteMarks->Update(*point); };
+    FSilenceWatch = new TSilenceWatch(*FUi->LedConnected, FLink->Transaction(), *FUi->LabelFreq,
+                                      *statusBar(), this);
+    KeepStatusLabelsSteady(*FUi->Label98, *FUi->LabelFreq, *FUi->LabelFotoProcent,
+                           PointCodes(FImage->Points()));
 
     connect(FUi->ButtonStart, &QPushButton::clicked, this, &TFormMain::ButtonStartClick);
     connect(FUi->ButtonUpdateAll, &QPushButton::clicked, this, &TFormMain::ButtonUpdateAllClick);
@@ -169,6 +186,7 @@ void TFormMain::IOChange(TZuIO* Sender) {
         return;
     Sender->WriteMsg = WriteFrame(*Sender);
     Sender->WriteRequest = true;
+    FWriteMarks->Update(*Sender);
 }
 
 void TFormMain::CheckBoxOverVer1_7Click() {
@@ -298,14 +316,6 @@ namespace {
 const char* const kTempLoggFilter = "TemperaturLogg(*.Log)|*.Log";
 const char* const kStateLoggFilter = "SekvensLogg(*.Seq)|*.Seq";
 
-// The lines of a free-text field as the log file stores them: none for an empty field.
-QStringList MemoLines(const QPlainTextEdit& memo) {
-    const QString text = memo.toPlainText();
-    if (text.isEmpty())
-        return {};
-    return text.split(u'\n');
-}
-
 } // namespace
 
 void TFormMain::SaveLogg(const QString& filter, const QList<TChartSeries*>& series,
@@ -318,7 +328,7 @@ void TFormMain::SaveLogg(const QString& filter, const QList<TChartSeries*>& seri
         // The new file replaces an existing one only once it is complete.
         SaveLogFile(SaveDialog1->FileName,
                     LogFileLines(LoggHeaderLines(*FImage, QStringLiteral("!"), Now(), locale),
-                                 MemoLines(memo), series, locale));
+                                 FreeTextLines(memo), series, locale));
     });
 }
 
@@ -338,7 +348,7 @@ void TFormMain::ReadLogg(const QString& filter, TChart& chart, const QList<TChar
         const auto addMemoLine = [&memoLines](const QString& line) { memoLines << line; };
         const auto showMemo = [&] {
             if (!memoLines.isEmpty())
-                memo.setPlainText(memoLines.join(u'\n'));
+                SetFreeTextLines(memo, memoLines);
         };
         const QLocale locale;
         try {
@@ -372,7 +382,8 @@ void TFormMain::ButtonGetStateLoggFromFileClick() {
 
 void TFormMain::LaddaParametrar1Click() {
     TGlodrikApplication::Guarded([this] {
-        TFilterScope scope(*OpenDialog1, QStringLiteral("Parameterfil(*.Txt)|*.Txt"));
+        // A name that does not exist is taken: the file is then created.
+        TFilterScope scope(*OpenDialog1, QStringLiteral("Parameterfil(*.Txt)|*.Txt"), false);
         if (!OpenDialog1->Execute(this))
             return;
         const QString fileName = OpenDialog1->FileName;

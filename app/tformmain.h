@@ -24,6 +24,8 @@ class TFileDialog;
 class THelpWindow;
 class TPrintDialog;
 class TProcessImage;
+class TSilenceWatch;
+class TWriteMarks;
 class TZuIO;
 class TZuIOList;
 
@@ -82,6 +84,9 @@ public:
     void HelpKey();
 
     THelpWindow& HelpWindow();
+    // The marks of writes still to be sent, and the watch on a silent controller.
+    const TWriteMarks& WriteMarks() const { return *FWriteMarks; }
+    TSilenceWatch& SilenceWatch() const { return *FSilenceWatch; }
 
     // The logs (their logic lives in TLiveLogs and the log-file functions).
     TLiveLogs& Logs() const { return *FLogs; }
@@ -119,10 +124,12 @@ private:
     void PrintChart(TChart& chart);
 
     std::unique_ptr<Ui::TFormMain> FUi;
+    std::unique_ptr<TWriteMarks> FWriteMarks;
     std::unique_ptr<TProcessImage> FImage;
     TLinkConnection* FLink = nullptr;
     std::unique_ptr<TLiveLogs> FLogs;
     THelpWindow* FHelpWindow = nullptr;
+    TSilenceWatch* FSilenceWatch = nullptr;
 };
 
 // The help topic of a control, as the help key uses it.

@@ -1,10 +1,13 @@
 #include "tglodrikapplication.h"
 
+#include "tmessagebox.h"
+
 #include <QMessageBox>
 
 std::function<void(const QString&, const QString&)> TGlodrikApplication::ErrorBox =
     [](const QString& title, const QString& text) {
-        QMessageBox::critical(QApplication::activeWindow(), title, text, QMessageBox::Ok);
+        QMessageBox::critical(QApplication::activeWindow(), title, MessageBoxText(text),
+                              QMessageBox::Ok);
     };
 
 QString ErrorBoxText(const QString& message) {

@@ -22,12 +22,17 @@ QMessageBox::Icon IconOf(TMessageBox::TKind kind) {
 bool Run(TMessageBox::TKind kind, const QString& text, bool yesNo, QWidget* parent) {
     if (TMessageBox::Override)
         return TMessageBox::Override(kind, text, yesNo);
-    QMessageBox box(IconOf(kind), QCoreApplication::applicationName(), text,
+    QMessageBox box(IconOf(kind), QCoreApplication::applicationName(), MessageBoxText(text),
                     yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, parent);
     return box.exec() == QMessageBox::Yes;
 }
 
 } // namespace
+
+QString MessageBoxText(const QString& text) {
+    QString shown = text;
+    return shown.replace(QStringLiteral("\n\r"), QStringLiteral("\n"));
+}
 
 void TMessageBox::Show(TKind kind, const QString& text, QWidget* parent) {
     Run(kind, text, false, parent);

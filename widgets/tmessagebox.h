@@ -20,3 +20,7 @@ public:
     // the answer (used for Yes/No only).
     static std::function<bool(TKind kind, const QString& text, bool yesNo)> Override;
 };
+
+// A message text as a box draws it: the program breaks its lines with LF CR,
+// which Qt would draw as two breaks, so each pair becomes one LF.
+QString MessageBoxText(const QString& text);

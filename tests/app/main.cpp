@@ -5,6 +5,7 @@
 #include "tst_formmain.h"
 #include "tst_logcommands.h"
 #include "tst_updatecommand.h"
+#include "tst_windowvalues.h"
 
 int main(int argc, char** argv) {
     // The application object under test is the one the tests run in.
@@ -16,5 +17,6 @@ int main(int argc, char** argv) {
     status |= RunTest<TestConnection>(argc, argv);
     status |= RunTest<TestUpdateCommand>(argc, argv);
     status |= RunTest<TestLogCommands>(argc, argv);
+    status |= RunTest<TestWindowValues>(argc, argv);
     return status;
 }

@@ -1,5 +1,9 @@
 #include "tst_application.h"
 
+#include "testsupport.h"
+#include "tmessagebox.h"
+
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 
@@ -75,4 +79,22 @@ void TestApplication::exceptionLeavingAnEventHandlerIsShown() {
     QEvent event(QEvent::User);
     QCOMPARE(QCoreApplication::sendEvent(&object, &event), false);
     QCOMPARE(spy.shown, QStringList{QString::fromUtf8("Glodrik|Händelsen misslyckades.")});
+}
+
+// The program breaks message lines with LF CR; each break is drawn as one,
+// in its own boxes and in the error box alike. What the program says stays.
+void TestApplication::messageLineBreaksAreSingle() {
+    const QString text = QString::fromUtf8("1. Slå av\n\r2. Slå till\n\r3. Klart");
+    QStringList drawn;
+    const auto readAndClose = [&drawn](QMessageBox* box) {
+        drawn << box->text();
+        box->accept();
+    };
+    OnModal<QMessageBox>(readAndClose);
+    TMessageBox::Show(TMessageBox::TKind::Information, text);
+    OnModal<QMessageBox>(readAndClose);
+    TGlodrikApplication::ShowException(text);
+    const QString single = QString::fromUtf8("1. Slå av\n2. Slå till\n3. Klart");
+    QCOMPARE(drawn, (QStringList{single, single + u'.'}));
+    QCOMPARE(MessageBoxText(QStringLiteral("a\r\nb\n\n\rc")), QStringLiteral("a\r\nb\n\nc"));
 }

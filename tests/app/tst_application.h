@@ -12,4 +12,5 @@ private slots:
     void errorBoxText();
     void guardedHandlerShowsErrorAndProgramGoesOn();
     void exceptionLeavingAnEventHandlerIsShown();
+    void messageLineBreaksAreSingle();
 };

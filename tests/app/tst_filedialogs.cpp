@@ -1,7 +1,11 @@
 #include "tst_filedialogs.h"
 
+#include "testsupport.h"
 #include "tfiledialogs.h"
 
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTemporaryDir>
 #include <QTest>
 
 void TestFileDialogs::qtFilter_data() {
@@ -27,4 +31,42 @@ void TestFileDialogs::qtFilter() {
     QFETCH(QString, filter);
     QFETCH(QString, qt);
     QCOMPARE(TFileDialog::QtFilter(filter), qt);
+}
+
+// A real open dialog, a name typed that does not exist: taken only where the
+// command allows it, and never with a warning box.
+void TestFileDialogs::newNameInAnOpenDialog_data() {
+    QTest::addColumn<bool>("mustExist");
+    QTest::newRow("must exist") << true;
+    QTest::newRow("may be created") << false;
+}
+
+void TestFileDialogs::newNameInAnOpenDialog() {
+    QFETCH(bool, mustExist);
+    QTemporaryDir folder;
+    const QString name = folder.filePath(QStringLiteral("ny.Txt"));
+    TFileDialog dialog(nullptr, TFileDialog::TKind::Open);
+    dialog.Filter = QStringLiteral("Parameterfil(*.Txt)|*.Txt");
+    dialog.FileMustExist = mustExist;
+    dialog.FileName = name;
+    QObject polls;
+    QStringList warnings;
+    OnModal<QMessageBox>(
+        [&warnings](QMessageBox* box) {
+            warnings << box->text();
+            box->reject();
+        },
+        &polls);
+    OnModal<QFileDialog>(
+        [](QFileDialog* shown) {
+            QMetaObject::invokeMethod(shown, "accept");
+            if (shown->isVisible())
+                shown->reject(); // the name was refused
+        },
+        &polls);
+    const bool chosen = dialog.Execute();
+    QCOMPARE(chosen, !mustExist);
+    if (chosen)
+        QCOMPARE(dialog.FileName, name);
+    QCOMPARE(warnings.isEmpty(), !mustExist);
 }

@@ -8,4 +8,6 @@ class TestFileDialogs : public QObject {
 private slots:
     void qtFilter_data();
     void qtFilter();
+    void newNameInAnOpenDialog_data();
+    void newNameInAnOpenDialog();
 };

@@ -10,6 +10,7 @@
 #include "tprocessimage.h"
 #include "ui_tformmain.h"
 
+#include <QAbstractButton>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -475,4 +476,39 @@ void TestFormMain::smallWindowScrolls() {
     // The last group can be scrolled into view.
     page->ensureWidgetVisible(form.Form().GroupBox9);
     QVERIFY(page->verticalScrollBar()->value() > 0);
+}
+
+namespace {
+
+// Where every lamp, edit box and button of the window is, in window coordinates.
+QList<QRect> ControlPlaces(TFormMain& form) {
+    QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QList<QRect> places;
+    for (QWidget* control : form.findChildren<QWidget*>())
+        if (qobject_cast<TLed*>(control) || qobject_cast<QLineEdit*>(control) ||
+            qobject_cast<QAbstractButton*>(control))
+            places << QRect(control->mapTo(&form, QPoint(0, 0)), control->size());
+    return places;
+}
+
+} // namespace
+
+// The labels whose text changes while polling keep their width: nothing
+// beside them moves, so a lamp is where the mouse was aimed.
+void TestFormMain::labelsChangingWhilePollingMoveNothing() {
+    TFormMain form;
+    form.resize(1366, 768);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    Ui::TFormMain& ui = form.Form();
+    const QList<QRect> before = ControlPlaces(form);
+    const QStringList photoCell{"5%", "55%", "100%", "0%"};
+    const QStringList frames{" RC\r", " WhFFFF\r", " WK12C\r", " W7DDDD\r", "NoFrame"};
+    const QStringList rates{"7 Hz", "88 Hz", "240 Hz", "0 Hz"};
+    for (int i = 0; i < 5; ++i) {
+        ui.LabelFotoProcent->setText(photoCell[i % photoCell.size()]);
+        ui.Label98->setText(frames[i % frames.size()]);
+        ui.LabelFreq->setText(rates[i % rates.size()]);
+        QCOMPARE(ControlPlaces(form), before);
+    }
 }

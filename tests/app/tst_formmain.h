@@ -27,4 +27,5 @@ private slots:
     void helpKeyOpensTopics_data();
     void helpKeyOpensTopics();
     void smallWindowScrolls();
+    void labelsChangingWhilePollingMoveNothing();
 };

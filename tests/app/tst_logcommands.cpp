@@ -446,3 +446,31 @@ void TestLogCommands::missingParameterFileIsAnnounced() {
     for (const TZuIO* point : form.Image().Points())
         QVERIFY(!point->WriteRequest);
 }
+
+// A file's free text read and saved again keeps its bytes: one empty line,
+// and a non-breaking space (A0 in the file's code page).
+void TestLogCommands::freeTextKeepsItsBytes_data() {
+    QTest::addColumn<QByteArray>("freeText");
+    QTest::newRow("one empty line") << QByteArray("#\r\n");
+    QTest::newRow("non-breaking space") << QByteArray("#12\xa0kg\r\n#\r\n");
+}
+
+void TestLogCommands::freeTextKeepsItsBytes() {
+    QFETCH(QByteArray, freeText);
+    LocaleScope swedish(SwedishLocale());
+    TFormMain form;
+    TFormMain::Now = [] { return QDateTime(QDate(2003, 5, 14), QTime(13, 45, 10)); };
+    QTemporaryDir folder;
+    chosenFile = folder.filePath(QStringLiteral("tom.Log"));
+    QTest::mouseClick(form.Form().ButtonSaveTempLoggToFile, Qt::LeftButton);
+    const QByteArray header = FileBytes(chosenFile);
+    QFile file(chosenFile);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(header + freeText + "612;45;-12;35\r\n");
+    file.close();
+    QTest::mouseClick(form.Form().ButtonGetTempLoggFromFile, Qt::LeftButton);
+    chosenFile = folder.filePath(QStringLiteral("igen.Log"));
+    QTest::mouseClick(form.Form().ButtonSaveTempLoggToFile, Qt::LeftButton);
+    QCOMPARE(shown, QStringList());
+    QCOMPARE(FileBytes(chosenFile), header + freeText + "612;45;-12;35\r\n");
+}

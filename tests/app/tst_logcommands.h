@@ -22,4 +22,6 @@ private slots:
     void copyPutsTheChartOnTheClipboard();
     void loadsParameterFile();
     void missingParameterFileIsAnnounced();
+    void freeTextKeepsItsBytes_data();
+    void freeTextKeepsItsBytes();
 };

@@ -1,0 +1,36 @@
+#include "glodrikmain.h"
+
+#include "programicon.h"
+#include "taboutbox.h"
+#include "tformmain.h"
+#include "tglodrikapplication.h"
+#include "thelpwindow.h"
+
+#include <exception>
+
+std::function<void()> GlodrikBeforeWindow;
+
+int GlodrikMain(int& argc, char** argv) {
+    // Outside the try: the error box below needs a living application object.
+    TGlodrikApplication application(argc, argv);
+    try {
+        TGlodrikApplication::setWindowIcon(ProgramIcon());
+        // Lets the desktop match the windows to the installed entry and its icon.
+        TGlodrikApplication::setDesktopFileName(QStringLiteral("glodrik"));
+        THelpWindow::SetHelpFile(QStringLiteral("GLODRIK.HLP"));
+        TGlodrikApplication::SetTitle(QStringLiteral("Glodrik"));
+        if (GlodrikBeforeWindow)
+            GlodrikBeforeWindow();
+        TFormMain FormMain;
+        TAboutBox AboutBox;
+        FormMain.AboutBox = &AboutBox;
+        FormMain.showMaximized();
+        return application.exec();
+    } catch (const std::exception& error) {
+        // Start-up failed: say why, and tell whoever started the program.
+        TGlodrikApplication::ShowException(error);
+    } catch (...) {
+        TGlodrikApplication::ShowException(QString());
+    }
+    return 1;
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <functional>
+
+// The program from start to end: the application object, the main window and
+// the event loop. A failure while starting is shown in the error box while
+// the application object still lives, and the program then ends with 1.
+int GlodrikMain(int& argc, char** argv);
+
+// Runs once the application object exists, before the main window is built;
+// a test makes start-up fail here.
+extern std::function<void()> GlodrikBeforeWindow;

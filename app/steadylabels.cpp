@@ -1,0 +1,50 @@
+#include "steadylabels.h"
+
+#include "ttransaction.h"
+
+#include <QLabel>
+
+#include <algorithm>
+
+namespace {
+
+void ReserveWidth(QLabel& label, const QStringList& texts) {
+    const QFontMetrics metrics = label.fontMetrics();
+    int widest = 0;
+    for (const QString& text : texts)
+        widest = std::max(widest, metrics.horizontalAdvance(text));
+    const QMargins margins = label.contentsMargins();
+    label.setMinimumWidth(widest + margins.left() + margins.right() + 2 * label.margin() + 2);
+}
+
+// The character of `set` that takes the most room.
+QChar Widest(const QFontMetrics& metrics, const QString& set) {
+    QChar widest = set.front();
+    for (const QChar c : set)
+        if (metrics.horizontalAdvance(c) > metrics.horizontalAdvance(widest))
+            widest = c;
+    return widest;
+}
+
+} // namespace
+
+void KeepStatusLabelsSteady(QLabel& frame, QLabel& rate, QLabel& photoCell,
+                            const QByteArray& codes) {
+    // A write frame is the longest: blank, W, code, up to four hexadecimal
+    // digits and the carriage return.
+    const QChar hex = Widest(frame.fontMetrics(), QStringLiteral("0123456789ABCDEF"));
+    QStringList frames{frame.text()};
+    for (const char code : codes)
+        frames << FrameCaption(QByteArray(" W") + code + QByteArray(4, char(hex.unicode())) + '\r');
+    ReserveWidth(frame, frames);
+
+    // One transaction takes at least eight characters of ten bits each at
+    // 19200 baud: the rate stays below a thousand per second.
+    const QChar digit = Widest(rate.fontMetrics(), QStringLiteral("0123456789"));
+    ReserveWidth(rate, {QString(3, digit) + QStringLiteral(" Hz")});
+
+    QStringList percentages;
+    for (int percent = 0; percent <= 100; percent += 5)
+        percentages << QString::number(percent) + u'%';
+    ReserveWidth(photoCell, percentages);
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QByteArray>
+
+class QLabel;
+
+// Gives the labels whose text changes while polling the width of their
+// longest text, so that nothing beside them moves: the frame label (every
+// frame to the given codes), the reply rate and the photo-cell percentage.
+void KeepStatusLabelsSteady(QLabel& frame, QLabel& rate, QLabel& photoCell,
+                            const QByteArray& codes);
