@@ -6,8 +6,10 @@
 
 std::function<void(const QString&, const QString&)> TGlodrikApplication::ErrorBox =
     [](const QString& title, const QString& text) {
-        QMessageBox::critical(QApplication::activeWindow(), title, MessageBoxText(text),
-                              QMessageBox::Ok);
+        QMessageBox box(QMessageBox::Critical, title, MessageBoxText(text), QMessageBox::Ok,
+                        QApplication::activeWindow());
+        box.setTextFormat(Qt::PlainText); // a message may hold a file name: never markup
+        box.exec();
     };
 
 QString ErrorBoxText(const QString& message) {

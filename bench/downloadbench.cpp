@@ -8,10 +8,12 @@
 // line needs at least (length + 2) character times on the wire: the line,
 // the echo of its last character and the status. That is the floor the
 // overhead is measured against; the characters sent and received one after
-// the other are printed too.
+// the other are printed too, and the time the check of the whole file
+// before sending takes on its own.
 
 #include "benchsupport.h"
 #include "programfile.h"
+#include "recordcheck.h"
 #include "tapdcomport.h"
 #include "tdownloadform.h"
 #include "tmessagebox.h"
@@ -66,6 +68,17 @@ int main(int argc, char** argv) {
     form->FAddressLimit = 16384;
     form->show();
     const QString count = form->Form().LabelStorlek->text();
+
+    // The check of the whole file before the port opens, on its own: part
+    // of the total below, and timed here over many runs.
+    constexpr int kChecks = 1000;
+    int refused = 0;
+    QElapsedTimer checkTimer;
+    checkTimer.start();
+    for (int i = 0; i < kChecks; ++i)
+        refused += CheckProgramLines(form->FLines, form->FAddressLimit).has_value();
+    const double checkSeconds = double(checkTimer.nsecsElapsed()) / 1e9 / kChecks;
+
     QElapsedTimer timer;
     timer.start();
     form->ButtonStartClick();
@@ -84,6 +97,8 @@ int main(int argc, char** argv) {
     std::printf("total time             %.3f s\n", seconds);
     std::printf("wire time, echo alongside  %.3f s\n", floor);
     std::printf("overhead               %.1f %% (goal <= 10 %%)\n", 100.0 * (seconds / floor - 1));
+    std::printf("check before sending   %.1f us, %.4f %% of the total (%s)\n", checkSeconds * 1e6,
+                100.0 * checkSeconds / seconds, refused ? "refused" : "accepted");
     std::printf("wire time, one after the other  %.3f s (ratio %.2f)\n", sequential,
                 seconds / sequential);
     return 0;

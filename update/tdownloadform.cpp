@@ -1,6 +1,8 @@
 #include "tdownloadform.h"
 
+#include "ansitext.h"
 #include "programfile.h"
+#include "recordcheck.h"
 #include "tapdcomport.h"
 #include "tcolor.h"
 #include "tmessagebox.h"
@@ -9,6 +11,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QShortcutEvent>
 
 #include <exception>
 
@@ -52,6 +55,14 @@ TDownLoadForm::TDownLoadForm(QWidget* parent)
     ApdComPort1->SetComNumber(1);
     ApdComPort1->AutoOpen = false;
 
+    // Shown whole when they fit; otherwise "…" in the middle keeps the
+    // start and the end: the file's folder and name, the record's address
+    // and the status character.
+    FUi->LabelFileName->SetElideMode(Qt::ElideMiddle);
+    FUi->LabelProgramrad->SetElideMode(Qt::ElideMiddle);
+
+    for (QPushButton* button : {FUi->ButtonStart, FUi->ButtonAvbryt, FUi->ButtonClose})
+        button->installEventFilter(this);
     connect(FUi->ButtonStart, &QPushButton::clicked, this, &TDownLoadForm::ButtonStartClick);
     connect(FUi->ButtonAvbryt, &QPushButton::clicked, this, &TDownLoadForm::ButtonAvbrytClick);
     connect(FUi->ButtonClose, &QPushButton::clicked, this, &TDownLoadForm::ButtonCloseClick);
@@ -75,11 +86,18 @@ bool TDownLoadForm::IsProgramLine(const QByteArray& line) const {
 DownloadResult TDownLoadForm::SendLine(const QByteArray& line) {
     QByteArray reply;
     const DownloadResult result = SendProgramLine(*ApdComPort1, line, reply);
-    FUi->LabelProgramrad->setText(QString::fromLatin1(reply));
+    FUi->LabelProgramrad->setText(FromAnsi(reply));
     return result;
 }
 
 void TDownLoadForm::RunDownload() {
+    // Nothing of a damaged file is sent: the boot loader would write it
+    // into the controller's flash. The port stays closed.
+    if (const std::optional<TProgramFault> fault = CheckProgramLines(FLines, FAddressLimit)) {
+        TMessageBox::Show(TMessageBox::TKind::Error, ProgramFaultMessage(*fault), this);
+        FCloseRequested = true;
+        return;
+    }
     FUi->ButtonAvbryt->setEnabled(true);
     FStop = false;
     DownloadResult last = DownloadResult::None;
@@ -156,10 +174,13 @@ void TDownLoadForm::ButtonStartClick() {
     try {
         RunDownload();
     } catch (const std::exception& error) {
-        // The port could not be opened: the run breaks off, the dialog stays.
+        // The serial layer broke the run off (the port could not be opened,
+        // or the line failed): the dialog stays, unless a close was asked
+        // for during the run.
         FRunning = false;
-        FCloseRequested = false;
         ShowError(QString::fromUtf8(error.what()));
+        if (FCloseRequested)
+            close();
         return;
     }
     FRunning = false;
@@ -204,6 +225,20 @@ void TDownLoadForm::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+bool TDownLoadForm::eventFilter(QObject* watched, QEvent* event) {
+    // A button's mnemonic (Alt+A for "&Avbryt") clicks it at once, as the
+    // mouse does. Qt's own handling animates the click and delivers it a
+    // tenth of a second later, when the download has moved on a line or
+    // more, and drops a second press made meanwhile.
+    if (event->type() == QEvent::Shortcut && !static_cast<QShortcutEvent*>(event)->isAmbiguous()) {
+        if (auto* button = qobject_cast<QAbstractButton*>(watched)) {
+            button->click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TDownLoadForm::reject() {

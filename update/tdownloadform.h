@@ -16,8 +16,11 @@ class TApdComPort;
 
 // The download dialog: shows the program file, sends it line by line to
 // the controller's boot loader when "&Starta" is pressed, and reports the
-// outcome. Has a serial port of its own; created by each run of the update
-// command and freed when it closes.
+// outcome. A file with a damaged record among the lines to be sent, or
+// without an end record, is refused before the port opens. Has a serial
+// port of its own; created by each run of the update command and freed
+// when it closes. Its size does not follow the file name or the received
+// characters, and its buttons' mnemonics click at once, like the mouse.
 class TDownLoadForm : public QDialog {
     Q_OBJECT
 
@@ -48,6 +51,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void reject() override;
 

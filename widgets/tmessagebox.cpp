@@ -24,6 +24,7 @@ bool Run(TMessageBox::TKind kind, const QString& text, bool yesNo, QWidget* pare
         return TMessageBox::Override(kind, text, yesNo);
     QMessageBox box(IconOf(kind), QCoreApplication::applicationName(), MessageBoxText(text),
                     yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText); // file names are shown as they stand
     return box.exec() == QMessageBox::Yes;
 }
 

@@ -11,6 +11,8 @@
 #include "ui_tdownloadform.h"
 #include "ui_tformmain.h"
 
+#include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -98,6 +100,22 @@ void TestUpdateCommand::unreadableFileIsShownAndNoDialog() {
     QCOMPARE(shown.size(), 3);
     QVERIFY2(shown.last().startsWith(QStringLiteral("error box: /no/such/ny.hex")),
              qPrintable(shown.last()));
+    QVERIFY(!form.findChild<TDownLoadForm*>());
+}
+
+// The application's own error box shows the file name as it stands, never
+// read as markup.
+void TestUpdateCommand::errorBoxShowsFileNamePlain() {
+    TGlodrikApplication::ErrorBox = previousErrorBox;
+    TFormMain form;
+    chosenFile = QStringLiteral("/no/such/<b>ny.hex");
+    QString text;
+    OnModal<QMessageBox>([&](QMessageBox* box) {
+        text = ShownAs(box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")));
+        box->accept();
+    });
+    form.Form().UppdateraStyrprogram1->trigger();
+    QVERIFY2(text.startsWith(chosenFile + u':'), qPrintable(text));
     QVERIFY(!form.findChild<TDownLoadForm*>());
 }
 

@@ -12,5 +12,6 @@ private slots:
     void answeredNoStopsAtOnce();
     void cancelledFileChoiceCreatesNoDialog();
     void unreadableFileIsShownAndNoDialog();
+    void errorBoxShowsFileNamePlain();
     void dialogGetsFilePortAndLimit();
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLocale>
 #include <QTest>
@@ -34,6 +35,13 @@ inline QLocale PointLocale() {
 // The locale a data row names: "sv" for Swedish, "en" for a point locale.
 inline QLocale LocaleNamed(const QString& name) {
     return name == QLatin1String("sv") ? SwedishLocale() : PointLocale();
+}
+
+// What a label shows, as a screen reader gets it: markup in a label's text
+// comes out rendered, not as it stands.
+inline QString ShownAs(QWidget* label) {
+    QAccessibleInterface* shown = label ? QAccessible::queryAccessibleInterface(label) : nullptr;
+    return shown ? shown->text(QAccessible::Name) : QString();
 }
 
 template <typename Test> int RunTest(int argc, char** argv) {

@@ -26,29 +26,37 @@ const QByteArray kEnd = ":00000001FF";
 
 } // namespace
 
-// Each row: the simulator's fault option; the status and message shown.
+// Each row: the simulator's fault option and whether the file's fourth
+// line is damaged; the status and message shown.
 void TestSimulatorBootLoader::download_data() {
     QTest::addColumn<QStringList>("fault");
     QTest::addColumn<QString>("status");
     QTest::addColumn<QString>("message");
     QTest::addColumn<int>("accepted"); // records the simulator keeps (-1: not checked)
+    QTest::addColumn<bool>("damaged");
     QTest::newRow("clean") << QStringList{} << "Programmering Klar"
-                           << "Programmering Ok!" << 5;
+                           << "Programmering Ok!" << 5 << false;
     QTest::newRow("extra letters") << QStringList{"--bl-extra", "2"} << "Programmering Klar"
-                                   << "Programmering Ok!" << 5;
+                                   << "Programmering Ok!" << 5 << false;
     QTest::newRow("wrong echo") << QStringList{"--bl-wrong-echo", "2"}
                                 << QString::fromUtf8("!!Kommunikations störning!!")
-                                << QString::fromUtf8("Kommunikationsstörningar") << -1;
-    QTest::newRow("cannot program") << QStringList{"--bl-fail", "3"}
-                                    << QString::fromUtf8("Internt fel i Processor,kan ej bränna")
-                                    << QString::fromUtf8("går ej att uppdatera via PC") << -1;
+                                << QString::fromUtf8("Kommunikationsstörningar") << -1 << false;
+    QTest::newRow("cannot program")
+        << QStringList{"--bl-fail", "3"}
+        << QString::fromUtf8("Internt fel i Processor,kan ej bränna")
+        << QString::fromUtf8("går ej att uppdatera via PC") << -1 << false;
     QTest::newRow("silent") << QStringList{"--bl-silent", "2"} << "!!Inget Svar!!"
-                            << "Ingen kontakt med styrsystemet" << -1;
+                            << "Ingen kontakt med styrsystemet" << -1 << false;
     QTest::newRow("late status") << QStringList{"--bl-late", "1"} << "!!Inget Svar!!"
-                                 << "Ingen kontakt med styrsystemet" << -1;
+                                 << "Ingen kontakt med styrsystemet" << -1 << false;
     QTest::newRow("line end after the status")
         << QStringList{"--bl-crlf"} << QString::fromUtf8("!!Kommunikations störning!!")
-        << QString::fromUtf8("Kommunikationsstörningar") << -1;
+        << QString::fromUtf8("Kommunikationsstörningar") << -1 << false;
+    QTest::newRow("damaged file") << QStringList{}
+                                  << QString::fromUtf8("Programfil laddad, redo för programmering")
+                                  << QString::fromUtf8("Programfilen är felaktig, rad 4: fel "
+                                                       "kontrollsumma.")
+                                  << -1 << true;
 }
 
 void TestSimulatorBootLoader::download() {
@@ -56,24 +64,30 @@ void TestSimulatorBootLoader::download() {
     QFETCH(QString, status);
     QFETCH(QString, message);
     QFETCH(int, accepted);
+    QFETCH(bool, damaged);
 
     ComLinkFolderScope links;
     QTemporaryDir dir;
     const QString hex = dir.filePath(QStringLiteral("ny.hex"));
     const QString records = dir.filePath(QStringLiteral("records.hex"));
+    const QString transcript = dir.filePath(QStringLiteral("transcript.txt"));
     {
         QFile file(hex);
         QVERIFY(file.open(QIODevice::WriteOnly));
+        // A checksum damaged on the way to the PC.
+        QByteArray fourth = kBelow[2];
+        if (damaged)
+            fourth.back() = fourth.back() == '0' ? '1' : '0';
         // Below and above the limit mixed, CR LF line ends, the end record last.
-        file.write(kBelow[0] + "\r\n" + kBelow[1] + "\r\n" + kAbove[0] + "\r\n" + kBelow[2] +
+        file.write(kBelow[0] + "\r\n" + kBelow[1] + "\r\n" + kAbove[0] + "\r\n" + fourth +
                    "\r\n\r\n" + kAbove[1] + "\r\n" + kBelow[3] + "\r\n" + kEnd + "\r\n");
     }
     QProcess simulator;
     simulator.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    simulator.start(
-        QStringLiteral(KOLVO_SIM_PATH),
-        QStringList{"--com", QString::number(kCom), "--bootloader", "--bl-output", records} +
-            fault);
+    simulator.start(QStringLiteral(KOLVO_SIM_PATH),
+                    QStringList{"--com", QString::number(kCom), "--bootloader", "--bl-output",
+                                records, "--transcript", transcript} +
+                        fault);
     QVERIFY(simulator.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(simulator.canReadLine(), 5000);
     simulator.readLine();
@@ -103,6 +117,14 @@ void TestSimulatorBootLoader::download() {
     QCOMPARE(statusShown, status);
     QTRY_VERIFY(form.isNull()); // closed after its message
 
+    if (damaged) {
+        // Not a record reached the boot loader.
+        simulator.terminate();
+        QVERIFY(simulator.waitForFinished(5000));
+        QFile file(transcript);
+        QVERIFY(!file.open(QIODevice::ReadOnly) || !file.readAll().contains(" RX "));
+        return;
+    }
     if (accepted >= 0) {
         QTRY_VERIFY(QFile::exists(records));
         QFile file(records);

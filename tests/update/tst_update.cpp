@@ -6,11 +6,14 @@
 #include "tapdcomport.h"
 #include "tcolor.h"
 #include "tdownloadform.h"
+#include "telidedlabel.h"
+#include "testsupport.h"
 #include "tmessagebox.h"
 #include "ui_tdownloadform.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -48,7 +51,18 @@ TDownLoadForm* NewForm(BootPeer& peer) {
     return form;
 }
 
-// A file of `lines` in a temporary folder.
+// Every size a widget takes from the watch's start on.
+struct ResizeWatch : QObject {
+    explicit ResizeWatch(QWidget* widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Resize)
+            Sizes << static_cast<QResizeEvent*>(event)->size();
+        return false;
+    }
+    QList<QSize> Sizes;
+};
+
+// A file of `text` in a temporary folder.
 QString WriteFile(QTemporaryDir& dir, const QByteArray& text) {
     const QString path = dir.filePath(QStringLiteral("ny.hex"));
     QFile file(path);
@@ -202,14 +216,15 @@ void TestUpdate::lineEndAfterStatusFailsNextLine() {
 void TestUpdate::percentagesOf412Lines() {
     BootPeer peer;
     std::unique_ptr<TDownLoadForm> form(NewForm(peer));
-    for (int i = 0; i < 412; ++i)
+    for (int i = 0; i < 411; ++i)
         form->FLines << kData;
+    form->FLines << kEnd;
     QList<int> positions;
     QStringList labels;
     peer.Status = [&](int, const QByteArray&) {
         positions << form->Form().ProgressBar1->value();
         labels << form->Form().LabelProcent->text();
-        return QByteArray(".");
+        return QByteArray("."); // the end record too: the lines run out
     };
     peer.Start();
     form->ButtonStartClick();
@@ -228,69 +243,175 @@ void TestUpdate::percentagesOf412Lines() {
     QVERIFY(!form->Form().ButtonStart->isEnabled());
 }
 
-void TestUpdate::noSendableLineOpensNothing() {
+void TestUpdate::skippedLinesAreNotSent() {
     BootPeer peer;
+    peer.Status = [](int, const QByteArray&) { return QByteArray("."); };
     std::unique_ptr<TDownLoadForm> form(NewForm(peer));
-    form->FLines = {"", "not a record", ":10400000AA"};
+    form->FLines = {"", "not a record", ":10400000AA", kData, kEnd};
     peer.Start();
     form->ButtonStartClick();
-    QVERIFY(!form->ApdComPort1->Open());
-    QCOMPARE(form->Form().LabelStatus->text(),
-             QString::fromUtf8("Försöker att få kontakt med Styrsystemet..."));
+    QCOMPARE(peer.Records(), (QList<QByteArray>{kData, kEnd}));
+    // Skipped lines keep their place in the count and in the percentage.
+    QCOMPARE(form->Form().LabelStatus->text(), QStringLiteral("Rad 4 Av 5"));
+    QCOMPARE(form->Form().LabelProcent->text(), QStringLiteral("80 %"));
     QVERIFY(shown.isEmpty());
-    QVERIFY(peer.Records().isEmpty());
-    QCOMPARE(form->Form().LabelProcent->text(), QStringLiteral("66 %"));
 }
 
-void TestUpdate::avbrytDuringRun() {
+// Each row: a program file; the one message box of the run; the lines the
+// boot loader received. A damaged file is refused before the port opens.
+void TestUpdate::damagedFileIsNotSent_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QList<QByteArray>>("sent");
+    const QByteArray extension = MakeHexRecord(0, 4, QByteArray(2, '\0'));
+    const QByteArray next = MakeHexRecord(0x10, 0, QByteArray::fromHex("05060708"));
+    const QByteArray start = MakeHexRecord(0, 5, QByteArray::fromHex("00000100")); // last type
+    QByteArray badSum = next;
+    badSum.back() = badSum.back() == '0' ? '1' : '0';
+    const QString ok = QStringLiteral("information|") + FinishedMessage();
+    const auto bad = [](int line, const char* what) {
+        return QString::fromUtf8("error|Programfilen är felaktig, rad %1: %2.")
+            .arg(line)
+            .arg(QString::fromUtf8(what));
+    };
+    const QString noEnd = QString::fromUtf8("error|Programfilen saknar slutpost.");
+
+    QTest::newRow("sound file") << extension + "\r\n" + kData + "\r\n" + next + "\r\n" + start +
+                                       "\r\n" + kEnd
+                                << ok << QList<QByteArray>{extension, kData, next, start, kEnd};
+    QTest::newRow("lower-case digits") << QByteArray(":0400000001020304f2\n:00000001ff\n") << ok
+                                       << QList<QByteArray>{":0400000001020304f2", ":00000001ff"};
+    QTest::newRow("lines the filter skips are not judged")
+        << "\n" + kData +
+               "\nnot a record\n :0400000001020304F2\n:020000\n:1012G400AA\n"
+               ":10400000AA\n" +
+               kEnd
+        << ok << QList<QByteArray>{kData, kEnd};
+    QTest::newRow("wrong checksum on line 5")
+        << extension + "\r\n" + kData + "\r\n\r\nnot a record\r\n" + badSum + "\r\n" + kEnd
+        << bad(5, "fel kontrollsumma") << QList<QByteArray>{};
+    QTest::newRow("letter that is not hexadecimal")
+        << ":04000000010G0304F2\n" + kEnd << bad(1, "tecken som inte är hexadecimala")
+        << QList<QByteArray>{};
+    QTest::newRow("space after the checksum")
+        << kData + " \n" + kEnd << bad(1, "tecken som inte är hexadecimala") << QList<QByteArray>{};
+    QTest::newRow("byte count larger than the data")
+        << ":0500000001020304F1\n" + kEnd << bad(1, "fel längd") << QList<QByteArray>{};
+    QTest::newRow("record cut short")
+        << kData.chopped(2) + "\n" + kEnd << bad(1, "fel längd") << QList<QByteArray>{};
+    QTest::newRow("shortest line the filter sends")
+        << ":0200000\n" + kEnd << bad(1, "fel längd") << QList<QByteArray>{};
+    QTest::newRow("record type 06") << kData + "\n" + MakeHexRecord(0, 6, {}) + "\n" + kEnd
+                                    << bad(2, "okänd posttyp") << QList<QByteArray>{};
+    QTest::newRow("damaged end record") << kData + "\n:00000001FE\n"
+                                        << bad(2, "fel kontrollsumma") << QList<QByteArray>{};
+    QTest::newRow("first of two damaged lines")
+        << kData + "\n" + badSum + "\n:04000000010G0304F2\n" + kEnd << bad(2, "fel kontrollsumma")
+        << QList<QByteArray>{};
+    QTest::newRow("every line end counts") << kData + "\n\r\n" + badSum + "\r" + kEnd
+                                           << bad(3, "fel kontrollsumma") << QList<QByteArray>{};
+    QTest::newRow("damaged line after the end record")
+        << kData + "\n" + kEnd + "\n" + badSum << bad(3, "fel kontrollsumma")
+        << QList<QByteArray>{};
+    QTest::newRow("damaged line above the limit")
+        << kData + "\n" + MakeHexRecord(0x4000, 0, "\x01").chopped(1) + "\n" + kEnd << ok
+        << QList<QByteArray>{kData, kEnd};
+    QTest::newRow("no end record") << kData + "\n" + next << noEnd << QList<QByteArray>{};
+    QTest::newRow("end record only above the limit") << kData + "\n:00400001BF\n"
+                                                     << noEnd << QList<QByteArray>{};
+    QTest::newRow("no line the filter sends")
+        << QByteArray("\nnot a record\n:10400000AA\n") << noEnd << QList<QByteArray>{};
+    QTest::newRow("empty file") << QByteArray() << noEnd << QList<QByteArray>{};
+}
+
+void TestUpdate::damagedFileIsNotSent() {
+    QFETCH(QByteArray, text);
+    QFETCH(QString, message);
+    QFETCH(QList<QByteArray>, sent);
+    QTemporaryDir dir;
     BootPeer peer;
     QPointer<TDownLoadForm> form(NewForm(peer));
-    form->FLines = {kData, kData, kData, kData};
+    form->LoadProgramFile(WriteFile(dir, text));
     form->show();
-    peer.Status = [&](int record, const QByteArray&) {
-        if (record == 1) // pressed while line 1 is exchanged
-            QMetaObject::invokeMethod(
-                form.data(), [&] { form->Form().ButtonAvbryt->click(); }, Qt::QueuedConnection);
-        return QByteArray(".");
+    bool openAtMessage = false;
+    TMessageBox::Override = [&](TMessageBox::TKind kind, const QString& boxText, bool) {
+        openAtMessage = form->ApdComPort1->Open();
+        shown << KindName(kind) + u'|' + boxText;
+        return true;
     };
     peer.Start();
     form->ButtonStartClick();
-    // The line after the press is still handled, then the loop stops.
+    QCOMPARE(shown, QStringList{message});
+    QCOMPARE(openAtMessage, !sent.isEmpty());
+    QTRY_VERIFY(form.isNull()); // closed after its message
+    peer.Stop();
+    QCOMPARE(peer.Records(), sent);
+}
+
+// Each row: how "&Avbryt" is pressed, and how often, while line 1 of five
+// is exchanged. The keyboard's mnemonic acts exactly like the mouse: the
+// line after the press is still handled, then the loop stops; a second
+// press asks for a close, carried out once the run has ended.
+void TestUpdate::avbryt_data() {
+    QTest::addColumn<bool>("keyboard");
+    QTest::addColumn<int>("presses");
+    QTest::newRow("mouse, once") << false << 1;
+    QTest::newRow("mouse, twice") << false << 2;
+    QTest::newRow("Alt+A, once") << true << 1;
+    QTest::newRow("Alt+A, twice") << true << 2;
+}
+
+void TestUpdate::avbryt() {
+    QFETCH(bool, keyboard);
+    QFETCH(int, presses);
+    BootPeer peer;
+    QPointer<TDownLoadForm> form(NewForm(peer));
+    form->FLines = {kData, kData, kData, kData, kEnd};
+    form->show();
+    QApplication::setActiveWindow(form);
+    QVERIFY(QTest::qWaitForWindowActive(form));
+    int clicks = 0;
+    connect(form->Form().ButtonAvbryt, &QPushButton::clicked, form, [&] { ++clicks; });
+    const auto press = [&] {
+        for (int i = 0; i < presses; ++i) {
+            if (keyboard)
+                QTest::keyClick(form.data(), Qt::Key_A, Qt::AltModifier);
+            else
+                QTest::mouseClick(form->Form().ButtonAvbryt, Qt::LeftButton);
+        }
+    };
+    peer.Status = [&](int record, const QByteArray& text) {
+        if (record == 1) // handled before line 2 is sent
+            QMetaObject::invokeMethod(form.data(), press, Qt::QueuedConnection);
+        return QByteArray(text.mid(7, 2) == "01" ? "S" : ".");
+    };
+    peer.Start();
+    form->ButtonStartClick();
+    QCOMPARE(clicks, presses);
     QCOMPARE(peer.Records().size(), 3);
+    QVERIFY(shown.isEmpty());
+    if (presses == 2) {
+        QTRY_VERIFY(form.isNull()); // closed once the run had ended
+        return;
+    }
     QVERIFY(form->FStop);
     QVERIFY(form->Form().ButtonClose->isEnabled());
     QVERIFY(!form->Form().ButtonAvbryt->isEnabled());
-    QVERIFY(shown.isEmpty());
     QVERIFY(form->isVisible());
     form->Form().ButtonClose->click();
     QTRY_VERIFY(form.isNull()); // closed and freed
 }
 
-void TestUpdate::avbrytTwiceClosesAfterTheRun() {
-    BootPeer peer;
-    QPointer<TDownLoadForm> form(NewForm(peer));
-    form->FLines = {kData, kData, kEnd};
-    form->show();
-    peer.Status = [&](int record, const QByteArray& text) {
-        if (record == 0)
-            QMetaObject::invokeMethod(
-                form.data(),
-                [&] {
-                    form->Form().ButtonAvbryt->click();
-                    form->Form().ButtonAvbryt->click(); // the second press asks for a close
-                },
-                Qt::QueuedConnection);
-        return QByteArray(text.mid(7, 2) == "01" ? "S" : ".");
-    };
-    peer.Start();
-    form->ButtonStartClick();
-    // The line after the presses was still handled; the run ended, then the dialog closed.
-    QCOMPARE(peer.Records().size(), 2);
-    QVERIFY(shown.isEmpty());
-    QTRY_VERIFY(form.isNull());
+// Each row: whether "&Avbryt" is pressed twice (asking for a close) before
+// the first line, whose port then cannot be opened.
+void TestUpdate::portThatCannotOpenBreaksTheRunOff_data() {
+    QTest::addColumn<bool>("closeAsked");
+    QTest::newRow("no close asked") << false;
+    QTest::newRow("close asked during the run") << true;
 }
 
 void TestUpdate::portThatCannotOpenBreaksTheRunOff() {
+    QFETCH(bool, closeAsked);
     QStringList errors;
     const auto previous = TDownLoadForm::ShowError;
     TDownLoadForm::ShowError = [&](const QString& message) { errors << message; };
@@ -299,10 +420,22 @@ void TestUpdate::portThatCannotOpenBreaksTheRunOff() {
     form->FAddressLimit = 16384;
     form->FLines = {kData, kEnd};
     form->show();
+    if (closeAsked)
+        QMetaObject::invokeMethod(
+            form.data(),
+            [&] {
+                form->Form().ButtonAvbryt->click();
+                form->Form().ButtonAvbryt->click();
+            },
+            Qt::QueuedConnection);
     form->ButtonStartClick();
     TDownLoadForm::ShowError = previous;
     QCOMPARE(errors, QStringList{QStringLiteral("ie_BadId - Specified comport doesn't exist")});
     QVERIFY(shown.isEmpty());
+    if (closeAsked) {
+        QTRY_VERIFY(form.isNull()); // carried out after the run, error and all
+        return;
+    }
     QVERIFY(form);
     QVERIFY(!form->Form().ButtonStart->isEnabled());
     QVERIFY(!form->Form().ButtonClose->isEnabled());
@@ -372,11 +505,95 @@ void TestUpdate::finalMessages() {
     QTRY_VERIFY(form.isNull());         // the dialog closed after its message
 }
 
+// Each row: the file's name (under a temporary folder), its records and
+// what the boot loader sends between the echo and the status of each line.
+void TestUpdate::dialogKeepsItsSize_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("record");
+    QTest::addColumn<QByteArray>("noise");
+    const QByteArray record32 = MakeHexRecord(0x100, 0, QByteArray(32, '\x5A'));
+    QTest::newRow("32-byte records") << "ny.hex" << record32 << QByteArray();
+    QTest::newRow("long reply") << "ny.hex" << kData << QByteArray(600, 'x');
+    QTest::newRow("line ends in the reply") << "ny.hex" << kData << QByteArray("\r\n\r\n");
+    QTest::newRow("long file name")
+        << QString(200, u'a') + u'/' + QString(200, u'b') + QStringLiteral(".hex") << record32
+        << QByteArray();
+}
+
+void TestUpdate::dialogKeepsItsSize() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, record);
+    QFETCH(QByteArray, noise);
+    TDownLoadForm fresh;
+    fresh.show();
+    const QSize size = fresh.size();
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(record + "\r\n" + record + "\r\n" + kEnd + "\r\n");
+    file.close();
+    BootPeer peer;
+    peer.Status = [noise](int, const QByteArray&) { return noise + '.'; };
+    std::unique_ptr<TDownLoadForm> form(NewForm(peer));
+    form->LoadProgramFile(path);
+    form->show();
+    QCOMPARE(form->size(), size);
+    ResizeWatch resizes(form.get());
+    peer.Start();
+    form->ButtonStartClick();
+    QCOMPARE(form->Form().LabelStatus->text(), QStringLiteral("Rad 2 Av 3"));
+    QCoreApplication::sendPostedEvents(); // pending layout requests
+    QCOMPARE(resizes.Sizes, QList<QSize>{});
+    QCOMPARE(form->size(), size);
+    // The whole reply is the label's text; what does not fit is elided.
+    TElidedLabel* line = form->Form().LabelProgramrad;
+    const QString reply = QString::fromLatin1(kEnd + noise + '.');
+    QCOMPARE(line->text(), reply);
+    QVERIFY(form->rect().contains(QRect(line->mapTo(form.get(), QPoint()), line->size())));
+    QVERIFY(line->fontMetrics().horizontalAdvance(line->ShownText()) <=
+            line->contentsRect().width());
+    if (noise.size() > 100) {
+        QVERIFY(line->ShownText().contains(u'…'));
+        QVERIFY(line->ShownText().startsWith(reply.left(4)));
+        QVERIFY(line->ShownText().endsWith(reply.right(4)));
+    }
+    TElidedLabel* fileName = form->Form().LabelFileName;
+    QVERIFY(fileName->fontMetrics().horizontalAdvance(fileName->ShownText()) <=
+            fileName->contentsRect().width());
+    QVERIFY(fileName->ShownText().endsWith(QFileInfo(path).fileName().right(8)));
+}
+
+// File names and received characters are shown as they are, never read as
+// markup; the received characters are Windows-1252.
+void TestUpdate::textIsShownPlain() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("<b>ny.hex"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(kData + "\r\n" + kEnd + "\r\n");
+    file.close();
+    BootPeer peer;
+    peer.Status = [](int, const QByteArray&) { return QByteArray("<i>\x80\xE5</i>."); };
+    std::unique_ptr<TDownLoadForm> form(NewForm(peer));
+    form->LoadProgramFile(path);
+    form->show();
+    QCOMPARE(ShownAs(form->Form().LabelFileName), path);
+    peer.Start();
+    form->ButtonStartClick();
+    const QString reply = QString::fromLatin1(kEnd) + QString::fromUtf8("<i>€å</i>.");
+    QCOMPARE(form->Form().LabelProgramrad->text(), reply);
+    QCOMPARE(ShownAs(form->Form().LabelProgramrad), reply);
+}
+
 void TestUpdate::dialogStartState() {
     TDownLoadForm form;
     Ui::TDownLoadForm& ui = form.Form();
     QCOMPARE(ui.GroupBox1->title(), QStringLiteral("Status"));
-    for (QLabel* label : {ui.LabelFileName, ui.LabelStorlek, ui.LabelStatus})
+    for (QLabel* label :
+         std::initializer_list<QLabel*>{ui.LabelFileName, ui.LabelStorlek, ui.LabelStatus})
         QCOMPARE(label->text(), QStringLiteral("???"));
     QVERIFY(ui.LabelStatus->font().bold());
     QCOMPARE(ui.LabelProcent->text(), QStringLiteral("0%"));

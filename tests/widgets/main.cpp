@@ -1,6 +1,7 @@
 #include "testsupport.h"
+#include "tst_messagebox.h"
 #include "tst_tled.h"
 
 int main(int argc, char** argv) {
-    return RunTests<TestLed>(argc, argv);
+    return RunTests<TestLed, TestMessageBox>(argc, argv);
 }

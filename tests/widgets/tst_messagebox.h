@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QObject>
+
+class TestMessageBox : public QObject {
+    Q_OBJECT
+
+private slots:
+    void textIsShownPlain_data();
+    void textIsShownPlain();
+};
