@@ -65,11 +65,6 @@ TOptions ParseArguments(const QCoreApplication& application) {
     return options;
 }
 
-// The points kolvo-sim's burner model changes on its own (outputs, alarms).
-QSet<char> ModelDrivenPoints() {
-    return {'A', 'D', 'e', 'f'};
-}
-
 // Runs the first clean stretch, then the phases round and round, and ends
 // with a clean phase whose simulator stays for the final checks.
 void RunPhases(TConductor& conductor, int totalMs, int phaseMs, QStringList& failures) {

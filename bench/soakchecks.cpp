@@ -147,6 +147,10 @@ void CheckReadBack(const TWriteEvidence& evidence, TWriteVerdict& verdict) {
 
 } // namespace
 
+QSet<char> ModelDrivenPoints() {
+    return {'A', 'D', 'e', 'f'};
+}
+
 TWriteVerdict CheckWrites(const TWriteEvidence& evidence) {
     TWriteVerdict verdict;
     CheckEveryFrame(evidence, verdict);

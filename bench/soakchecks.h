@@ -36,3 +36,6 @@ struct TWriteEvidence {
 };
 
 TWriteVerdict CheckWrites(const TWriteEvidence& evidence);
+
+// The points kolvo-sim's burner model changes on its own (outputs, alarms).
+QSet<char> ModelDrivenPoints();

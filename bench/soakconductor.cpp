@@ -1,5 +1,6 @@
 #include "soakconductor.h"
 
+#include "soakchecks.h"
 #include "soakmonitors.h"
 #include "soakuser.h"
 #include "soakwait.h"
@@ -11,6 +12,7 @@
 #include "ui_tformmain.h"
 
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -20,6 +22,7 @@ constexpr int kWindDownMs = 5000;
 constexpr int kFirstReadMs = 15000;
 constexpr int kDrainMs = 30000;
 constexpr int kPulledMs = 1000; // how long a pulled line stays out
+constexpr int kQuietMs = 1500;  // longer than a reply's time-out: late replies have landed
 
 } // namespace
 
@@ -153,6 +156,8 @@ bool TConductor::Begin() {
     if (!StartSimulator(QStringLiteral("clean"), {}) || !ConnectLink())
         return false;
     const bool read = WaitForNoPending(false, kFirstReadMs);
+    if (read)
+        FFullyRead = CurrentInstance();
     FUser.AllowLink(true);
     return read;
 }
@@ -170,7 +175,55 @@ bool TConductor::RunPhase(const TPhase& phase, int ms) {
     FUser.AllowLink(true);
     Enter(phase.Name);
     RunFor(std::max<int>(0, ms - int(clock.elapsed())));
+    CheckShownValues(phase.Name);
     return true;
+}
+
+void TConductor::CheckShownValues(const QString& phase) {
+    if (!LinkOn() || FSimulators.empty() || !FSimulators.back()->Plugged())
+        return; // nothing on the line to compare with
+    Enter(phase + QStringLiteral(", boxes checked"));
+    FUser.Stop();
+    // A simulator taken over from an earlier one is read in full first, as a
+    // technician would after changing the controller.
+    if (FFullyRead != CurrentInstance()) {
+        Press(*FForm.Form().ButtonUpdateAll);
+        if (WaitForNoPending(false, kDrainMs))
+            FFullyRead = CurrentInstance();
+    }
+    // Quiet: nothing pending, and time for a late reply to land.
+    const bool quiet = WaitForNoPending(true, kDrainMs) && WaitForNoPending(false, kDrainMs);
+    RunFor(kQuietMs);
+    const std::optional<QMap<char, int>> holds = FSimulators.back()->Holdings();
+    if (!quiet || !LinkOn()) {
+        // Reported by the waits; a user's disconnect leaves nothing to compare.
+    } else if (!holds) {
+        Fail(QStringLiteral("%1: simulator #%2 did not tell what it holds")
+                 .arg(phase)
+                 .arg(CurrentInstance()));
+    } else {
+        ++FBoxChecks;
+        const QSet<char> modelDriven = ModelDrivenPoints();
+        for (TZuIO* point : FForm.IOList()->Items.Snapshot()) {
+            QLineEdit* edit = point->Edit();
+            const char code = point->MsgCode();
+            if (!edit || !edit->isEnabled() || edit->isReadOnly() ||
+                point->Type() == IOType::sString || modelDriven.contains(code) ||
+                point->WriteRequest || !holds->contains(code))
+                continue;
+            ++FBoxesChecked;
+            const QString expected = point->ShownText(holds->value(code));
+            if (edit->text() != expected)
+                Fail(QStringLiteral("%1: box %2 shows \"%3\" but simulator #%4 holds %5 for "
+                                    "point %6 (\"%7\")")
+                         .arg(phase, edit->objectName(), edit->text())
+                         .arg(CurrentInstance())
+                         .arg(QString::number(holds->value(code), 16).toUpper(),
+                              QString(QChar::fromLatin1(code)), expected));
+        }
+    }
+    FUser.AllowLink(true);
+    FUser.Start();
 }
 
 bool TConductor::Restart(const TPhase& phase) {
@@ -244,7 +297,12 @@ bool TConductor::Finish() {
     if (!WaitForNoPending(true, kDrainMs))
         return false;
     Press(*FForm.Form().ButtonUpdateAll);
-    return WaitForNoPending(false, kDrainMs);
+    if (!WaitForNoPending(false, kDrainMs))
+        return false;
+    FFullyRead = CurrentInstance();
+    CheckShownValues(QStringLiteral("after the script"));
+    FUser.Stop();
+    return true;
 }
 
 bool TConductor::CloseWindow() {

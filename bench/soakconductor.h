@@ -65,6 +65,9 @@ public:
     int Pulls() const { return FPulls; }
     int Replugs() const { return FReplugs; }
     int Reconnects() const { return FReconnects; }
+    // Boxes compared with what the simulator held, at the ends of phases.
+    int BoxesChecked() const { return FBoxesChecked; }
+    int BoxChecks() const { return FBoxChecks; }
 
 private:
     bool StartSimulator(const QString& phase, const QStringList& options);
@@ -78,6 +81,9 @@ private:
     bool WindDown();
     bool ConnectLink();
     bool WaitForNoPending(bool writes, int ms);
+    // With the user's hands off and the line quiet, every box the user can
+    // type into shows the value the simulator holds for its point.
+    void CheckShownValues(const QString& phase);
     void Press(QAbstractButton& button);
     bool Fail(const QString& reason);
     void Enter(const QString& stage);
@@ -95,6 +101,10 @@ private:
     int FPulls = 0;
     int FReplugs = 0;
     int FReconnects = 0;
+    int FBoxesChecked = 0;
+    int FBoxChecks = 0;
+    // The simulator whose values the window has read in full.
+    int FFullyRead = -1;
     bool FCurrentClean = false;
     QList<QPair<qint64, QString>> FTimeline; // SteadyMs at the start of each stage
 };

@@ -59,6 +59,9 @@ void PrintLink(const TSoakResults& r, TTranscriptFigures& total) {
                           .arg(r.Conductor->Simulators().size() - 1)
                           .arg(r.Conductor->Pulls())
                           .arg(r.Conductor->Replugs()));
+    Row("boxes against the simulator", QStringLiteral("%1 boxes compared at %2 phase ends")
+                                           .arg(r.Conductor->BoxesChecked())
+                                           .arg(r.Conductor->BoxChecks()));
     Row("reconnects by the script", QStringLiteral("%1 around simulator changes, %2 by the user")
                                         .arg(r.Conductor->Reconnects())
                                         .arg(r.User->Reconnects()));

@@ -91,6 +91,13 @@ bool TSimulatorProcess::Stop() {
     return ended;
 }
 
+std::optional<QMap<char, int>> TSimulatorProcess::Holdings() {
+    const int seen = FHoldingsSeen;
+    if (!Signal(SIGHUP) || !WaitUntil([this, seen] { return FHoldingsSeen > seen; }, kLineMs))
+        return std::nullopt;
+    return FHoldings;
+}
+
 void TSimulatorProcess::ReadOutput() {
     FPartialLine += FProcess->readAllStandardOutput();
     for (qsizetype end = FPartialLine.indexOf('\n'); end >= 0; end = FPartialLine.indexOf('\n')) {
@@ -102,6 +109,17 @@ void TSimulatorProcess::ReadOutput() {
             ++FPublications;
         } else if (line.endsWith(" pulled")) {
             FPlugged = false;
+        } else if (line.startsWith("kolvo-sim: holds")) {
+            // "kolvo-sim: holds C=5A a=293 ..."
+            FHoldings.clear();
+            for (const QByteArray& item : line.split(' ').mid(2)) {
+                const qsizetype equals = item.indexOf('=');
+                bool ok = false;
+                const int value = item.mid(equals + 1).toInt(&ok, 16);
+                if (equals == 1 && ok)
+                    FHoldings[item[0]] = value;
+            }
+            ++FHoldingsSeen;
         } else if (!line.isEmpty()) {
             std::fprintf(stderr, "%s\n", line.constData());
         }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QByteArray>
+#include <QMap>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 // One kolvo-sim process of the soak: started with its fault options and a
 // transcript of its own, watched through the lines it prints (a published
@@ -26,6 +28,8 @@ public:
     bool Plug();
     // SIGTERM, then SIGKILL after 3 s; true when it ended by itself.
     bool Stop();
+    // Every numeric value it holds now, by code (asked by SIGHUP, at most 3 s).
+    std::optional<QMap<char, int>> Holdings();
 
     bool Plugged() const { return FPlugged; }
     bool Running() const { return FProcess && FProcess->state() != QProcess::NotRunning; }
@@ -44,4 +48,6 @@ private:
     QByteArray FPartialLine;
     bool FPlugged = false;
     int FPublications = 0;
+    int FHoldingsSeen = 0;
+    QMap<char, int> FHoldings;
 };

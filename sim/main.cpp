@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
 
     std::signal(SIGPIPE, SIG_IGN);
     SignalPipe signalPipe;
-    for (int number : {SIGINT, SIGTERM, SIGUSR1, SIGUSR2})
+    for (int number : {SIGINT, SIGTERM, SIGUSR1, SIGUSR2, SIGHUP})
         signalPipe.Catch(number);
 
     Simulator simulator(options);
@@ -40,6 +40,8 @@ int main(int argc, char** argv) {
             simulator.PullLine();
         else if (number == SIGUSR2)
             simulator.PlugLine();
+        else if (number == SIGHUP)
+            simulator.PrintHoldings();
         else
             QCoreApplication::quit();
     });

@@ -25,7 +25,8 @@ const char kStateHelp[] =
     "TermoState (point Y): 0 no demand, 1 demand, 2 after-run\n"
     "Signals: SIGINT/SIGTERM quit (the COM link is removed), SIGUSR1 pulls the line,\n"
     "SIGUSR2 plugs it in again at once. Without --replug-after a pulled line stays\n"
-    "pulled until a signal ends the program.\n"
+    "pulled until a signal ends the program. SIGHUP prints every value held now:\n"
+    "\"kolvo-sim: holds C=5A a=293 ...\" (hexadecimal).\n"
     "The reply faults (--drop, --late, --noise, --split, --crlf) act on protocol\n"
     "replies; the boot loader has its own --bl-... faults.\n";
 

@@ -70,6 +70,19 @@ void Simulator::Announce() {
     FTranscript.Note(Now(), "PLUG " + FLine.DevicePath().toLocal8Bit());
 }
 
+void Simulator::PrintHoldings() {
+    Tick(); // the values of this moment
+    QString line = QStringLiteral("holds");
+    for (const RegisterInfo& info : Registers::All()) {
+        if (info.type == RegType::Text || !FRegisters.Knows(info.code))
+            continue;
+        line += QStringLiteral(" %1=%2").arg(
+            QChar::fromLatin1(info.code),
+            QString::number(FRegisters.Value(info.code), 16).toUpper());
+    }
+    PrintLine(line);
+}
+
 void Simulator::PullLine() {
     if (!FLine.IsPlugged())
         return;

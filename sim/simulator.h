@@ -31,6 +31,8 @@ public:
 
     void PullLine();
     void PlugLine();
+    // Prints every value it holds now: "holds C=5A a=293 ...", hexadecimal.
+    void PrintHoldings();
 
 private:
     double Now() const;
