@@ -32,6 +32,9 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 
+#include <QTest>
+
+#include <csignal>
 #include <cstdio>
 #include <deque>
 
@@ -264,6 +267,20 @@ int main(int argc, char** argv) {
                     }}))
         Fail(QStringLiteral("no file dialog for the parameters"));
     RunFor(3000); // the values go out to the simulator
+
+    // A controller that stops answering: the status bar says since when, and
+    // a value typed meanwhile waits, marked, to be sent.
+    ::kill(pid_t(simulator.processId()), SIGSTOP);
+    ui.EditTempSetpoint->setFocus(Qt::MouseFocusReason);
+    ui.EditTempSetpoint->selectAll();
+    QTest::keyClicks(ui.EditTempSetpoint, QStringLiteral("72"));
+    QTest::keyClick(ui.EditTempSetpoint, Qt::Key_Return);
+    ui.EditTemperatur->setFocus(Qt::TabFocusReason);
+    RunFor(4500);
+    Save(&form, QStringLiteral("tyst-styrning"));
+    ::kill(pid_t(simulator.processId()), SIGCONT);
+    WaitUntil([&] { return !form.Image().Point(QStringLiteral("EETempSet"))->WriteRequest; },
+              kStepMs);
 
     // Updating the program: disconnected, with the simulator playing the boot loader.
     ui.ButtonStart->click();
