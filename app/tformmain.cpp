@@ -16,6 +16,7 @@
 #include "tlinkconnection.h"
 #include "tlivelogs.h"
 #include "tmessagebox.h"
+#include "tparametercommands.h"
 #include "tprocessimage.h"
 #include "truncomthread.h"
 #include "tsilencewatch.h"
@@ -124,6 +125,9 @@ TFormMain::TFormMain(QWidget* parent)
     FLink->Scheduler().OnWriteAnswered = [this](TZuIO* point) { FWriteMarks->Update(*point); };
     FSilenceWatch = new TSilenceWatch(*FUi->LedConnected, FLink->Transaction(), *FUi->LabelFreq,
                                       *statusBar(), this);
+    FParameters = new TParameterCommands(*FImage, *FUi->LedConnected, *ComPort1, *OpenDialog1,
+                                         *statusBar(), this);
+    FParameters->Now = [] { return Now(); };
     KeepStatusLabelsSteady(*FUi->Label98, *FUi->LabelFreq, *FUi->LabelFotoProcent,
                            PointCodes(FImage->Points()));
 
@@ -179,6 +183,7 @@ void TFormMain::ConnectLogControls() {
     button(FUi->ButtonGetTempLoggFromFile, &TFormMain::ButtonGetTempLoggFromFileClick);
     button(FUi->ButtonGetStateLoggFromFile, &TFormMain::ButtonGetStateLoggFromFileClick);
     connect(FUi->LaddaParametrar1, &QAction::triggered, this, &TFormMain::LaddaParametrar1Click);
+    connect(FUi->SparaParametrar1, &QAction::triggered, this, &TFormMain::SparaParametrar1Click);
 }
 
 void TFormMain::IOChange(TZuIO* Sender) {
@@ -381,17 +386,11 @@ void TFormMain::ButtonGetStateLoggFromFileClick() {
 }
 
 void TFormMain::LaddaParametrar1Click() {
-    TGlodrikApplication::Guarded([this] {
-        // A name that does not exist is taken: the file is then created.
-        TFilterScope scope(*OpenDialog1, QStringLiteral("Parameterfil(*.Txt)|*.Txt"), false);
-        if (!OpenDialog1->Execute(this))
-            return;
-        const QString fileName = OpenDialog1->FileName;
-        if (!QFileInfo::exists(fileName))
-            TMessageBox::Show(TMessageBox::TKind::Information, QStringLiteral("Skapar ") + fileName,
-                              this);
-        LoadParameterFile(fileName, *FImage, QLocale());
-    });
+    FParameters->Load();
+}
+
+void TFormMain::SparaParametrar1Click() {
+    FParameters->Save();
 }
 
 TRunComThread* TFormMain::ComThread() const {

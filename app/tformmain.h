@@ -23,6 +23,7 @@ class TApdComPort;
 class TFileDialog;
 class THelpWindow;
 class TPrintDialog;
+class TParameterCommands;
 class TProcessImage;
 class TSilenceWatch;
 class TWriteMarks;
@@ -100,8 +101,12 @@ public:
     void ButtonSaveStateLoggToFileClick();
     void ButtonGetTempLoggFromFileClick();
     void ButtonGetStateLoggFromFileClick();
-    // "&Ladda Parametrar": sets the points of a parameter file's values.
+    // "&Ladda Parametrar": sets the points of a parameter file's values,
+    // once the user has seen what it changes.
     void LaddaParametrar1Click();
+    // "&Spara Parametrar": saves the controller's parameters as a parameter file.
+    void SparaParametrar1Click();
+    TParameterCommands& ParameterCommands() const { return *FParameters; }
 
     // The date and time a log file's header carries; tests fix it.
     static std::function<QDateTime()> Now;
@@ -130,6 +135,7 @@ private:
     std::unique_ptr<TLiveLogs> FLogs;
     THelpWindow* FHelpWindow = nullptr;
     TSilenceWatch* FSilenceWatch = nullptr;
+    TParameterCommands* FParameters = nullptr;
 };
 
 // The help topic of a control, as the help key uses it.

@@ -39,6 +39,10 @@ void TLinkConnection::ButtonStartClick() {
 void TLinkConnection::Connect() {
     if (!FParts.ComPort1->Open())
         FParts.ComPort1->SetOpen(true);
+    if (FReadAllAtConnect) {
+        FReadAllAtConnect = false;
+        ButtonUpdateAllClick();
+    }
     auto* worker = new TRunComThread(
         this, [this](TRunComThread* sender) { SyncScan(sender); }, ScanEnabled);
     connect(worker, &QThread::finished, this, [this, worker] {
@@ -98,8 +102,10 @@ void TLinkConnection::ComThreadTerminate(TRunComThread* sender) {
         return; // an earlier connection's worker: the current link is none of its business
     TApdComPort& port = *FParts.ComPort1;
     const bool failed = sender->Failed;
-    if (failed)
+    if (failed) {
         SwitchOff();
+        FReadAllAtConnect = true;
+    }
     // No step follows any more: close the port unless the link is still on.
     if (port.Open() && (!FParts.LedConnected->GetOn() || failed)) {
         try {

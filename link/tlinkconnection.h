@@ -57,4 +57,7 @@ private:
     TPollScheduler FScheduler;
     QPointer<TRunComThread> FComThread;
     bool FStepRunning = false;
+    // The line failed: the controller found at the next connect may be
+    // another one, so every point is read again then.
+    bool FReadAllAtConnect = false;
 };

@@ -4,6 +4,7 @@
 #include "tst_filedialogs.h"
 #include "tst_formmain.h"
 #include "tst_logcommands.h"
+#include "tst_parametercommands.h"
 #include "tst_updatecommand.h"
 #include "tst_windowvalues.h"
 
@@ -18,5 +19,6 @@ int main(int argc, char** argv) {
     status |= RunTest<TestUpdateCommand>(argc, argv);
     status |= RunTest<TestLogCommands>(argc, argv);
     status |= RunTest<TestWindowValues>(argc, argv);
+    status |= RunTest<TestParameterCommands>(argc, argv);
     return status;
 }

@@ -334,8 +334,11 @@ void TestFormMain::startUpState() {
     QStringList items;
     for (QAction* action : ui.Fil1->actions() + ui.Hjlp1->actions())
         items << action->objectName() + u'=' + action->text();
+    QCOMPARE(ui.SparaParametrar1->statusTip(),
+             QStringLiteral("Spara styrningens parametrar i en parameterfil"));
     QCOMPARE(items, (QStringList{QStringLiteral("UppdateraStyrprogram1=&Uppdatera Styrprogram"),
                                  QStringLiteral("LaddaParametrar1=&Ladda Parametrar"),
+                                 QStringLiteral("SparaParametrar1=&Spara Parametrar"),
                                  QStringLiteral("Avsluta1=&Avsluta"), QStringLiteral("Om1=Om"),
                                  QString::fromUtf8("Hjlp2=&Innehåll")}));
     QCOMPARE(ui.Hjlp2->statusTip(), QStringLiteral("Help Contents"));

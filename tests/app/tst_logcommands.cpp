@@ -8,6 +8,7 @@
 #include "tlinkconnection.h"
 #include "tlivelogs.h"
 #include "tmessagebox.h"
+#include "tparameterreviewdialog.h"
 #include "tprocessimage.h"
 #include "ttransaction.h"
 #include "ui_tformmain.h"
@@ -79,12 +80,15 @@ void TestLogCommands::init() {
     TGlodrikApplication::ErrorBox = [](const QString&, const QString& text) {
         shown << QStringLiteral("error box: ") + text;
     };
+    // The review of a parameter file is answered "Skriv till styrningen".
+    TParameterReviewDialog::ConfirmOverride = [](const QList<TParameterRow>&) { return true; };
 }
 
 void TestLogCommands::cleanup() {
     TMessageBox::Override = nullptr;
     TFileDialog::ExecuteOverride = nullptr;
     TPrintDialog::ExecuteOverride = nullptr;
+    TParameterReviewDialog::ConfirmOverride = nullptr;
     TGlodrikApplication::ErrorBox = previousErrorBox;
     TFormMain::Now = [] { return QDateTime::currentDateTime(); };
 }

@@ -5,11 +5,15 @@
 #include "logfile.h"
 #include "numbertext.h"
 #include "parameterfile.h"
+#include "parameterreview.h"
 #include "testsupport.h"
+#include "tparameterreviewdialog.h"
 #include "tst_logfile.h"
 
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -368,4 +372,144 @@ void TestParameterFile::parameterFilePath() {
     StartAll(image);
     LoadParameterFile(dir.filePath(name), image.image, SwedishLocale());
     QCOMPARE(image.changed, points);
+}
+
+// The table of parameter files through the review: "Avbryt" changes no
+// point; "Skriv till styrningen" sets exactly what loading the file sets.
+void TestParameterFile::reviewedLoad_data() {
+    loadParameters_data();
+}
+
+void TestParameterFile::reviewedLoad() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, locale);
+    QFETCH(QStringList, points);
+    QFETCH(QList<int>, values);
+    LocaleScope scope(LocaleNamed(locale));
+    for (const bool write : {false, true}) {
+        TestImage image;
+        StartAll(image);
+        const QList<TParameterRow> rows = ReviewParameters(bytes, image.image, QLocale());
+        QCOMPARE(image.changed, QStringList()); // looking changes nothing
+        OnModal<TParameterReviewDialog>([write](TParameterReviewDialog* dialog) {
+            QVERIFY(dialog->WriteButton()->isDefault());
+            QCOMPARE(dialog->windowTitle(), QStringLiteral("Ladda parametrar"));
+            QCOMPARE(dialog->Table()->rowCount(), 24);
+            (write ? dialog->WriteButton() : dialog->CancelButton())->click();
+        });
+        if (TParameterReviewDialog::Confirm(QStringLiteral("prov.Txt"), rows, nullptr))
+            ApplyParameters(rows);
+        QCOMPARE(image.changed, write ? points : QStringList());
+        QCOMPARE(Values(image),
+                 write ? ExpectedValues(image, points, values) : ExpectedValues(image, {}, {}));
+    }
+}
+
+// Escape is "Avbryt".
+void TestParameterFile::escapeChangesNothing() {
+    LocaleScope scope(SwedishLocale());
+    TestImage image;
+    StartAll(image);
+    const QList<TParameterRow> rows =
+        ReviewParameters("[Parametrar]\r\nMaxTid=200\r\n", image.image, QLocale());
+    OnModal<TParameterReviewDialog>(
+        [](TParameterReviewDialog* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
+    QVERIFY(!TParameterReviewDialog::Confirm(QStringLiteral("prov.Txt"), rows, nullptr));
+}
+
+// What each row of the review says: the value given as the box would show
+// it, and the state.
+void TestParameterFile::reviewRows_data() {
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("gives");
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<bool>("highlighted");
+    QTest::newRow("a timer that changes") << QByteArray("T1 = 60") << "T1"
+                                          << "59,97" << QString::fromUtf8("ändras") << false;
+    QTest::newRow("the value held") << QByteArray("MaxTid = 1") << "MaxTid"
+                                    << "1" << QString::fromUtf8("oförändrad") << false;
+    QTest::newRow("decimal point on a Swedish system")
+        << QByteArray("T1 = 99.95") << "T1"
+        << "99,95" << QString::fromUtf8("oläsligt värde – standardvärde") << true;
+    QTest::newRow("no value") << QByteArray("TempSet =") << "TempSet"
+                              << "3" << QString::fromUtf8("saknas i filen – standardvärde") << true;
+    QTest::newRow("not a number") << QByteArray("DriftTid = x") << "DriftTid"
+                                  << "0" << QString::fromUtf8("oläsligt värde – standardvärde")
+                                  << true;
+    QTest::newRow("key not in the file") << QByteArray("Annat = 5") << "T2"
+                                         << "" << QString::fromUtf8("oförändrad") << false;
+}
+
+void TestParameterFile::reviewRows() {
+    QFETCH(QByteArray, line);
+    QFETCH(QString, key);
+    QFETCH(QString, gives);
+    QFETCH(QString, state);
+    QFETCH(bool, highlighted);
+    LocaleScope scope(SwedishLocale());
+    TestImage image;
+    StartAll(image);
+    const QList<TParameterRow> rows =
+        ReviewParameters("[Parametrar]\r\n" + line + "\r\n", image.image, QLocale());
+    QCOMPARE(rows.size(), 24);
+    const auto row = std::find_if(rows.begin(), rows.end(), [&key](const TParameterRow& r) {
+        return QLatin1String(r.Key->Key) == key;
+    });
+    QVERIFY(row != rows.end());
+    QCOMPARE(row->FileText ? row->Point->ShownText(row->Value) : QString(), gives);
+    QCOMPARE(row->StateText(), state);
+    QCOMPARE(row->Highlighted(), highlighted);
+    // Every default here differs from the value held (1).
+    QCOMPARE(AnyChange(rows), state == QString::fromUtf8("ändras") || highlighted);
+}
+
+// A saved parameter file read back into the same values changes nothing,
+// for every raw value of every scaled key: each file carries each scaled key
+// at another value, so that 65536 files go through all of them.
+void TestParameterFile::savedFileLoadsBackUnchanged_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::newRow("Swedish") << "sv";
+    QTest::newRow("point locale") << "en";
+}
+
+void TestParameterFile::savedFileLoadsBackUnchanged() {
+    QFETCH(QString, locale);
+    const QLocale numbers = LocaleNamed(locale);
+    TestImage image;
+    StartAll(image, 7);
+    QList<TZuIO*> scaled;
+    for (const ParameterKey& key : ParameterKeys())
+        if (key.Form == ParameterForm::Scaled)
+            scaled.append(&ParameterPoint(image.image, key));
+    const QDateTime when(QDate(2026, 12, 12), QTime(13, 45, 10));
+    QStringList wrong;
+    for (int n = 0; n <= 0xFFFF && wrong.size() < 5; ++n) {
+        for (qsizetype k = 0; k < scaled.size(); ++k)
+            scaled[k]->UpdateWithNoEvent((n + int(k) * 5957) & 0xFFFF);
+        const QByteArray file =
+            LogFileText(ParameterFileLines(image.image, QStringLiteral("COM5"), when, numbers));
+        for (const TParameterRow& row : ReviewParameters(file, image.image, numbers))
+            if (!row.FileText || row.State != TParameterRow::TState::Unchanged)
+                wrong << QStringLiteral("%1 at %2").arg(row.Key->Key).arg(row.Point->Value());
+    }
+    QCOMPARE(wrong, QStringList());
+}
+
+// The file as saved: comments naming date, version and port, the section,
+// the 24 keys of a log header in their order, Windows-1252, CR LF.
+void TestParameterFile::savedFileText() {
+    LocaleScope scope(SwedishLocale());
+    TestImage image;
+    StartAll(image, 13);
+    image.image.Point(QStringLiteral("Version"))->TextValue = QStringLiteral("1.07");
+    const QByteArray file = LogFileText(
+        ParameterFileLines(image.image, QStringLiteral("COM5"),
+                           QDateTime(QDate(2003, 5, 14), QTime(13, 45, 10)), QLocale()));
+    QVERIFY(file.startsWith(";Glodrik parameterfil\r\n;Datum:2003-05-14 13:45:10\r\n"
+                            ";Kolvo Version:1.07\r\n;Port:COM5\r\n[Parametrar]\r\n"
+                            "T1 = 0,851968\r\n"));
+    QVERIFY(file.endsWith("\r\nLarmTemp = 13\r\nMaxTid = 13\r\n"));
+    QCOMPARE(file.count("\r\n"), 5 + 24);
+    QCOMPARE(file.count('\n'), file.count("\r\n"));
 }

@@ -18,4 +18,12 @@ private slots:
     void everyTimerValueReadsBack();
     void parameterFilePath_data();
     void parameterFilePath();
+    void reviewedLoad_data();
+    void reviewedLoad();
+    void escapeChangesNothing();
+    void reviewRows_data();
+    void reviewRows();
+    void savedFileLoadsBackUnchanged_data();
+    void savedFileLoadsBackUnchanged();
+    void savedFileText();
 };

@@ -1,0 +1,149 @@
+#include "tparametercommands.h"
+
+#include "logfile.h"
+#include "parameterkeys.h"
+#include "parameterreview.h"
+#include "tapdcomport.h"
+#include "tfiledialogs.h"
+#include "tglodrikapplication.h"
+#include "tled.h"
+#include "tmessagebox.h"
+#include "tparameterreviewdialog.h"
+#include "tprocessimage.h"
+#include "tzuio.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QStatusBar>
+
+namespace {
+
+const char* const kParameterFilter = "Parameterfil (*.Txt)|*.Txt";
+constexpr int kProgressMs = 100;
+constexpr int kMessageMs = 8000;
+
+// The text of a box whose point was never read from the controller.
+const QString kNeverRead = QStringLiteral("...");
+
+QByteArray FileBytes(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    return file.error() == QFileDevice::NoError ? bytes : QByteArray();
+}
+
+} // namespace
+
+TParameterCommands::TParameterCommands(TProcessImage& image, const TLed& connected,
+                                       const TApdComPort& port, TFileDialog& openDialog,
+                                       QStatusBar& statusBar, QWidget* window)
+    : QObject(window), SaveDialog(new TFileDialog(this, TFileDialog::TKind::Save)), FImage(image),
+      FConnected(connected), FPort(port), FOpenDialog(openDialog), FStatusBar(statusBar),
+      FWindow(window) {
+    SaveDialog->setObjectName(QStringLiteral("SaveDialogParametrar"));
+    SaveDialog->Filter = QString::fromLatin1(kParameterFilter);
+    SaveDialog->DefaultExt = QStringLiteral("Txt");
+    FReadTimer.setInterval(kProgressMs);
+    connect(&FReadTimer, &QTimer::timeout, this, &TParameterCommands::CheckReading);
+}
+
+QList<TZuIO*> TParameterCommands::Points() const {
+    QList<TZuIO*> points;
+    for (const ParameterKey& key : ParameterKeys())
+        points.append(&ParameterPoint(FImage, key));
+    return points;
+}
+
+void TParameterCommands::Load() {
+    TGlodrikApplication::Guarded([this] {
+        // A name that does not exist is taken: the file is then created.
+        TFilterScope scope(FOpenDialog, QStringLiteral("Parameterfil(*.Txt)|*.Txt"), false);
+        if (!FOpenDialog.Execute(FWindow))
+            return;
+        const QString fileName = FOpenDialog.FileName;
+        if (!QFileInfo::exists(fileName))
+            TMessageBox::Show(TMessageBox::TKind::Information, QStringLiteral("Skapar ") + fileName,
+                              FWindow);
+        const QList<TParameterRow> rows = ReviewParameters(FileBytes(fileName), FImage, QLocale());
+        if (!AnyKeyPresent(rows))
+            return; // nothing in the file sets a point
+        if (!AnyChange(rows)) {
+            TMessageBox::Show(TMessageBox::TKind::Information,
+                              QString::fromUtf8("Parameterfilen ändrar ingen parameter: "
+                                                "värdena är redan desamma."),
+                              FWindow);
+            return;
+        }
+        if (TParameterReviewDialog::Confirm(fileName, rows, FWindow))
+            ApplyParameters(rows);
+    });
+}
+
+void TParameterCommands::Save() {
+    if (FReading)
+        return; // the reading already under way ends in the save
+    if (!FConnected.GetOn()) {
+        SaveNow();
+        return;
+    }
+    // What the controller holds now, not what was read some time ago.
+    for (TZuIO* point : Points())
+        point->UpdateRequest = true;
+    FReading = true;
+    FReadClock.start();
+    FReadTimer.start();
+    CheckReading();
+}
+
+void TParameterCommands::CheckReading() {
+    const QList<TZuIO*> points = Points();
+    const auto done = std::count_if(points.begin(), points.end(), [](const TZuIO* point) {
+        return !point->UpdateRequest && !point->WriteRequest;
+    });
+    if (done == points.size()) {
+        FReadTimer.stop();
+        FReading = false;
+        FStatusBar.clearMessage();
+        SaveNow();
+        return;
+    }
+    if (!FConnected.GetOn() || FReadClock.elapsed() > ReadTimeoutMs) {
+        FReadTimer.stop();
+        FReading = false;
+        FStatusBar.clearMessage();
+        TMessageBox::Show(TMessageBox::TKind::Warning,
+                          QString::fromUtf8("Parametrarna kunde inte läsas från styrningen. "
+                                            "Ingen parameterfil sparades."),
+                          FWindow);
+        return;
+    }
+    FStatusBar.showMessage(QString::fromUtf8("Läser parametrarna från styrningen: %1 av %2")
+                               .arg(done)
+                               .arg(points.size()));
+}
+
+void TParameterCommands::SaveNow() {
+    TGlodrikApplication::Guarded([this] {
+        for (const TZuIO* point : Points()) {
+            if (point->Edit() && point->Edit()->text() == kNeverRead) {
+                TMessageBox::Show(
+                    TMessageBox::TKind::Information,
+                    QString::fromUtf8("Styrningens parametrar har inte lästs än. Anslut till "
+                                      "styrningen först och spara sedan parametrarna."),
+                    FWindow);
+                return;
+            }
+        }
+        SaveDialog->FileName.clear();
+        if (!SaveDialog->Execute(FWindow))
+            return;
+        const QString port = FPort.ComNumber() > 0 ? QStringLiteral("COM%1").arg(FPort.ComNumber())
+                                                   : QString::fromUtf8("ingen vald");
+        // Written whole or not at all, as a log file is.
+        SaveLogFile(SaveDialog->FileName, ParameterFileLines(FImage, port, Now(), QLocale()));
+        FStatusBar.showMessage(QStringLiteral("Parametrarna sparade i ") + SaveDialog->FileName,
+                               kMessageMs);
+    });
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+
+#include <functional>
+
+class QStatusBar;
+class QWidget;
+class TApdComPort;
+class TFileDialog;
+class TLed;
+class TProcessImage;
+class TZuIO;
+
+// The parameter commands of the "Fil" menu. "Ladda Parametrar" shows what a
+// file would do before any point changes, and changes them only when the
+// user says so. "Spara Parametrar" reads the parameters afresh while the
+// link is up (with progress in the status bar) and saves them as a
+// parameter file that "Ladda Parametrar" reads back to the same values.
+class TParameterCommands : public QObject {
+    Q_OBJECT
+
+public:
+    TParameterCommands(TProcessImage& image, const TLed& connected, const TApdComPort& port,
+                       TFileDialog& openDialog, QStatusBar& statusBar, QWidget* window);
+
+    void Load();
+    void Save();
+
+    // The save dialog of parameter files.
+    TFileDialog* SaveDialog;
+    // When the parameters are read afresh before a save, how long they may take.
+    int ReadTimeoutMs = 30000;
+    std::function<QDateTime()> Now = [] { return QDateTime::currentDateTime(); };
+
+    bool Reading() const { return FReading; }
+
+private:
+    QList<TZuIO*> Points() const;
+    void CheckReading();
+    void SaveNow();
+
+    TProcessImage& FImage;
+    const TLed& FConnected;
+    const TApdComPort& FPort;
+    TFileDialog& FOpenDialog;
+    QStatusBar& FStatusBar;
+    QWidget* FWindow;
+    QTimer FReadTimer;
+    QElapsedTimer FReadClock;
+    bool FReading = false;
+};
