@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -223,12 +224,27 @@ void TestConnection::pulledAdapterSwitchesTheLinkOff() {
     QVERIFY2(errorsShown.first().contains(QStringLiteral("bröts")),
              qPrintable(errorsShown.first()));
 
-    // The adapter is back: one press connects anew.
+    // The adapter is back: one press connects anew, and every point is read
+    // again, for the controller on the line may be another one.
     peer = std::make_unique<ScriptedPeer>();
     links->Link(kCom, peer->SlavePath());
     Press(form);
     QVERIFY(form.Form().LedConnected->GetOn());
-    QTRY_VERIFY(peer->frames.size() >= 3);
+    QTRY_VERIFY_WITH_TIMEOUT(peer->frames.size() >= 44, 10000);
+    QByteArray read = Codes(peer->Frames(), 0, 44);
+    std::sort(read.begin(), read.end());
+    QByteArray all = kAllCodes;
+    std::sort(all.begin(), all.end());
+    QCOMPARE(read, all);
+
+    // An ordinary disconnect and connect reads only what is pending: the scan.
+    Press(form);
+    QTRY_VERIFY(!form.ComThread());
+    peer->frames.clear();
+    Press(form);
+    QTRY_VERIFY(peer->frames.size() >= 13);
+    for (const QByteArray& frame : peer->Frames().first(13))
+        QVERIFY2(kScanned.contains(frame[2]), frame.constData());
     Press(form);
     QTRY_VERIFY(!form.ComPort1->Open());
 }

@@ -4,15 +4,20 @@
 #include "tcomselectform.h"
 #include "testpty.h"
 #include "testsupport.h"
+#include "tfiledialogs.h"
 #include "tformmain.h"
 #include "tlinkconnection.h"
+#include "tparameterreviewdialog.h"
 #include "tprocessimage.h"
 #include "ui_tformmain.h"
 
 #include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTimer>
 
 namespace {
@@ -103,6 +108,75 @@ void TestSimulatorWindow::connectPollWriteAndDisconnect() {
     QTRY_VERIFY(!form.ComPort1->Open());
     QTRY_VERIFY(!form.ComThread());
 
+    simulator.terminate();
+    QVERIFY(simulator.waitForFinished(5000));
+}
+
+// The backup before a program update and the restore after it: saved from
+// the simulator, two values changed, the file loaded and accepted in the
+// review: exactly those two are written back.
+void TestSimulatorWindow::parametersSavedAndRestored() {
+    LocaleScope swedish(SwedishLocale());
+    ComLinkFolderScope links;
+    QTemporaryDir dir;
+    const QString transcript = dir.filePath(QStringLiteral("transcript.txt"));
+    QProcess simulator;
+    simulator.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    simulator.start(QStringLiteral(KOLVO_SIM_PATH), {QStringLiteral("--com"), QString::number(kCom),
+                                                     QStringLiteral("--transcript"), transcript});
+    QVERIFY(simulator.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(simulator.canReadLine(), 5000);
+    TFormMain form;
+    form.ComPort1->SetComNumber(kCom);
+    QTest::mouseClick(form.Form().ButtonStart, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(Requests(transcript).size() >= 44, 10000);
+
+    const QString backup = dir.filePath(QStringLiteral("reserv.Txt"));
+    TFileDialog::ExecuteOverride = [&backup](TFileDialog& dialog) {
+        dialog.FileName = backup;
+        return true;
+    };
+    form.Form().SparaParametrar1->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(backup), 10000);
+
+    const auto type = [](QLineEdit* edit, const QString& text) {
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Return);
+    };
+    const QString maxTid = form.Form().EditMaxTid->text();
+    const QString t3 = form.Form().Edit10->text();
+    type(form.Form().EditMaxTid, QStringLiteral("77"));
+    type(form.Form().Edit10, QStringLiteral("12"));
+    QTRY_VERIFY(!form.Image().PointOfCode('i')->WriteRequest &&
+                !form.Image().PointOfCode('O')->WriteRequest);
+    const qsizetype before = Requests(transcript).size();
+
+    QList<TParameterRow> reviewed;
+    TParameterReviewDialog::ConfirmOverride = [&reviewed](const QList<TParameterRow>& rows) {
+        reviewed = rows;
+        return true;
+    };
+    form.Form().LaddaParametrar1->trigger();
+    TFileDialog::ExecuteOverride = nullptr;
+    TParameterReviewDialog::ConfirmOverride = nullptr;
+    QStringList changing;
+    for (const TParameterRow& row : reviewed)
+        if (row.State == TParameterRow::TState::Changes)
+            changing << QLatin1String(row.Key->Key);
+    QCOMPARE(changing, (QStringList{"T3", "MaxTid"}));
+    QTRY_VERIFY(!form.Image().PointOfCode('i')->WriteRequest &&
+                !form.Image().PointOfCode('O')->WriteRequest);
+    QList<QByteArray> writes;
+    for (const QByteArray& request : Requests(transcript).mid(before))
+        if (request[0] == 'W')
+            writes << request;
+    QCOMPARE(writes, (QList<QByteArray>{"WO", "Wi"}));
+    QCOMPARE(form.Form().EditMaxTid->text(), maxTid);
+    QCOMPARE(form.Form().Edit10->text(), t3);
+
+    QTest::mouseClick(form.Form().ButtonStart, Qt::LeftButton);
+    QTRY_VERIFY(!form.ComPort1->Open());
     simulator.terminate();
     QVERIFY(simulator.waitForFinished(5000));
 }

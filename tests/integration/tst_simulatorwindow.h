@@ -7,4 +7,5 @@ class TestSimulatorWindow : public QObject {
 
 private slots:
     void connectPollWriteAndDisconnect();
+    void parametersSavedAndRestored();
 };
