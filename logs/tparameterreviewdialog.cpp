@@ -60,6 +60,8 @@ TParameterReviewDialog::TParameterReviewDialog(const QString& fileName,
         defaults += row.Highlighted();
     }
     table.verticalHeader()->hide();
+    // One text line a row, so that all 24 fit on a laptop's screen.
+    table.verticalHeader()->setDefaultSectionSize(table.fontMetrics().height() + 6);
     table.resizeColumnsToContents();
     table.horizontalHeader()->setStretchLastSection(true);
     QString summary =
@@ -72,7 +74,9 @@ TParameterReviewDialog::TParameterReviewDialog(const QString& fileName,
     int width = table.verticalHeader()->width() + 4;
     for (int c = 0; c < table.columnCount(); ++c)
         width += table.columnWidth(c);
-    resize(std::max(width + 40, 560), 640);
+    const int height = table.horizontalHeader()->sizeHint().height() +
+                       table.verticalHeader()->defaultSectionSize() * table.rowCount() + 4;
+    resize(std::max(width + 40, 560), std::min(height + 120, 700));
 }
 
 TParameterReviewDialog::~TParameterReviewDialog() = default;

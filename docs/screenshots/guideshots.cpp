@@ -12,6 +12,7 @@
 #include "taboutbox.h"
 #include "tdownloadform.h"
 #include "tformmain.h"
+#include "tparameterreviewdialog.h"
 #include "tglodrikapplication.h"
 #include "tprocessimage.h"
 #include "tzuio.h"
@@ -150,7 +151,7 @@ bool WriteFile(const QString& path, const QByteArray& content) {
 
 QByteArray ParameterFile() {
     return "[Parametrar]\r\n"
-           "T1 = 15,00\r\nT2 = 4,00\r\nT2B = 6,00\r\nT3 = 30,00\r\nT4 = 3,00\r\n"
+           "T1 = 15,00\r\nT2 = 4,00\r\nT2B = 6.00\r\nT3 = 30,00\r\nT4 = 3,00\r\n"
            "Periodtid = 30,00\r\nT7 = 60,00\r\nT8 = 120,00\r\nVMax = 300,00\r\n"
            "VTill = 60,00\r\nTempSet = 70\r\nPulsKvotMax = 60\r\nPulsKvotMin = 15\r\n"
            "LarmTemp = 95\r\n";
@@ -261,10 +262,28 @@ int main(int argc, char** argv) {
     Save(&form, QStringLiteral("sekvens"));
     ShowPage(form, ui.TabSheet5);
 
-    // Loading parameters: the file dialog with the parameter file chosen.
-    if (!script.Run([&] { ui.LaddaParametrar1->trigger(); }, {[&](QWidget* dialog) {
-                        ChooseFile(dialog, parameters, QStringLiteral("ladda-parametrar"));
+    // Saving the parameters: read afresh, then the save dialog.
+    if (!script.Run([&] { ui.SparaParametrar1->trigger(); }, {[&](QWidget* dialog) {
+                        ChooseFile(dialog, QDir(files).filePath(QStringLiteral("Reserv.Txt")),
+                                   QStringLiteral("spara-parametrar"));
                     }}))
+        Fail(QStringLiteral("no save dialog for the parameters"));
+
+    // Loading parameters: the file dialog with the parameter file chosen,
+    // then the review of what it changes.
+    if (!script.Run([&] { ui.LaddaParametrar1->trigger(); },
+                    {[&](QWidget* dialog) {
+                         ChooseFile(dialog, parameters, QStringLiteral("ladda-parametrar"));
+                     },
+                     [](QWidget* dialog) {
+                         auto* review = qobject_cast<TParameterReviewDialog*>(dialog);
+                         if (!review) {
+                             Fail(QStringLiteral("expected the review of the parameters"));
+                             return;
+                         }
+                         Save(review, QStringLiteral("granska-parametrar"));
+                         review->WriteButton()->click();
+                     }}))
         Fail(QStringLiteral("no file dialog for the parameters"));
     RunFor(3000); // the values go out to the simulator
 
