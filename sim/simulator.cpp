@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -31,6 +32,9 @@ Simulator::Simulator(const SimOptions& options, QObject* parent)
     connect(&FLine, &PtyLine::Received, &FInput, &PacedChannel::Push);
     FModelTimer.setInterval(kModelPeriodMs);
     connect(&FModelTimer, &QTimer::timeout, this, &Simulator::Tick);
+    FSendTimer.setSingleShot(true);
+    FSendTimer.setTimerType(Qt::PreciseTimer);
+    connect(&FSendTimer, &QTimer::timeout, this, &Simulator::SendDue);
     FReplugTimer.setSingleShot(true);
     connect(&FReplugTimer, &QTimer::timeout, this, &Simulator::PlugLine);
 }
@@ -87,7 +91,8 @@ void Simulator::PullLine() {
     if (!FLine.IsPlugged())
         return;
     FLine.Pull();
-    ++FGeneration;
+    FPending.clear();
+    FSendTimer.stop();
     FInput.Clear();
     FOutput.Clear();
     FParser.Reset();
@@ -147,17 +152,33 @@ void Simulator::SendReply(const QByteArray& reply) {
 }
 
 void Simulator::SendAfter(const QByteArray& bytes, double delay, const char* direction) {
-    if (delay <= 0) {
-        FTranscript.Log(Now(), direction, bytes);
-        FOutput.Push(bytes);
+    const double now = Now();
+    // A piece held back (a late or split reply) holds back what follows:
+    // bytes on a serial line never overtake each other.
+    const double due =
+        FPending.empty() ? now + std::max(0.0, delay) : std::max(now + delay, FPending.back().due);
+    if (FPending.empty() && due <= now) {
+        SendNow(bytes, direction);
         return;
     }
-    const int generation = FGeneration;
-    QTimer::singleShot(int(delay * 1000), Qt::PreciseTimer, this,
-                       [this, bytes, direction, generation] {
-                           if (generation == FGeneration)
-                               SendAfter(bytes, 0, direction);
-                       });
+    FPending.push_back({due, bytes, direction});
+    if (FPending.size() == 1)
+        FSendTimer.start(std::max(0, int(std::ceil((due - now) * 1000))));
+}
+
+void Simulator::SendNow(const QByteArray& bytes, const char* direction) {
+    FTranscript.Log(Now(), direction, bytes);
+    FOutput.Push(bytes);
+}
+
+void Simulator::SendDue() {
+    while (!FPending.empty() && FPending.front().due <= Now()) {
+        const Pending piece = FPending.front();
+        FPending.pop_front();
+        SendNow(piece.bytes, piece.direction);
+    }
+    if (!FPending.empty())
+        FSendTimer.start(std::max(0, int(std::ceil((FPending.front().due - Now()) * 1000))));
 }
 
 void Simulator::HandleBootLoader(char c) {

@@ -14,6 +14,8 @@
 #include <QObject>
 #include <QTimer>
 
+#include <deque>
+
 // The whole controller on its line: reads what the PC sends (at line pace), answers as
 // the protocol or the boot loader, lets the line faults act on the replies, runs the
 // burner model on a timer and can pull and plug the line.
@@ -41,7 +43,11 @@ private:
     void HandleFrame(const Frame& frame);
     void HandleBootLoader(char c);
     void SendReply(const QByteArray& reply);
+    // Sends after `delay` seconds, but never before what is already waiting
+    // to be sent: bytes leave in the order they were given, as on a real line.
     void SendAfter(const QByteArray& bytes, double delay, const char* direction);
+    void SendNow(const QByteArray& bytes, const char* direction);
+    void SendDue();
     void Tick();
     void SaveBootLoaderRecords();
 
@@ -59,6 +65,13 @@ private:
     QTimer FModelTimer;
     QTimer FReplugTimer;
     double FLastTick = 0;
-    int FGeneration = 0; // counts plugs; a delayed send for an older line is dropped
+    // Pieces waiting to be sent, in order; a pulled line drops them.
+    struct Pending {
+        double due; // seconds on FClock
+        QByteArray bytes;
+        const char* direction;
+    };
+    std::deque<Pending> FPending;
+    QTimer FSendTimer;
     bool FRecordsSaved = true;
 };
