@@ -3,7 +3,6 @@
 #include "frames.h"
 #include "freetext.h"
 #include "logfile.h"
-#include "parameterfile.h"
 #include "steadylabels.h"
 #include "taboutbox.h"
 #include "tapdcomport.h"
@@ -26,7 +25,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPrinter>

@@ -1,6 +1,7 @@
 #include "tparametercommands.h"
 
 #include "logfile.h"
+#include "parameterfile.h"
 #include "parameterkeys.h"
 #include "parameterreview.h"
 #include "tapdcomport.h"
@@ -12,7 +13,6 @@
 #include "tprocessimage.h"
 #include "tzuio.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QStatusBar>
@@ -25,14 +25,6 @@ constexpr int kMessageMs = 8000;
 
 // The text of a box whose point was never read from the controller.
 const QString kNeverRead = QStringLiteral("...");
-
-QByteArray FileBytes(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray bytes = file.readAll();
-    return file.error() == QFileDevice::NoError ? bytes : QByteArray();
-}
 
 } // namespace
 
@@ -66,7 +58,8 @@ void TParameterCommands::Load() {
         if (!QFileInfo::exists(fileName))
             TMessageBox::Show(TMessageBox::TKind::Information, QStringLiteral("Skapar ") + fileName,
                               FWindow);
-        const QList<TParameterRow> rows = ReviewParameters(FileBytes(fileName), FImage, QLocale());
+        const QList<TParameterRow> rows =
+            ReviewParameters(ReadParameterFile(fileName), FImage, QLocale());
         if (!AnyKeyPresent(rows))
             return; // nothing in the file sets a point
         if (!AnyChange(rows)) {

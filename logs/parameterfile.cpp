@@ -98,12 +98,14 @@ void LoadParameters(const QByteArray& fileBytes, TProcessImage& image, const QLo
     }
 }
 
-void LoadParameterFile(const QString& path, TProcessImage& image, const QLocale& locale) {
+QByteArray ReadParameterFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return;
+        return {};
     const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return;
-    LoadParameters(bytes, image, locale);
+    return file.error() == QFileDevice::NoError ? bytes : QByteArray();
+}
+
+void LoadParameterFile(const QString& path, TProcessImage& image, const QLocale& locale) {
+    LoadParameters(ReadParameterFile(path), image, locale);
 }

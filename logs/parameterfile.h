@@ -35,6 +35,10 @@ int ParameterValue(const ParameterKey& key, const TZuIO& point, QStringView text
 // a value that differs). Points of absent keys stay untouched.
 void LoadParameters(const QByteArray& fileBytes, TProcessImage& image, const QLocale& locale);
 
+// The bytes of a parameter file; none for a file that does not exist or
+// cannot be read, which so has no keys.
+QByteArray ReadParameterFile(const QString& path);
+
 // LoadParameters with the file's content; a file that does not exist or
 // cannot be read has no keys and changes nothing.
 void LoadParameterFile(const QString& path, TProcessImage& image, const QLocale& locale);
