@@ -89,7 +89,8 @@ private:
         for (int i = 0; i < pieces; ++i) {
             const QByteArray piece = answer.mid(i * size, size);
             TestPty* pty = FPty.get();
-            QTimer::singleShot(delay + i * 20, [this, pty, piece] {
+            // Timers of a peer that is gone are gone with it.
+            QTimer::singleShot(delay + i * 20, FTimers.get(), [this, pty, piece] {
                 if (FPty.get() == pty && pty)
                     pty->Write(piece);
             });
@@ -100,4 +101,6 @@ private:
     std::unique_ptr<QSocketNotifier> FNotifier;
     QByteArray FPartial;
     QElapsedTimer FClock;
+    // Destroyed first: the replies still on their way are dropped with the peer.
+    std::unique_ptr<QObject> FTimers = std::make_unique<QObject>();
 };
