@@ -20,6 +20,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kCom = 47;
@@ -49,6 +51,15 @@ QByteArray Codes(const QList<QByteArray>& requests, qsizetype from, qsizetype co
     return codes;
 }
 
+// Starts kolvo-sim on kCom with a transcript; true once its port is published.
+bool StartSimulator(QProcess& simulator, const QString& transcript) {
+    simulator.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    simulator.start(QStringLiteral(KOLVO_SIM_PATH), {QStringLiteral("--com"), QString::number(kCom),
+                                                     QStringLiteral("--transcript"), transcript});
+    return simulator.waitForStarted() &&
+           QTest::qWaitFor([&simulator] { return simulator.canReadLine(); }, 5000);
+}
+
 } // namespace
 
 void TestSimulatorWindow::connectPollWriteAndDisconnect() {
@@ -56,11 +67,7 @@ void TestSimulatorWindow::connectPollWriteAndDisconnect() {
     QTemporaryDir dir;
     const QString transcript = dir.filePath(QStringLiteral("transcript.txt"));
     QProcess simulator;
-    simulator.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    simulator.start(QStringLiteral(KOLVO_SIM_PATH), {QStringLiteral("--com"), QString::number(kCom),
-                                                     QStringLiteral("--transcript"), transcript});
-    QVERIFY(simulator.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(simulator.canReadLine(), 5000);
+    QVERIFY(StartSimulator(simulator, transcript));
 
     TFormMain form;
     // "Anslut" asks for the port: choose the simulator's.
@@ -121,11 +128,7 @@ void TestSimulatorWindow::parametersSavedAndRestored() {
     QTemporaryDir dir;
     const QString transcript = dir.filePath(QStringLiteral("transcript.txt"));
     QProcess simulator;
-    simulator.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    simulator.start(QStringLiteral(KOLVO_SIM_PATH), {QStringLiteral("--com"), QString::number(kCom),
-                                                     QStringLiteral("--transcript"), transcript});
-    QVERIFY(simulator.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(simulator.canReadLine(), 5000);
+    QVERIFY(StartSimulator(simulator, transcript));
     TFormMain form;
     form.ComPort1->SetComNumber(kCom);
     QTest::mouseClick(form.Form().ButtonStart, Qt::LeftButton);
@@ -171,6 +174,8 @@ void TestSimulatorWindow::parametersSavedAndRestored() {
     for (const QByteArray& request : Requests(transcript).mid(before))
         if (request[0] == 'W')
             writes << request;
+    // The scheduler's cursor decides which of the two goes first.
+    std::sort(writes.begin(), writes.end());
     QCOMPARE(writes, (QList<QByteArray>{"WO", "Wi"}));
     QCOMPARE(form.Form().EditMaxTid->text(), maxTid);
     QCOMPARE(form.Form().Edit10->text(), t3);
