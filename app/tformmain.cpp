@@ -6,6 +6,7 @@
 #include "parameterfile.h"
 #include "steadylabels.h"
 #include "taboutbox.h"
+#include "taccessiblecaptions.h"
 #include "tapdcomport.h"
 #include "tchart.h"
 #include "tdownloadform.h"
@@ -16,6 +17,7 @@
 #include "tlinkconnection.h"
 #include "tlivelogs.h"
 #include "tmessagebox.h"
+#include "tportstatus.h"
 #include "tprocessimage.h"
 #include "truncomthread.h"
 #include "tsilencewatch.h"
@@ -81,6 +83,7 @@ TFormMain::TFormMain(QWidget* parent)
     PrintDialog1->setObjectName(QStringLiteral("PrintDialog1"));
 
     SetUpEditBoxes();
+    TAccessibleCaptions::Apply(*this);
     FUi->Hjlp2->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
     FUi->CheckBoxLoggaTemp->setProperty(kHelpContextProperty, 20);
     FUi->ButtonRaderaTemp->setProperty(kHelpContextProperty, 21);
@@ -124,6 +127,7 @@ TFormMain::TFormMain(QWidget* parent)
     FLink->Scheduler().OnWriteAnswered = [this](TZuIO* point) { FWriteMarks->Update(*point); };
     FSilenceWatch = new TSilenceWatch(*FUi->LedConnected, FLink->Transaction(), *FUi->LabelFreq,
                                       *statusBar(), this);
+    FPortStatus = new TPortStatus(*FLink, *ComPort1, *statusBar(), this);
     KeepStatusLabelsSteady(*FUi->Label98, *FUi->LabelFreq, *FUi->LabelFotoProcent,
                            PointCodes(FImage->Points()));
 

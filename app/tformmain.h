@@ -24,6 +24,7 @@ class TFileDialog;
 class THelpWindow;
 class TPrintDialog;
 class TProcessImage;
+class TPortStatus;
 class TSilenceWatch;
 class TWriteMarks;
 class TZuIO;
@@ -87,6 +88,8 @@ public:
     // The marks of writes still to be sent, and the watch on a silent controller.
     const TWriteMarks& WriteMarks() const { return *FWriteMarks; }
     TSilenceWatch& SilenceWatch() const { return *FSilenceWatch; }
+    // The port in use, in the status bar.
+    const TPortStatus& PortStatus() const { return *FPortStatus; }
 
     // The logs (their logic lives in TLiveLogs and the log-file functions).
     TLiveLogs& Logs() const { return *FLogs; }
@@ -130,6 +133,7 @@ private:
     std::unique_ptr<TLiveLogs> FLogs;
     THelpWindow* FHelpWindow = nullptr;
     TSilenceWatch* FSilenceWatch = nullptr;
+    TPortStatus* FPortStatus = nullptr;
 };
 
 // The help topic of a control, as the help key uses it.

@@ -28,4 +28,7 @@ private slots:
     void helpKeyOpensTopics();
     void smallWindowScrolls();
     void labelsChangingWhilePollingMoveNothing();
+    void screenReaderNamesEveryBoxAndLamp();
+    void screenReaderReadsCaptionAndValue_data();
+    void screenReaderReadsCaptionAndValue();
 };
