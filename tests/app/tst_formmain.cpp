@@ -577,3 +577,19 @@ void TestFormMain::screenReaderReadsCaptionAndValue() {
         QCOMPARE(AccessibleText(edit, QAccessible::Value), QStringLiteral("3"));
     }
 }
+// Maximised on a 1366x768 laptop screen (a title bar of 30 pixels left
+// over), the "Status" page shows all its groups without scroll bars.
+void TestFormMain::statusPageFitsALaptop() {
+    TFormMain form;
+    form.resize(1366, 768 - 30);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QScrollArea* page = form.Form().ScrollBox1;
+    QTRY_COMPARE(page->viewport()->width(), page->width() - 2 * page->frameWidth());
+    QVERIFY2(page->widget()->minimumSizeHint().height() <= page->viewport()->height(),
+             qPrintable(QStringLiteral("%1 > %2")
+                            .arg(page->widget()->minimumSizeHint().height())
+                            .arg(page->viewport()->height())));
+    QVERIFY(!page->verticalScrollBar()->isVisible());
+    QVERIFY(!page->horizontalScrollBar()->isVisible());
+}

@@ -29,6 +29,7 @@ private slots:
     void smallWindowScrolls();
     void labelsChangingWhilePollingMoveNothing();
     void screenReaderNamesEveryBoxAndLamp();
+    void statusPageFitsALaptop();
     void screenReaderReadsCaptionAndValue_data();
     void screenReaderReadsCaptionAndValue();
 };
