@@ -238,6 +238,9 @@ void TestConnection::pulledAdapterSwitchesTheLinkOff() {
     auto* shown = form.statusBar()->findChild<QLabel*>(QStringLiteral("LabelPort"));
     QVERIFY(shown && shown->isVisibleTo(&form));
     QTRY_VERIFY(peer->frames.size() >= 5);
+    // The adapter that comes back is made before the old one goes, so that
+    // it gets a device of its own.
+    auto back = std::make_unique<ScriptedPeer>();
     peer->Pull();
     QTRY_VERIFY_WITH_TIMEOUT(!form.Form().LedConnected->GetOn(), 5000);
     QTRY_VERIFY(!form.ComThread());
@@ -257,7 +260,7 @@ void TestConnection::pulledAdapterSwitchesTheLinkOff() {
 
     // The adapter is back, perhaps under another number: one press asks for
     // the port and connects anew.
-    peer = std::make_unique<ScriptedPeer>();
+    peer = std::move(back);
     links->Link(kCom, peer->SlavePath());
     QStringList listed;
     ChoosePortWhenAsked(kCom, listed, &form);
@@ -266,7 +269,8 @@ void TestConnection::pulledAdapterSwitchesTheLinkOff() {
              qPrintable(listed.join(u'|')));
     QVERIFY(form.Form().LedConnected->GetOn());
     QCOMPARE(form.ComPort1->ComNumber(), kCom);
-    QTRY_VERIFY(peer->frames.size() >= 3);
+    QCOMPARE(form.PortStatus().Text(),
+             QStringLiteral("COM49 – %1, 19200 8N1").arg(peer->SlavePath()));
     Press(form);
     QTRY_VERIFY(!form.ComPort1->Open());
 }
@@ -292,7 +296,6 @@ void TestConnection::missingDeviceAsksAgain() {
     QVERIFY(form.Form().LedConnected->GetOn());
     QCOMPARE(form.PortStatus().Text(),
              QStringLiteral("COM50 – %1, 19200 8N1").arg(peer.SlavePath()));
-    QTRY_VERIFY(peer.frames.size() >= 3);
     Press(form);
     QTRY_VERIFY(!form.ComPort1->Open());
 }

@@ -593,3 +593,14 @@ void TestFormMain::statusPageFitsALaptop() {
     QVERIFY(!page->verticalScrollBar()->isVisible());
     QVERIFY(!page->horizontalScrollBar()->isVisible());
 }
+
+// The help wraps its text, the udev line too: no horizontal scroll bar.
+void TestFormMain::helpWrapsItsText() {
+    THelpWindow help;
+    help.ShowContents();
+    QVERIFY(QTest::qWaitForWindowExposed(&help));
+    QTextBrowser* text = help.Browser();
+    QTRY_VERIFY(text->document()->pageSize().width() > 0);
+    QCOMPARE(text->horizontalScrollBar()->maximum(), 0);
+    QVERIFY(!text->horizontalScrollBar()->isVisible());
+}

@@ -30,6 +30,7 @@ private slots:
     void labelsChangingWhilePollingMoveNothing();
     void screenReaderNamesEveryBoxAndLamp();
     void statusPageFitsALaptop();
+    void helpWrapsItsText();
     void screenReaderReadsCaptionAndValue_data();
     void screenReaderReadsCaptionAndValue();
 };
