@@ -5,6 +5,7 @@
 #include "tformmain.h"
 #include "tglodrikapplication.h"
 #include "thelpwindow.h"
+#include "tswedishtranslations.h"
 
 #include <exception>
 
@@ -14,6 +15,10 @@ int GlodrikMain(int& argc, char** argv) {
     // Outside the try: the error box below needs a living application object.
     TGlodrikApplication application(argc, argv);
     try {
+        // Qt's own texts in Swedish under every locale; a missing catalogue
+        // leaves those texts in English but is no reason not to start.
+        for (const QString& missing : TSwedishTranslations::Install(application))
+            qWarning("glodrik: %s not found, Qt's own texts stay in English", qPrintable(missing));
         TGlodrikApplication::setWindowIcon(ProgramIcon());
         // Lets the desktop match the windows to the installed entry and its icon.
         TGlodrikApplication::setDesktopFileName(QStringLiteral("glodrik"));

@@ -5,6 +5,7 @@
 #include "logfile.h"
 #include "steadylabels.h"
 #include "taboutbox.h"
+#include "taccessiblecaptions.h"
 #include "tapdcomport.h"
 #include "tchart.h"
 #include "tdownloadform.h"
@@ -16,6 +17,7 @@
 #include "tlivelogs.h"
 #include "tmessagebox.h"
 #include "tparametercommands.h"
+#include "tportstatus.h"
 #include "tprocessimage.h"
 #include "truncomthread.h"
 #include "tsilencewatch.h"
@@ -80,6 +82,7 @@ TFormMain::TFormMain(QWidget* parent)
     PrintDialog1->setObjectName(QStringLiteral("PrintDialog1"));
 
     SetUpEditBoxes();
+    TAccessibleCaptions::Apply(*this);
     FUi->Hjlp2->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
     FUi->CheckBoxLoggaTemp->setProperty(kHelpContextProperty, 20);
     FUi->ButtonRaderaTemp->setProperty(kHelpContextProperty, 21);
@@ -126,6 +129,7 @@ TFormMain::TFormMain(QWidget* parent)
     FParameters = new TParameterCommands(*FImage, *FUi->LedConnected, *ComPort1, *OpenDialog1,
                                          *statusBar(), this);
     FParameters->Now = [] { return Now(); };
+    FPortStatus = new TPortStatus(*FLink, *ComPort1, *statusBar(), this);
     KeepStatusLabelsSteady(*FUi->Label98, *FUi->LabelFreq, *FUi->LabelFotoProcent,
                            PointCodes(FImage->Points()));
 

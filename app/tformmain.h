@@ -25,6 +25,7 @@ class THelpWindow;
 class TPrintDialog;
 class TParameterCommands;
 class TProcessImage;
+class TPortStatus;
 class TSilenceWatch;
 class TWriteMarks;
 class TZuIO;
@@ -88,6 +89,8 @@ public:
     // The marks of writes still to be sent, and the watch on a silent controller.
     const TWriteMarks& WriteMarks() const { return *FWriteMarks; }
     TSilenceWatch& SilenceWatch() const { return *FSilenceWatch; }
+    // The port in use, in the status bar.
+    const TPortStatus& PortStatus() const { return *FPortStatus; }
 
     // The logs (their logic lives in TLiveLogs and the log-file functions).
     TLiveLogs& Logs() const { return *FLogs; }
@@ -136,6 +139,7 @@ private:
     THelpWindow* FHelpWindow = nullptr;
     TSilenceWatch* FSilenceWatch = nullptr;
     TParameterCommands* FParameters = nullptr;
+    TPortStatus* FPortStatus = nullptr;
 };
 
 // The help topic of a control, as the help key uses it.

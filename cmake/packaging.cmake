@@ -21,6 +21,8 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Qt's own texts in Swedish (qt_sv.qm), loaded at start-up; no library links it.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS qt6-translations-l10n)
 # The tests and benchmarks stay out: only what the install rules name goes in.
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -62,7 +62,7 @@ TApdComPort::TApdComPort(QObject* Owner) : QObject(Owner) {
     connect(&FSerial, &QSerialPort::errorOccurred, this,
             [this](QSerialPort::SerialPortError error) {
                 if (error == QSerialPort::ResourceError && FSerial.isOpen())
-                    NoteLineError(FSerial.errorString());
+                    NoteLineError(SwedishSystemError(FSerial.errorString()));
             });
 }
 
@@ -120,6 +120,7 @@ void TApdComPort::OpenPort() {
     if (const std::optional<QString> problem = PermissionProblem(device))
         throw EAPDException(-EACCES, *problem);
 
+    FDevice = device;
     FSerial.setPortName(device);
     Configure();
     if (!FSerial.open(QIODevice::ReadWrite))
@@ -176,8 +177,9 @@ void TApdComPort::ClosePort() {
 
 void TApdComPort::NoteLineError(const QString& text) {
     if (FLineError.isEmpty())
-        FLineError =
-            QStringLiteral("Förbindelsen genom %1 bröts: %2").arg(FSerial.portName(), text);
+        FLineError = QStringLiteral("Förbindelsen genom COM%1 (%2) bröts: %3")
+                         .arg(FComNumber)
+                         .arg(ShortDeviceName(FDevice), text);
 }
 
 void TApdComPort::CheckLine() {
@@ -202,7 +204,7 @@ void TApdComPort::PullReceived() {
     if (line.revents & POLLIN)
         FSerial.waitForReadyRead(0);
     else if (line.revents & (POLLHUP | POLLERR | POLLNVAL))
-        NoteLineError(QString::fromLocal8Bit(std::strerror(EIO)));
+        NoteLineError(SwedishSystemError(EIO));
 #else
     if (!FSerial.waitForReadyRead(0))
         FSerial.clearError();
@@ -278,17 +280,26 @@ void TApdComPort::WaitForChar(int ms) {
 #endif
 }
 
+QString TApdComPort::SettingsText() const {
+    static const char parities[] = {'N', 'O', 'E', 'M', 'S'};
+    return LineSettingsText(FBaud, DataBits, parities[int(Parity)], StopBits);
+}
+
 bool TApdComPort::PortExists(int comNumber) {
+    return PortState(comNumber) != TPortState::Missing;
+}
+
+TPortState TApdComPort::PortState(int comNumber) {
     const QString device = ComDevicePath(comNumber);
     if (device.isEmpty() || !QFileInfo::exists(device))
-        return false;
+        return TPortState::Missing;
     if (PermissionProblem(device))
-        return true; // listed, so that opening it explains what is missing
+        return TPortState::NoPermission; // listed, so that opening it explains what is missing
     QSerialPort probe;
     probe.setPortName(device);
     if (probe.open(QIODevice::ReadWrite)) {
         probe.close();
-        return true;
+        return TPortState::Free;
     }
-    return probe.error() == QSerialPort::PermissionError;
+    return probe.error() == QSerialPort::PermissionError ? TPortState::Busy : TPortState::Missing;
 }

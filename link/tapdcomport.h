@@ -1,5 +1,7 @@
 #pragma once
 
+#include "portnames.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QSerialPort>
@@ -48,6 +50,10 @@ public:
     bool AutoOpen = true;
 
     bool Open() const { return FSerial.isOpen(); }
+    // The device the port was last opened on ("/dev/ttyUSB0"); empty before.
+    QString DevicePath() const { return FDevice; }
+    // The line's settings in short: "19200 8N1".
+    QString SettingsText() const;
     // true opens the device of ComNumber and empties both buffers (asking for
     // a port first when ComNumber is 0); false closes the port, dropping
     // what was not yet read or sent. Setting the current state does nothing.
@@ -76,6 +82,9 @@ public:
     // Whether port n exists: a test open succeeds, or fails only because
     // another program holds it or the user lacks permission.
     static bool PortExists(int comNumber);
+    // What a test open of port n finds: missing, free, held by another
+    // program, or closed to this user.
+    static TPortState PortState(int comNumber);
 
 private:
     void OpenPort();
@@ -93,6 +102,7 @@ private:
     [[noreturn]] void ThrowDriverError(const QString& what);
 
     quint16 FComNumber = 0;
+    QString FDevice;
     qint32 FBaud = 19200;
     QSerialPort FSerial;
     QString FLineError;

@@ -4,17 +4,20 @@
 #include "tapdcomport.h"
 #include "ui_tcomselectform.h"
 
-TComSelectForm::TComSelectForm(QWidget* parent, TPortExists exists)
+TComSelectForm::TComSelectForm(QWidget* parent, TPortProbe probe)
     : QDialog(parent), FUi(std::make_unique<Ui::TComSelectForm>()) {
     FUi->setupUi(this);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     connect(FUi->OkBtn, &QPushButton::clicked, this, &QDialog::accept);
     connect(FUi->AbortBtn, &QPushButton::clicked, this, &QDialog::reject);
-    if (!exists)
-        exists = &TApdComPort::PortExists;
+    if (!probe)
+        probe = &TApdComPort::PortState;
     for (int n = kFirstComNumber; n <= kLastComNumber; ++n) {
-        if (exists(n))
-            FUi->PortsComboBox->addItem(QStringLiteral("COM%1").arg(n));
+        const TPortState state = probe(n);
+        if (state == TPortState::Missing)
+            continue;
+        const QString device = ComDevicePath(n);
+        FUi->PortsComboBox->addItem(PortEntryText(n, device, AdapterOf(device), state), n);
     }
     FUi->PortsComboBox->setCurrentIndex(FUi->PortsComboBox->count() > 0 ? 0 : -1);
     FUi->OkBtn->setFocus();
@@ -27,10 +30,7 @@ QComboBox* TComSelectForm::PortsComboBox() const {
 }
 
 int TComSelectForm::SelectedComNumber() const {
-    const QString entry = FUi->PortsComboBox->currentText();
-    if (!entry.startsWith(QLatin1String("COM")))
-        return 0;
-    return entry.mid(3).toInt();
+    return FUi->PortsComboBox->currentData().toInt();
 }
 
 std::optional<int> TComSelectForm::AskForPort(QWidget* parent) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "portnames.h"
+
 #include <QDialog>
 
 #include <functional>
@@ -11,20 +13,23 @@ class TComSelectForm;
 }
 class QComboBox;
 
-// The port prompt: lists "COMn" for every existing port n = 1..50 and lets
-// the user pick one.
+// The port prompt: lists every existing port n = 1..50 and lets the user
+// pick one. Each entry starts with "COMn", followed by the device and, where
+// the system knows it, the adapter; a port that cannot be opened now is still
+// listed, marked busy or closed to the user.
 class TComSelectForm : public QDialog {
     Q_OBJECT
 
 public:
-    using TPortExists = std::function<bool(int comNumber)>;
+    using TPortProbe = std::function<TPortState(int comNumber)>;
 
-    // Fills the list with the ports that `exists` accepts (by default a test open).
-    explicit TComSelectForm(QWidget* parent = nullptr, TPortExists exists = {});
+    // Fills the list with the ports that `probe` does not find missing (by
+    // default a test open).
+    explicit TComSelectForm(QWidget* parent = nullptr, TPortProbe probe = {});
     ~TComSelectForm() override;
 
     QComboBox* PortsComboBox() const;
-    // The number after "COM" in the selected entry; 0 when the list is empty.
+    // The port number of the selected entry; 0 when the list is empty.
     int SelectedComNumber() const;
 
     // Shows the prompt modally; the chosen number, or none for Cancel, a

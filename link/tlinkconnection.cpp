@@ -1,5 +1,6 @@
 #include "tlinkconnection.h"
 
+#include "eapdexception.h"
 #include "tapdcomport.h"
 #include "tled.h"
 #include "truncomthread.h"
@@ -37,8 +38,15 @@ void TLinkConnection::ButtonStartClick() {
 }
 
 void TLinkConnection::Connect() {
-    if (!FParts.ComPort1->Open())
-        FParts.ComPort1->SetOpen(true);
+    if (!FParts.ComPort1->Open()) {
+        try {
+            FParts.ComPort1->SetOpen(true);
+        } catch (const EAPDException& error) {
+            if (error.ErrorCode() == ecBadId)
+                ForgetPort();
+            throw;
+        }
+    }
     if (FReadAllAtConnect) {
         FReadAllAtConnect = false;
         ButtonUpdateAllClick();
@@ -54,6 +62,7 @@ void TLinkConnection::Connect() {
     worker->start();
     ScanEnabled = true;
     FParts.Timer1->start();
+    emit Switched(true);
 }
 
 void TLinkConnection::Disconnect() {
@@ -68,6 +77,13 @@ void TLinkConnection::SwitchOff() {
     FParts.LedConnected->SetOn(false);
     FTransaction.FreqCount = 0;
     FParts.LabelFreq->setText(QStringLiteral("0 Hz"));
+    emit Switched(false);
+}
+
+void TLinkConnection::ForgetPort() {
+    // Only a closed port: a new number on an open one would reopen it.
+    if (!FParts.ComPort1->Open())
+        FParts.ComPort1->SetComNumber(0);
 }
 
 void TLinkConnection::SyncScan(TRunComThread* sender) {
@@ -116,6 +132,8 @@ void TLinkConnection::ComThreadTerminate(TRunComThread* sender) {
         }
         port.SetOpen(false);
     }
+    if (failed)
+        ForgetPort();
     FComThread = nullptr;
     if (failed && OnLinkError)
         OnLinkError(sender->Error);

@@ -47,8 +47,14 @@ public:
     // Shows a failure of the line that ended the link (the serial layer's message).
     std::function<void(const QString& message)> OnLinkError;
 
+signals:
+    // The link was switched on (the port is open) or off.
+    void Switched(bool connected);
+
 private:
     void SwitchOff();
+    // The chosen port is gone or failed: the next connect asks for a port again.
+    void ForgetPort();
     // A step failed: the worker ends, and its end switches the link off.
     void EndWorker(TRunComThread* sender, const QString& error);
 

@@ -8,10 +8,13 @@
 TLed::TLed(QWidget* Owner) : QWidget(Owner) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     resize(FWidth, FHeight);
+    setAccessibleDescription(QStringLiteral("släckt"));
 }
 
 void TLed::SetOn(bool on) {
     FOn = on;
+    // A screen reader tells the state after the caption: "Fotocell, tänd".
+    setAccessibleDescription(on ? QStringLiteral("tänd") : QStringLiteral("släckt"));
     if (on)
         LOn();
     else

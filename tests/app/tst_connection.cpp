@@ -1,19 +1,24 @@
 #include "tst_connection.h"
 
+#include "eapdexception.h"
 #include "scriptedpeer.h"
 #include "tapdcomport.h"
+#include "tcomselectform.h"
 #include "testsupport.h"
 #include "tformmain.h"
 #include "tglodrikapplication.h"
 #include "tlinkconnection.h"
+#include "tportstatus.h"
 #include "tprocessimage.h"
 #include "truncomthread.h"
 #include "ui_tformmain.h"
 
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 
 #include <algorithm>
@@ -40,6 +45,19 @@ QByteArray Codes(const QList<QByteArray>& frames, qsizetype from, qsizetype coun
 
 void Press(TFormMain& form) {
     QTest::mouseClick(form.Form().ButtonStart, Qt::LeftButton);
+}
+
+// Answers the next port prompt with port `com`, noting the entries it listed.
+void ChoosePortWhenAsked(int com, QStringList& listed, QObject* owner) {
+    OnModal<TComSelectForm>(
+        [com, &listed](TComSelectForm* prompt) {
+            QComboBox* ports = prompt->PortsComboBox();
+            for (int i = 0; i < ports->count(); ++i)
+                listed << ports->itemText(i);
+            ports->setCurrentIndex(ports->findData(com));
+            prompt->accept();
+        },
+        owner);
 }
 
 } // namespace
@@ -207,29 +225,54 @@ void TestConnection::reconnectInsideOneWait() {
     QTRY_VERIFY(!form.ComPort1->Open());
 }
 
+// The port in use stands in the status bar while connected; a pulled line
+// names the port and its device, and the next "Anslut" asks for a port again.
 void TestConnection::pulledAdapterSwitchesTheLinkOff() {
     auto peer = std::make_unique<ScriptedPeer>();
     links->Link(kCom, peer->SlavePath());
     TFormMain form;
+    QCOMPARE(form.PortStatus().Text(), QString());
     form.ComPort1->SetComNumber(kCom);
     Press(form);
+    const QString device = peer->SlavePath();
+    QCOMPARE(form.PortStatus().Text(), QStringLiteral("COM49 – %1, 19200 8N1").arg(device));
+    auto* shown = form.statusBar()->findChild<QLabel*>(QStringLiteral("LabelPort"));
+    QVERIFY(shown && shown->isVisibleTo(&form));
     QTRY_VERIFY(peer->frames.size() >= 5);
+    // The adapter that comes back is made before the old one goes, so that
+    // it gets a device of its own.
+    auto back = std::make_unique<ScriptedPeer>();
     peer->Pull();
     QTRY_VERIFY_WITH_TIMEOUT(!form.Form().LedConnected->GetOn(), 5000);
     QTRY_VERIFY(!form.ComThread());
     QVERIFY(!form.ComPort1->Open());
     QVERIFY(!form.Timer1->isActive());
     QCOMPARE(form.Form().LabelFreq->text(), QStringLiteral("0 Hz"));
+    QCOMPARE(form.PortStatus().Text(), QString());
     QCOMPARE(errorsShown.size(), 1);
-    QVERIFY2(errorsShown.first().contains(QStringLiteral("bröts")),
-             qPrintable(errorsShown.first()));
+    const QString lost = errorsShown.first();
+    const QString start =
+        QStringLiteral("Förbindelsen genom COM49 (%1) bröts: ").arg(device.mid(5));
+    QVERIFY2(lost.startsWith(start), qPrintable(lost));
+    // The system's reason in Swedish, not glibc's English.
+    QVERIFY2(!lost.contains(QStringLiteral("error")) && !lost.contains(QStringLiteral("device")),
+             qPrintable(lost));
+    QCOMPARE(form.ComPort1->ComNumber(), 0);
 
-    // The adapter is back: one press connects anew, and every point is read
-    // again, for the controller on the line may be another one.
-    peer = std::make_unique<ScriptedPeer>();
+    // The adapter is back, perhaps under another number: one press asks for
+    // the port and connects anew, and every point is read again, for the
+    // controller on the line may be another one.
+    peer = std::move(back);
     links->Link(kCom, peer->SlavePath());
+    QStringList listed;
+    ChoosePortWhenAsked(kCom, listed, &form);
     Press(form);
+    QVERIFY2(listed.contains(QStringLiteral("COM49 – %1").arg(peer->SlavePath().mid(5))),
+             qPrintable(listed.join(u'|')));
     QVERIFY(form.Form().LedConnected->GetOn());
+    QCOMPARE(form.ComPort1->ComNumber(), kCom);
+    QCOMPARE(form.PortStatus().Text(),
+             QStringLiteral("COM49 – %1, 19200 8N1").arg(peer->SlavePath()));
     QTRY_VERIFY_WITH_TIMEOUT(peer->frames.size() >= 44, 10000);
     QByteArray read = Codes(peer->Frames(), 0, 44);
     std::sort(read.begin(), read.end());
@@ -245,6 +288,31 @@ void TestConnection::pulledAdapterSwitchesTheLinkOff() {
     QTRY_VERIFY(peer->frames.size() >= 13);
     for (const QByteArray& frame : peer->Frames().first(13))
         QVERIFY2(kScanned.contains(frame[2]), frame.constData());
+    Press(form);
+    QTRY_VERIFY(!form.ComPort1->Open());
+}
+
+// A chosen port whose device is gone fails as always, and is then forgotten:
+// the next "Anslut" asks again instead of failing on the dead number.
+void TestConnection::missingDeviceAsksAgain() {
+    links->Link(kCom, links->Folder() + QStringLiteral("/unplugged"));
+    TFormMain form;
+    form.ComPort1->SetComNumber(kCom);
+    Press(form);
+    QCOMPARE(errorsShown,
+             QStringList{QStringLiteral("ie_BadId - Specified comport doesn't exist.")});
+    QVERIFY(!form.Form().LedConnected->GetOn());
+    QCOMPARE(form.ComPort1->ComNumber(), 0);
+
+    ScriptedPeer peer;
+    links->Link(kCom + 1, peer.SlavePath());
+    QStringList listed;
+    ChoosePortWhenAsked(kCom + 1, listed, &form);
+    Press(form);
+    QVERIFY(!listed.isEmpty());
+    QVERIFY(form.Form().LedConnected->GetOn());
+    QCOMPARE(form.PortStatus().Text(),
+             QStringLiteral("COM50 – %1, 19200 8N1").arg(peer.SlavePath()));
     Press(form);
     QTRY_VERIFY(!form.ComPort1->Open());
 }

@@ -14,6 +14,7 @@ private slots:
     void closeDuringWait();
     void reconnectInsideOneWait();
     void pulledAdapterSwitchesTheLinkOff();
+    void missingDeviceAsksAgain();
     void updateAllWhileDisconnectedSendsNothing();
     void stateLiveSwitchesTheSixPoints();
 };

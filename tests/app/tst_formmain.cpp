@@ -11,6 +11,8 @@
 #include "ui_tformmain.h"
 
 #include <QAbstractButton>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -514,4 +516,94 @@ void TestFormMain::labelsChangingWhilePollingMoveNothing() {
         ui.LabelFreq->setText(rates[i % rates.size()]);
         QCOMPARE(ControlPlaces(form), before);
     }
+}
+
+namespace {
+
+// The name a screen reader gives a control, and what it reads after it.
+QString AccessibleText(QWidget* control, QAccessible::Text what) {
+    QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(control);
+    return shown ? shown->text(what) : QString();
+}
+
+} // namespace
+
+// Every edit box and lamp is named by the caption beside it: a label of the
+// window, not the group around it, and lamps tell on or off.
+void TestFormMain::screenReaderNamesEveryBoxAndLamp() {
+    TFormMain form;
+    QStringList captions;
+    for (QLabel* label : form.findChildren<QLabel*>())
+        captions << label->text().remove(u'&').simplified();
+    QStringList groups;
+    for (QGroupBox* group : form.findChildren<QGroupBox*>())
+        groups << group->title();
+    QList<QWidget*> controls;
+    for (QLineEdit* edit : form.findChildren<QLineEdit*>())
+        controls << edit;
+    for (TLed* lamp : form.findChildren<TLed*>())
+        controls << lamp;
+    QCOMPARE(controls.size(), 76);
+    for (QWidget* control : controls) {
+        const QString name = AccessibleText(control, QAccessible::Name);
+        QVERIFY2(captions.contains(name), qPrintable(control->objectName() + ": " + name));
+        QVERIFY2(!groups.contains(name), qPrintable(control->objectName() + ": " + name));
+        if (auto* lamp = qobject_cast<TLed*>(control)) {
+            const bool on = lamp->GetOn();
+            QCOMPARE(AccessibleText(lamp, QAccessible::Description),
+                     on ? QStringLiteral("tänd") : QStringLiteral("släckt"));
+            lamp->SetOn(!on);
+            QCOMPARE(AccessibleText(lamp, QAccessible::Description),
+                     !on ? QStringLiteral("tänd") : QStringLiteral("släckt"));
+        }
+    }
+}
+
+void TestFormMain::screenReaderReadsCaptionAndValue_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("edit box, caption on its left") << "EditFelInnanLarm"
+                                                   << "Max antal startförsök";
+    QTest::newRow("input lamp, caption on its right") << "Led2"
+                                                      << "Fotocell";
+}
+
+void TestFormMain::screenReaderReadsCaptionAndValue() {
+    QFETCH(QString, control);
+    QFETCH(QString, name);
+    TFormMain form;
+    auto* widget = form.findChild<QWidget*>(control);
+    QVERIFY(widget);
+    QCOMPARE(AccessibleText(widget, QAccessible::Name), name);
+    if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+        edit->setText(QStringLiteral("3"));
+        QCOMPARE(AccessibleText(edit, QAccessible::Value), QStringLiteral("3"));
+    }
+}
+// Maximised on a 1366x768 laptop screen (a title bar of 30 pixels left
+// over), the "Status" page shows all its groups without scroll bars.
+void TestFormMain::statusPageFitsALaptop() {
+    TFormMain form;
+    form.resize(1366, 768 - 30);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QScrollArea* page = form.Form().ScrollBox1;
+    QTRY_COMPARE(page->viewport()->width(), page->width() - 2 * page->frameWidth());
+    QVERIFY2(page->widget()->minimumSizeHint().height() <= page->viewport()->height(),
+             qPrintable(QStringLiteral("%1 > %2")
+                            .arg(page->widget()->minimumSizeHint().height())
+                            .arg(page->viewport()->height())));
+    QVERIFY(!page->verticalScrollBar()->isVisible());
+    QVERIFY(!page->horizontalScrollBar()->isVisible());
+}
+
+// The help wraps its text, the udev line too: no horizontal scroll bar.
+void TestFormMain::helpWrapsItsText() {
+    THelpWindow help;
+    help.ShowContents();
+    QVERIFY(QTest::qWaitForWindowExposed(&help));
+    QTextBrowser* text = help.Browser();
+    QTRY_VERIFY(text->document()->pageSize().width() > 0);
+    QCOMPARE(text->horizontalScrollBar()->maximum(), 0);
+    QVERIFY(!text->horizontalScrollBar()->isVisible());
 }

@@ -28,4 +28,9 @@ private slots:
     void helpKeyOpensTopics();
     void smallWindowScrolls();
     void labelsChangingWhilePollingMoveNothing();
+    void screenReaderNamesEveryBoxAndLamp();
+    void statusPageFitsALaptop();
+    void helpWrapsItsText();
+    void screenReaderReadsCaptionAndValue_data();
+    void screenReaderReadsCaptionAndValue();
 };

@@ -19,9 +19,12 @@ namespace {
 
 std::unique_ptr<ComLinkFolderScope> links;
 
-void Choose(TComSelectForm& form, const QString& entry) {
-    const int index = form.PortsComboBox()->findText(entry);
-    QVERIFY2(index >= 0, qPrintable(entry));
+void Choose(TComSelectForm& form, int comNumber) {
+    const int index = form.PortsComboBox()->findData(comNumber);
+    if (index < 0) {
+        form.reject(); // the open fails, and the test with it
+        return;
+    }
     form.PortsComboBox()->setCurrentIndex(index);
     form.findChild<QPushButton*>(QStringLiteral("OkBtn"))->click();
 }
@@ -222,7 +225,7 @@ void TestComPort::promptCancelledThenChosen() {
     int prompts = 0;
     OnModal<TComSelectForm>([&](TComSelectForm* form) {
         ++prompts;
-        Choose(*form, QStringLiteral("COM43"));
+        Choose(*form, 43);
     });
     port.SetOpen(true);
     QCOMPARE(prompts, 1);
@@ -248,6 +251,7 @@ void TestComPort::portHeldByAnotherProgram() {
     QCOMPARE(holder.readLine().trimmed(), QByteArray("held"));
 
     QVERIFY(TApdComPort::PortExists(46));
+    QVERIFY(TApdComPort::PortState(46) == TPortState::Busy);
     TApdComPort port;
     port.SetComNumber(46);
     QString message;

@@ -1,5 +1,6 @@
 #include "tst_comselectform.h"
 
+#include "portnames.h"
 #include "tcomselectform.h"
 #include "testpty.h"
 
@@ -10,8 +11,11 @@
 #include <QTemporaryFile>
 #include <QTest>
 
+Q_DECLARE_METATYPE(TPortState)
+
 void TestComSelectForm::layoutAndTexts() {
-    TComSelectForm form(nullptr, [](int n) { return n == 2; });
+    TComSelectForm form(nullptr,
+                        [](int n) { return n == 2 ? TPortState::Free : TPortState::Missing; });
     QCOMPARE(form.windowTitle(), QStringLiteral("Select Port"));
     const auto* bevel = form.findChild<QFrame*>(QStringLiteral("Bevel1"));
     QVERIFY(bevel);
@@ -31,16 +35,21 @@ void TestComSelectForm::listsExistingPortsInOrder() {
     QList<int> asked;
     TComSelectForm form(nullptr, [&](int n) {
         asked << n;
-        return n == 3 || n == 17 || n == 50;
+        return n == 3    ? TPortState::Free
+               : n == 17 ? TPortState::Busy
+               : n == 50 ? TPortState::NoPermission
+                         : TPortState::Missing;
     });
     QCOMPARE(asked.size(), 50);
     QCOMPARE(asked.first(), 1);
     QCOMPARE(asked.last(), 50);
     QComboBox* list = form.PortsComboBox();
     QCOMPARE(list->count(), 3);
-    QCOMPARE(list->itemText(0), QStringLiteral("COM3"));
-    QCOMPARE(list->itemText(1), QStringLiteral("COM17"));
-    QCOMPARE(list->itemText(2), QStringLiteral("COM50"));
+    // The number first, the device after it, the state last.
+    QCOMPARE(list->itemText(0).section(u' ', 0, 2), QStringLiteral("COM3 – ttyS2"));
+    QVERIFY(list->itemText(1).startsWith(QStringLiteral("COM17 – ttyUSB12")));
+    QVERIFY(list->itemText(1).endsWith(QStringLiteral(" (upptagen)")));
+    QCOMPARE(list->itemText(2), QStringLiteral("COM50 (behörighet saknas)"));
     QCOMPARE(list->currentIndex(), 0);
     QCOMPARE(form.SelectedComNumber(), 3);
     list->setCurrentIndex(2);
@@ -48,7 +57,7 @@ void TestComSelectForm::listsExistingPortsInOrder() {
 }
 
 void TestComSelectForm::emptyListSelectsNothing() {
-    TComSelectForm form(nullptr, [](int) { return false; });
+    TComSelectForm form(nullptr, [](int) { return TPortState::Missing; });
     QCOMPARE(form.PortsComboBox()->count(), 0);
     QCOMPARE(form.SelectedComNumber(), 0);
 }
@@ -68,7 +77,47 @@ void TestComSelectForm::testOpenDecidesWhatIsListed() {
     QStringList entries;
     for (int i = 0; i < form.PortsComboBox()->count(); ++i)
         entries << form.PortsComboBox()->itemText(i);
-    QVERIFY2(entries.contains(QStringLiteral("COM41")), qPrintable(entries.join(u',')));
-    for (int n : {42, 43, 44, 45, 50})
-        QVERIFY2(!entries.contains(QStringLiteral("COM%1").arg(n)), qPrintable(entries.join(u',')));
+    // A pseudo-terminal: the system knows no adapter behind it.
+    const QString entry = QStringLiteral("COM41 – %1").arg(pty.SlavePath().mid(5));
+    QVERIFY2(entries.contains(entry), qPrintable(entries.join(u',')));
+    for (int n : {42, 43, 44, 45, 50}) {
+        for (const QString& listed : entries)
+            QVERIFY2(!listed.startsWith(QStringLiteral("COM%1 ").arg(n)), qPrintable(listed));
+    }
+    form.PortsComboBox()->setCurrentIndex(int(entries.indexOf(entry)));
+    QCOMPARE(form.SelectedComNumber(), 41);
+}
+
+void TestComSelectForm::entryText_data() {
+    QTest::addColumn<int>("com");
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<QStringList>("adapter"); // manufacturer, description, serial number
+    QTest::addColumn<TPortState>("state");
+    QTest::addColumn<QString>("entry");
+    const QStringList ftdi{"FTDI", "FT232R USB UART", "A1B2C3D4"};
+    QTest::newRow("USB adapter") << 5 << "/dev/ttyUSB0" << ftdi << TPortState::Free
+                                 << "COM5 – ttyUSB0 (FTDI FT232R USB UART, serienr A1B2C3D4)";
+    QTest::newRow("pseudo-terminal")
+        << 37 << "/dev/pts/4" << QStringList{"", "", ""} << TPortState::Free << "COM37 – pts/4";
+    QTest::newRow("held by another program")
+        << 5 << "/dev/ttyUSB0" << ftdi << TPortState::Busy
+        << "COM5 – ttyUSB0 (FTDI FT232R USB UART, serienr A1B2C3D4) (upptagen)";
+    QTest::newRow("closed to the user")
+        << 1 << "/dev/ttyS0" << QStringList{"", "", ""} << TPortState::NoPermission
+        << "COM1 – ttyS0 (behörighet saknas)";
+    QTest::newRow("maker named in the description")
+        << 6 << "/dev/ttyUSB1" << QStringList{"Prolific", "Prolific USB-Serial Controller", ""}
+        << TPortState::Free << "COM6 – ttyUSB1 (Prolific USB-Serial Controller)";
+    QTest::newRow("serial number only") << 21 << "/dev/ttyACM0" << QStringList{"", "", "0042"}
+                                        << TPortState::Free << "COM21 – ttyACM0 (serienr 0042)";
+}
+
+void TestComSelectForm::entryText() {
+    QFETCH(int, com);
+    QFETCH(QString, device);
+    QFETCH(QStringList, adapter);
+    QFETCH(TPortState, state);
+    QFETCH(QString, entry);
+    QCOMPARE(PortEntryText(com, device, TAdapterInfo{adapter[0], adapter[1], adapter[2]}, state),
+             entry);
 }

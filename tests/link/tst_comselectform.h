@@ -10,4 +10,6 @@ private slots:
     void listsExistingPortsInOrder();
     void emptyListSelectsNothing();
     void testOpenDecidesWhatIsListed();
+    void entryText_data();
+    void entryText();
 };

@@ -1,0 +1,33 @@
+#include "tportstatus.h"
+
+#include "tapdcomport.h"
+#include "tlinkconnection.h"
+
+#include <QLabel>
+#include <QStatusBar>
+
+TPortStatus::TPortStatus(TLinkConnection& link, const TApdComPort& port, QStatusBar& statusBar,
+                         QObject* parent)
+    : QObject(parent), FPort(port), FLabel(new QLabel(&statusBar)) {
+    FLabel->setObjectName(QStringLiteral("LabelPort"));
+    FLabel->hide();
+    // A permanent item stands on the right and is never covered by hints.
+    statusBar.addPermanentWidget(FLabel);
+    connect(&link, &TLinkConnection::Switched, this, &TPortStatus::Show);
+}
+
+QString TPortStatus::Text() const {
+    return FLabel->isVisibleTo(FLabel->parentWidget()) ? FLabel->text() : QString();
+}
+
+QString TPortStatus::TextFor(const TApdComPort& port) {
+    return QStringLiteral("COM%1 – %2, %3")
+        .arg(port.ComNumber())
+        .arg(port.DevicePath(), port.SettingsText());
+}
+
+void TPortStatus::Show(bool connected) {
+    if (connected)
+        FLabel->setText(TextFor(FPort));
+    FLabel->setVisible(connected);
+}
