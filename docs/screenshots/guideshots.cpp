@@ -228,7 +228,7 @@ int main(int argc, char** argv) {
     // Connecting: the port prompt, COM37 chosen.
     const auto choosePort = [](QWidget* dialog) {
         auto* ports = dialog->findChild<QComboBox*>();
-        const int index = ports ? ports->findText(QStringLiteral("COM%1").arg(kCom)) : -1;
+        const int index = ports ? ports->findData(kCom) : -1;
         if (index < 0) {
             Fail(QStringLiteral("COM%1 is not offered").arg(kCom));
             return;

@@ -74,7 +74,7 @@ void TestSimulatorWindow::connectPollWriteAndDisconnect() {
     OnModal<TComSelectForm>(
         [](TComSelectForm* prompt) {
             prompt->PortsComboBox()->setCurrentIndex(
-                prompt->PortsComboBox()->findText(QStringLiteral("COM%1").arg(kCom)));
+                prompt->PortsComboBox()->findData(kCom));
             prompt->findChild<QPushButton*>(QStringLiteral("OkBtn"))->click();
         },
         &form);
