@@ -124,6 +124,13 @@ Vill du ta bort den ändå?</translation>
     </message>
 </context>
 <context>
+    <name>QLocale</name>
+    <message>
+        <source>bytes</source>
+        <translation>byte</translation>
+    </message>
+</context>
+<context>
     <name>QMessageBox</name>
     <message>
         <source>Hide Details...</source>

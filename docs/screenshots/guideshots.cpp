@@ -15,6 +15,7 @@
 #include "tparameterreviewdialog.h"
 #include "tglodrikapplication.h"
 #include "tprocessimage.h"
+#include "tswedishtranslations.h"
 #include "tzuio.h"
 #include "ui_tdownloadform.h"
 #include "ui_tformmain.h"
@@ -195,6 +196,9 @@ int main(int argc, char** argv) {
     folder = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(folder);
     QLocale::setDefault(QLocale(QLocale::Swedish, QLocale::Sweden));
+    // Qt's own dialogs as the program shows them: in Swedish.
+    if (const QStringList missing = TSwedishTranslations::Install(application); !missing.isEmpty())
+        Fail(QStringLiteral("missing translations: ") + missing.join(u' '));
     TGlodrikApplication::setWindowIcon(ProgramIcon());
 
     // The sample files, in a folder whose name reads well in the file dialog's picture.
@@ -258,6 +262,12 @@ int main(int argc, char** argv) {
     // Logging: both charts, from the start of the sequence on.
     ShowPage(form, ui.TabSheet4);
     Save(&form, QStringLiteral("temperatur"));
+    // Printing the chart: Qt's print dialog, in Swedish like the rest.
+    if (!script.Run([&] { ui.ButtonSkrivUtTemp->click(); }, {[&](QWidget* dialog) {
+                        Save(dialog, QStringLiteral("skriv-ut"));
+                        QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
+                    }}))
+        Fail(QStringLiteral("no print dialog"));
     ShowPage(form, ui.TabSheet3);
     Save(&form, QStringLiteral("sekvens"));
     ShowPage(form, ui.TabSheet5);
