@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QGuiApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QProcess>
@@ -38,6 +39,14 @@ double CpuSeconds() {
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
+// Times a thread of the process went to sleep waiting (voluntary context
+// switches, all threads): the wake-ups that polling costs.
+double Sleeps() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_nvcsw);
+}
+
 // Runs the event loop as the program does, for `ms` milliseconds.
 void RunFor(int ms) {
     QEventLoop loop;
@@ -57,9 +66,12 @@ int main(int argc, char** argv) {
     parser.addOption({QStringLiteral("seconds"), QStringLiteral("Seconds to measure."),
                       QStringLiteral("N"), QStringLiteral("10")});
     parser.addOption({QStringLiteral("fast"), QStringLiteral("No line timing in the simulator.")});
+    parser.addOption({QStringLiteral("show"),
+                      QStringLiteral("Show the window while polling (the real painting).")});
     parser.process(application);
     const int seconds = std::max(1, parser.value(QStringLiteral("seconds")).toInt());
     const bool fast = parser.isSet(QStringLiteral("fast"));
+    const bool shown = parser.isSet(QStringLiteral("show"));
 
     QProcess simulator;
     QStringList arguments{QStringLiteral("--com"), QString::number(kCom)};
@@ -69,6 +81,8 @@ int main(int argc, char** argv) {
         return 1;
 
     TFormMain form;
+    if (shown)
+        form.show();
     form.ComPort1->SetComNumber(kCom);
     form.ButtonStartClick();
     if (!form.Form().LedConnected->GetOn()) {
@@ -81,11 +95,13 @@ int main(int argc, char** argv) {
     const quint64 replies0 = link.Transaction().Replies;
     const quint64 chars0 = form.ComPort1->CharsSent() + form.ComPort1->CharsReceived();
     const double cpu0 = CpuSeconds();
+    const double sleeps0 = Sleeps();
     QElapsedTimer wall;
     wall.start();
     RunFor(seconds * 1000);
     const double elapsed = double(wall.elapsed()) / 1000.0;
     const double cpu = CpuSeconds() - cpu0;
+    const double sleeps = Sleeps() - sleeps0;
     const double replies = double(link.Transaction().Replies - replies0);
     const double chars =
         double(form.ComPort1->CharsSent() + form.ComPort1->CharsReceived() - chars0);
@@ -99,14 +115,18 @@ int main(int argc, char** argv) {
     const double charsPerTransaction = replies > 0 ? chars / replies : 0;
     const double lineLimit = charsPerTransaction > 0 ? kCharsPerSecond / charsPerTransaction : 0;
     std::printf("line timing            %s\n", fast ? "off (--fast)" : "19200 baud 8N1");
+    std::printf("window                 %s (%s)\n", shown ? "shown" : "not shown",
+                qPrintable(QGuiApplication::platformName()));
     std::printf("measured               %.1f s\n", elapsed);
     std::printf("transactions           %.0f (%.1f per second)\n", replies, rate);
     std::printf("characters each        %.2f (request and reply)\n", charsPerTransaction);
     if (!fast) {
         std::printf("line limit             %.1f transactions per second\n", lineLimit);
-        std::printf("ratio to line limit    %.3f (goal >= 0.90)\n", rate / lineLimit);
+        std::printf("ratio to line limit    %.3f (goal >= 0.93)\n", rate / lineLimit);
     }
-    std::printf("Glodrik CPU            %.1f %% of one core (goal <= 5 %%)\n",
+    std::printf("wake-ups               %.1f per transaction (threads going to sleep)\n",
+                replies > 0 ? sleeps / replies : 0);
+    std::printf("Glodrik CPU            %.2f %% of one core (goal <= 2 %%)\n",
                 100.0 * cpu / elapsed);
     return 0;
 }

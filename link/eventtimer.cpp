@@ -3,6 +3,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -44,14 +45,33 @@ void NewTimerSecs(EventTimer& timer, std::int32_t seconds) {
     timer.ExpireTicks = static_cast<std::int32_t>(std::uint32_t(timer.StartTicks) + ticks);
 }
 
-bool TimerExpired(const EventTimer& timer) {
-    // Ticks counted from the start's own tick boundary: the same answer as
-    // comparing the current tick with the expiry tick, but measured on the
-    // elapsed time, which the clock's wrap does not disturb.
+namespace {
+
+// The elapsed time, counted from the start's own tick boundary, at which the
+// timer runs out, and that count now. Measured on the elapsed time, which
+// the clock's wrap does not disturb.
+struct TTimerPhase {
+    std::int64_t Now;
+    std::int64_t Expiry;
+};
+
+TTimerPhase PhaseOf(const EventTimer& timer) {
     const std::uint32_t elapsed = MillisecondClock() - timer.StartMs;
     const std::int64_t phase = timer.StartMs % std::uint32_t(kMillisecondsPerTick);
-    const std::int64_t ticksPassed = (phase + elapsed) / kMillisecondsPerTick;
     const auto ticks = static_cast<std::int32_t>(std::uint32_t(timer.ExpireTicks) -
                                                  std::uint32_t(timer.StartTicks));
-    return ticksPassed > ticks;
+    return {phase + elapsed, (std::int64_t(ticks) + 1) * kMillisecondsPerTick};
+}
+
+} // namespace
+
+bool TimerExpired(const EventTimer& timer) {
+    // The same answer as comparing the current tick with the expiry tick.
+    const TTimerPhase phase = PhaseOf(timer);
+    return phase.Now >= phase.Expiry;
+}
+
+std::int32_t MsUntilExpired(const EventTimer& timer) {
+    const TTimerPhase phase = PhaseOf(timer);
+    return static_cast<std::int32_t>(std::max<std::int64_t>(0, phase.Expiry - phase.Now));
 }

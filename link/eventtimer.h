@@ -29,3 +29,5 @@ std::int32_t CurrentTick();
 
 void NewTimerSecs(EventTimer& timer, std::int32_t seconds);
 bool TimerExpired(const EventTimer& timer);
+// Milliseconds of the clock until TimerExpired turns true; 0 once it has.
+std::int32_t MsUntilExpired(const EventTimer& timer);

@@ -268,18 +268,6 @@ void TApdComPort::ProcessCommunications() {
     QThread::yieldCurrentThread();
 }
 
-void TApdComPort::WaitForChar(int ms) {
-    RequireOpen();
-    if (FSerial.bytesAvailable() > 0)
-        return;
-#ifdef Q_OS_UNIX
-    pollfd line{int(FSerial.handle()), POLLIN, 0};
-    ::poll(&line, 1, ms);
-#else
-    QThread::msleep(ms);
-#endif
-}
-
 QString TApdComPort::SettingsText() const {
     static const char parities[] = {'N', 'O', 'E', 'M', 'S'};
     return LineSettingsText(FBaud, DataBits, parities[int(Parity)], StopBits);

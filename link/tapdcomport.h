@@ -69,8 +69,6 @@ public:
     void FlushOutBuffer();
     // Lets reception and sending run and gives up the rest of the time slice.
     void ProcessCommunications();
-    // Sleeps up to `ms` milliseconds, less when a character arrives first.
-    void WaitForChar(int ms);
 
     // Characters handed to the driver and taken by GetChar since the port was created.
     quint64 CharsSent() const { return FCharsSent; }

@@ -9,10 +9,15 @@
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
 constexpr int kFotoBlock = 20;
+// The longest the reply wait sleeps without looking at the clock.
+constexpr int kLongestSleepMs = 50;
 
 } // namespace
 
@@ -30,6 +35,16 @@ bool TTransaction::SendMsg(const QByteArray& frame, TZuIO* writing) {
 
     EventTimer timer;
     NewTimerSecs(timer, 1);
+    // A pass with no character waiting sleeps until something happens: a
+    // character (the port's read notifier wakes the event loop), an event of
+    // the window, or this timer. The timer is set to the time left, at most
+    // kLongestSleepMs, so that a clock other than the real one (tests run it
+    // faster) still ends the wait soon after its time-out. Sleeping on the
+    // line instead of a millisecond at a time saves most of the wake-ups of
+    // a transaction.
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.setTimerType(Qt::PreciseTimer);
     do {
         port.ProcessCommunications();
         // Handlers run here: a disconnect, even the window closing, ends
@@ -37,12 +52,15 @@ bool TTransaction::SendMsg(const QByteArray& frame, TZuIO* writing) {
         QCoreApplication::processEvents();
         if (!FParts.LedConnected->GetOn())
             return false;
-        if (port.CharReady())
+        if (port.CharReady()) {
             reply.Add(port.GetChar());
-        // Sleep up to a millisecond unless a character is already waiting;
-        // the sleep ends early when one comes, so no pass is spent idle.
-        if (!reply.Complete())
-            port.WaitForChar(1);
+        } else {
+            wake.start(std::clamp(MsUntilExpired(timer), 1, kLongestSleepMs));
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            // Handlers may have run during the sleep as well.
+            if (!FParts.LedConnected->GetOn())
+                return false;
+        }
     } while (!reply.Complete() && !TimerExpired(timer));
 
     if (reply.Complete()) {

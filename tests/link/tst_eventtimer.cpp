@@ -56,6 +56,14 @@ void TestEventTimer::oneSecondRunsOutAtNineteenthBoundary() {
         std::uint32_t firstExpired = 0;
         for (std::uint32_t elapsed = 0; elapsed <= 1100; ++elapsed) {
             now = start + elapsed;
+            // The time left, which the waiting loop sleeps on, agrees to the
+            // millisecond with the expiry it waits for.
+            const std::uint32_t left = std::uint32_t(MsUntilExpired(timer));
+            QVERIFY2(left == (TimerExpired(timer) ? 0u : 1045u - start % 55u - elapsed),
+                     qPrintable(QStringLiteral("start %1, %2 ms in: %3 ms left")
+                                    .arg(start)
+                                    .arg(elapsed)
+                                    .arg(left)));
             if (TimerExpired(timer)) {
                 firstExpired = elapsed;
                 break;
@@ -69,6 +77,7 @@ void TestEventTimer::oneSecondRunsOutAtNineteenthBoundary() {
         QVERIFY(firstExpired > 990u && firstExpired <= 1045u);
         now = start + 5000; // and stays run out
         QVERIFY(TimerExpired(timer));
+        QCOMPARE(MsUntilExpired(timer), 0);
     }
 }
 
