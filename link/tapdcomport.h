@@ -7,6 +7,7 @@
 #include <QSerialPort>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -33,6 +34,8 @@ public:
     void SetComNumber(quint16 comNumber);
 
     qint32 Baud() const { return FBaud; }
+    // How long one character takes on the line, start and stop bits included.
+    std::chrono::microseconds CharacterTime() const;
     // On an open port a new rate takes effect at once.
     void SetBaud(qint32 baud);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "replypacing.h"
 #include "tlinkparts.h"
 
 #include <QByteArray>
@@ -38,6 +39,7 @@ private:
     void Count(const QByteArray& frame);
 
     TLinkParts FParts;
+    TReplyPacing FPacing;
 };
 
 // The caption of the frame label for a frame: the frame as sent.
