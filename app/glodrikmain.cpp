@@ -1,5 +1,6 @@
 #include "glodrikmain.h"
 
+#include "firstpaintprobe.h"
 #include "programicon.h"
 #include "taboutbox.h"
 #include "tformmain.h"
@@ -29,6 +30,7 @@ int GlodrikMain(int& argc, char** argv) {
         TFormMain FormMain;
         TAboutBox AboutBox;
         FormMain.AboutBox = &AboutBox;
+        TFirstPaintProbe::InstallIfAsked(FormMain);
         FormMain.showMaximized();
         return application.exec();
     } catch (const std::exception& error) {

@@ -1,0 +1,99 @@
+// Starts the real program and a bare Qt main window in turns, each N times,
+// and prints the time from the start of the process to the first paint of
+// its main window: the median of each and their ratio.
+//
+//   build/bench/startbench [--runs N]
+//
+// Runs offscreen unless QT_QPA_PLATFORM says otherwise (xcb under xvfb-run
+// for the real painting).
+
+#include "benchsupport.h"
+#include "firstpaintprobe.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <optional>
+#include <vector>
+
+namespace {
+
+// Milliseconds from the start of `program` to its first paint; none when it
+// did not report one.
+std::optional<double> TimeToFirstPaint(const QString& program) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(TFirstPaintProbe::kVariable), QStringLiteral("1"));
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const auto start = std::chrono::steady_clock::now().time_since_epoch();
+    process.start(program, {});
+    if (!process.waitForFinished(30000)) {
+        process.kill();
+        process.waitForFinished();
+        return std::nullopt;
+    }
+    for (const QByteArray& line : process.readAllStandardOutput().split('\n')) {
+        if (!line.startsWith("first-paint "))
+            continue;
+        const auto painted = std::chrono::nanoseconds(line.mid(12).trimmed().toLongLong());
+        return std::chrono::duration<double, std::milli>(painted - start).count();
+    }
+    return std::nullopt;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QTemporaryDir runtime;
+    PrepareBenchEnvironment(runtime.path());
+    QCoreApplication application(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    parser.addOption({QStringLiteral("runs"), QStringLiteral("Starts of each program."),
+                      QStringLiteral("N"), QStringLiteral("10")});
+    parser.process(application);
+    const int runs = std::max(1, parser.value(QStringLiteral("runs")).toInt());
+
+    const QString glodrik = QStringLiteral(GLODRIK_PATH);
+    const QString bare = QStringLiteral(BARE_WINDOW_PATH);
+    // One start of each first, unmeasured: the file cache is then warm for both.
+    TimeToFirstPaint(glodrik);
+    TimeToFirstPaint(bare);
+    std::vector<double> glodrikMs;
+    std::vector<double> bareMs;
+    for (int i = 0; i < runs; ++i) {
+        const std::optional<double> a = TimeToFirstPaint(glodrik);
+        const std::optional<double> b = TimeToFirstPaint(bare);
+        if (!a || !b) {
+            std::fprintf(stderr, "startbench: %s reported no first paint\n",
+                         !a ? "glodrik" : "the bare window");
+            return 1;
+        }
+        glodrikMs.push_back(*a);
+        bareMs.push_back(*b);
+    }
+    const double g = Median(glodrikMs);
+    const double b = Median(bareMs);
+    std::printf("platform               %s\n", qgetenv("QT_QPA_PLATFORM").constData());
+    std::printf("starts                 %d of each, in turns\n", runs);
+    std::printf("bare Qt main window    %.1f ms to first paint (median; %.1f to %.1f)\n", b,
+                *std::min_element(bareMs.begin(), bareMs.end()),
+                *std::max_element(bareMs.begin(), bareMs.end()));
+    std::printf("Glodrik                %.1f ms to first paint (median; %.1f to %.1f)\n", g,
+                *std::min_element(glodrikMs.begin(), glodrikMs.end()),
+                *std::max_element(glodrikMs.begin(), glodrikMs.end()));
+    std::printf("ratio                  %.2f (goal <= 1.3)\n", g / b);
+    return 0;
+}
