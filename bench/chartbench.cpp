@@ -134,10 +134,14 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     const int ticks = argc > 1 ? std::max(1, atoi(argv[1])) : 30;
 
-    const long emptyKiB = ResidentKiB();
     {
         TFormMain burner;
         ShowBothCharts(burner);
+        // The window's own memory (its paint buffers, fonts, the first
+        // redraws) is no part of what a held sample costs.
+        burner.Form().Chart1->replot();
+        burner.Form().Chart2->replot();
+        const long emptyKiB = ResidentKiB();
         std::printf("chartbench: charts %dx%d, %d ticks per figure\n",
                     burner.Form().Chart1->width(), burner.Form().Chart1->height(), ticks);
         TickFigures(burner, "burner-like", &Burner, ticks);
@@ -146,8 +150,8 @@ int main(int argc, char** argv) {
         const int series =
             int(burner.Logs().TemperatureSeries().size() + burner.Logs().SequenceSeries().size());
         const double perSample = (weekKiB - emptyKiB) * 1024.0 / held;
-        std::printf("  memory: %.1f MiB more for %d samples of %d series: %.0f bytes per sample, "
-                    "%.1f per value\n",
+        std::printf("  memory: %.1f MiB more for %d samples of %d series: %.0f bytes per sample "
+                    "(goal 96), %.1f per value\n",
                     (weekKiB - emptyKiB) / 1024.0, held, series, perSample, perSample / series);
     }
     TFormMain form;

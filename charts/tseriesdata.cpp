@@ -4,44 +4,53 @@
 #include <cmath>
 
 void TSeriesData::Append(double y) {
-    const auto at = std::uint32_t(FY.size());
-    FY.push_back(y);
+    const auto at = std::uint32_t(FY.Count());
+    FY.Append(y);
     for (size_t j = 0; j < FLevels.size(); ++j) {
         std::vector<TBlock>& level = FLevels[j];
         const size_t index = at >> (kFirstLevelShift + j);
         if (index == level.size()) {
-            level.push_back({y, y, at, at});
+            level.push_back({at, at});
             continue;
         }
         TBlock& block = level[index];
-        if (y < block.Min) {
-            block.Min = y;
+        if (y < FY[block.MinAt])
             block.MinAt = at;
-        }
-        if (y > block.Max) {
-            block.Max = y;
+        if (y > FY[block.MaxAt])
             block.MaxAt = at;
-        }
     }
-    // A level begins when the data first fills one of its blocks.
+    // A level begins when the data first fills one of its blocks: its first
+    // block spans everything held, the two blocks of the level below it.
     const qsizetype size = qsizetype(1) << (kFirstLevelShift + FLevels.size());
     if (Count() == size) {
-        const auto [low, high] = std::minmax_element(FY.begin(), FY.end());
-        FLevels.push_back({TBlock{*low, *high, std::uint32_t(low - FY.begin()),
-                                  std::uint32_t(high - FY.begin())}});
+        const auto [minAt, maxAt] = FLevels.empty()
+                                        ? ExtremesOfPoints(0, size - 1)
+                                        : Extremes(0, size - 1);
+        FLevels.push_back({TBlock{std::uint32_t(minAt), std::uint32_t(maxAt)}});
     }
 }
 
+std::pair<qsizetype, qsizetype> TSeriesData::ExtremesOfPoints(qsizetype from, qsizetype to) const {
+    qsizetype minAt = from;
+    qsizetype maxAt = from;
+    for (qsizetype at = from + 1; at <= to; ++at) {
+        if (FY[at] < FY[minAt])
+            minAt = at;
+        if (FY[at] > FY[maxAt])
+            maxAt = at;
+    }
+    return {minAt, maxAt};
+}
+
 void TSeriesData::Clear() {
-    FY.clear();
-    FY.shrink_to_fit();
+    FY.Clear();
     FLevels.clear();
 }
 
 void TSeriesData::AddGroup(QVector<QCPGraphData>& points, qsizetype minAt, qsizetype maxAt) const {
     const auto add = [&](qsizetype index) {
         if (points.isEmpty() || points.constLast().key < double(index))
-            points.append(QCPGraphData(double(index), FY[size_t(index)]));
+            points.append(QCPGraphData(double(index), FY[index]));
     };
     add(std::min(minAt, maxAt));
     add(std::max(minAt, maxAt));
@@ -51,9 +60,9 @@ std::pair<qsizetype, qsizetype> TSeriesData::Extremes(qsizetype from, qsizetype 
     qsizetype minAt = from;
     qsizetype maxAt = from;
     const auto take = [&](qsizetype low, qsizetype high) {
-        if (FY[size_t(low)] < FY[size_t(minAt)])
+        if (FY[low] < FY[minAt])
             minAt = low;
-        if (FY[size_t(high)] > FY[size_t(maxAt)])
+        if (FY[high] > FY[maxAt])
             maxAt = high;
     };
     for (qsizetype at = from; at <= to;) {
@@ -79,7 +88,7 @@ std::pair<qsizetype, qsizetype> TSeriesData::Extremes(qsizetype from, qsizetype 
 
 QVector<QCPGraphData> TSeriesData::Outline(double lower, double upper, int columns) const {
     QVector<QCPGraphData> points;
-    if (FY.empty() || !(upper >= lower))
+    if (FY.IsEmpty() || !(upper >= lower))
         return points;
     const qsizetype last = Count() - 1;
     const auto clamp = [last](double key) {
@@ -94,7 +103,7 @@ QVector<QCPGraphData> TSeriesData::Outline(double lower, double upper, int colum
     if (count <= 4 * qsizetype(columns)) {
         points.reserve(count);
         for (qsizetype i = first; i <= end; ++i)
-            points.append(QCPGraphData(double(i), FY[size_t(i)]));
+            points.append(QCPGraphData(double(i), FY[i]));
         return points;
     }
     // One group per column; wide columns start on a block boundary, so
@@ -105,7 +114,7 @@ QVector<QCPGraphData> TSeriesData::Outline(double lower, double upper, int colum
         return aligned && column > 0 ? at & ~((qsizetype(1) << kFirstLevelShift) - 1) : at;
     };
     points.reserve(2 * columns + 2);
-    points.append(QCPGraphData(double(first), FY[size_t(first)]));
+    points.append(QCPGraphData(double(first), FY[first]));
     for (qsizetype column = 0; column < columns; ++column) {
         const qsizetype from = boundary(column);
         const qsizetype to = boundary(column + 1) - 1;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "chunkedarray.h"
+
 #include <QVector>
 
 #include <qcustomplot.h>
@@ -16,8 +18,8 @@ class TSeriesData {
 public:
     void Append(double y);
     void Clear();
-    qsizetype Count() const { return qsizetype(FY.size()); }
-    double Y(qsizetype index) const { return FY[size_t(index)]; }
+    qsizetype Count() const { return FY.Count(); }
+    double Y(qsizetype index) const { return FY[index]; }
 
     // The points that draw the stretch of keys lower..upper into `columns`
     // columns as the whole data would: every point while there are few, else
@@ -27,9 +29,8 @@ public:
     QVector<QCPGraphData> Outline(double lower, double upper, int columns) const;
 
 private:
+    // A block keeps where its extremes lie; their values are in FY.
     struct TBlock {
-        double Min;
-        double Max;
         std::uint32_t MinAt;
         std::uint32_t MaxAt;
     };
@@ -37,9 +38,11 @@ private:
 
     // Where the lowest and the highest value of the points from..to lie.
     std::pair<qsizetype, qsizetype> Extremes(qsizetype from, qsizetype to) const;
+    // The same, point by point.
+    std::pair<qsizetype, qsizetype> ExtremesOfPoints(qsizetype from, qsizetype to) const;
     void AddGroup(QVector<QCPGraphData>& points, qsizetype minAt, qsizetype maxAt) const;
 
-    std::vector<double> FY;
+    TChunkedArray<double> FY;
     // FLevels[j] holds blocks of 64 << j points.
     std::vector<std::vector<TBlock>> FLevels;
 };
