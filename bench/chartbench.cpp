@@ -95,6 +95,20 @@ double TickCost(TFormMain& form, TProfile profile, int ticks, int& second) {
     return double(timer.nsecsElapsed()) / 1e6 / ticks;
 }
 
+// Milliseconds per tick spent outlining the series of both charts (the part
+// of a redraw that reads the samples held).
+double OutlineCost(TFormMain& form, int ticks) {
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < ticks; ++i) {
+        for (TChartSeries* series : form.Logs().TemperatureSeries())
+            series->PrepareGraph();
+        for (TChartSeries* series : form.Logs().SequenceSeries())
+            series->PrepareGraph();
+    }
+    return double(timer.nsecsElapsed()) / 1e6 / ticks;
+}
+
 } // namespace
 
 // A window whose two charts are both on screen at the size of the log page.
@@ -124,8 +138,9 @@ void TickFigures(TFormMain& form, const char* name, TProfile profile, int ticks)
     Fill(form, profile, second, kWeek);
     second = kWeek;
     const double week = TickCost(form, profile, ticks, second);
-    std::printf("    tick, %7d samples held: %6.2f ms  (goal 16 ms: %.2f of it)\n", kWeek, week,
-                week / 16.0);
+    std::printf("    tick, %7d samples held: %6.2f ms  (goal 16 ms: %.2f of it; outlines %.2f ms)\n",
+                kWeek, week, week / 16.0, OutlineCost(form, ticks));
+    std::printf("    ratio week to empty: %.2f (goal <= 1.5)\n", week / empty);
 }
 
 int main(int argc, char** argv) {
