@@ -268,11 +268,6 @@ void TApdComPort::ProcessCommunications() {
     QThread::yieldCurrentThread();
 }
 
-std::chrono::microseconds TApdComPort::CharacterTime() const {
-    const int bits = 1 + DataBits + (Parity == TParity::pNone ? 0 : 1) + StopBits;
-    return std::chrono::microseconds(FBaud > 0 ? 1000000LL * bits / FBaud : 0);
-}
-
 QString TApdComPort::SettingsText() const {
     static const char parities[] = {'N', 'O', 'E', 'M', 'S'};
     return LineSettingsText(FBaud, DataBits, parities[int(Parity)], StopBits);

@@ -7,7 +7,6 @@
 #include <QSerialPort>
 #include <QString>
 
-#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -34,8 +33,6 @@ public:
     void SetComNumber(quint16 comNumber);
 
     qint32 Baud() const { return FBaud; }
-    // How long one character takes on the line, start and stop bits included.
-    std::chrono::microseconds CharacterTime() const;
     // On an open port a new rate takes effect at once.
     void SetBaud(qint32 baud);
 

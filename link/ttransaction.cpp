@@ -12,7 +12,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <thread>
 
 namespace {
 
@@ -36,15 +35,13 @@ bool TTransaction::SendMsg(const QByteArray& frame, TZuIO* writing) {
 
     EventTimer timer;
     NewTimerSecs(timer, 1);
-    FPacing.Begin(frame);
     // A pass with no character waiting sleeps until something happens: a
     // character (the port's read notifier wakes the event loop), an event of
-    // the window, or this timer. Once a reply has begun, the rest of it comes
-    // at line rate: the pass sleeps until it is due and takes it in one wake.
-    // The timer is set to the time left, at most kLongestSleepMs, so that a
-    // clock other than the real one (tests run it faster) still ends the wait
-    // soon after its time-out. Sleeping on the line and the reply's pace
-    // instead of a millisecond at a time saves most wake-ups of a transaction.
+    // the window, or this timer. The timer is set to the time left, at most
+    // kLongestSleepMs, so that a clock other than the real one (tests run it
+    // faster) still ends the wait soon after its time-out. Sleeping on the
+    // line instead of a millisecond at a time saves most of the wake-ups of
+    // a transaction.
     QTimer wake;
     wake.setSingleShot(true);
     wake.setTimerType(Qt::PreciseTimer);
@@ -55,14 +52,10 @@ bool TTransaction::SendMsg(const QByteArray& frame, TZuIO* writing) {
         QCoreApplication::processEvents();
         if (!FParts.LedConnected->GetOn())
             return false;
-        const int msLeft = std::clamp(MsUntilExpired(timer), 1, kLongestSleepMs);
         if (port.CharReady()) {
             reply.Add(port.GetChar());
-            FPacing.Took();
-        } else if (const auto due = FPacing.RestDue(port.CharacterTime()); due.count() > 0) {
-            std::this_thread::sleep_for(std::min(due, std::chrono::microseconds(msLeft * 1000)));
         } else {
-            wake.start(msLeft);
+            wake.start(std::clamp(MsUntilExpired(timer), 1, kLongestSleepMs));
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
             // Handlers may have run during the sleep as well.
             if (!FParts.LedConnected->GetOn())
@@ -71,7 +64,6 @@ bool TTransaction::SendMsg(const QByteArray& frame, TZuIO* writing) {
     } while (!reply.Complete() && !TimerExpired(timer));
 
     if (reply.Complete()) {
-        FPacing.Completed();
         ++Replies;
         LastReply = std::chrono::steady_clock::now();
         // A change made while the write waited has a frame of its own, and

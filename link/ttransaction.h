@@ -1,6 +1,5 @@
 #pragma once
 
-#include "replypacing.h"
 #include "tlinkparts.h"
 
 #include <QByteArray>
@@ -39,7 +38,6 @@ private:
     void Count(const QByteArray& frame);
 
     TLinkParts FParts;
-    TReplyPacing FPacing;
 };
 
 // The caption of the frame label for a frame: the frame as sent.

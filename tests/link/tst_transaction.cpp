@@ -73,22 +73,6 @@ void TestTransaction::replyCollection() {
     QCOMPARE(f.transaction->FreqCount, 1); // a request for "Inputs" is counted
 }
 
-// The wait sleeps until the rest of a begun reply is due, judged by the
-// last reply to the same request: replies longer and shorter than the one
-// before, coming a character at a time, are each taken whole and alone.
-void TestTransaction::repliesOfChangingLength() {
-    LinkFixture f("Ca");
-    const QList<QPair<QByteArray, int>> replies = {
-        {" a5\r", 0x5}, {" a1234\r", 0x1234}, {" a7\r", 0x7}, {" a00FF\r", 0xFF}, {" aC\r", 0xC}};
-    for (const auto& [reply, value] : replies) {
-        f.peer.Pieces = int(reply.size()); // a character at a time
-        f.peer.Reply = [reply](const QByteArray&) { return reply; };
-        QVERIFY2(f.transaction->SendMsg(" Ra\r"), reply.constData());
-        QCOMPARE(f['a']->Value(), value);
-    }
-    QCOMPARE(f.port.CharReady(), false); // nothing left over for the next transaction
-}
-
 void TestTransaction::noReplyFailsAfterOneSecond() {
     LinkFixture f("Ca");
     f.peer.Reply = [](const QByteArray&) { return QByteArray(" C1"); }; // no carriage return

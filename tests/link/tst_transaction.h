@@ -11,7 +11,6 @@ private slots:
     void readFrame();
     void replyCollection_data();
     void replyCollection();
-    void repliesOfChangingLength();
     void noReplyFailsAfterOneSecond();
     void lateReplyIsTakenByTheNextTransaction();
     void photoCellBlockOfTwenty();
