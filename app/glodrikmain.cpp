@@ -25,6 +25,7 @@ int GlodrikMain(int& argc, char** argv) {
         TAboutBox AboutBox;
         FormMain.AboutBox = &AboutBox;
         FormMain.showMaximized();
+        FormMain.OfferLeftJournals();
         return application.exec();
     } catch (const std::exception& error) {
         // Start-up failed: say why, and tell whoever started the program.

@@ -11,6 +11,8 @@
 int main(int argc, char** argv) {
     // The application object under test is the one the tests run in.
     TGlodrikApplication application(argc, argv);
+    // The logs' journals go to a folder of the tests' own.
+    StateFolderScope state;
     int status = 0;
     status |= RunTest<TestApplication>(argc, argv);
     status |= RunTest<TestFileDialogs>(argc, argv);

@@ -2,7 +2,10 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLocale>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -23,6 +26,41 @@ public:
 
 private:
     QLocale FPrevious;
+};
+
+// Points an environment variable at a temporary folder for the lifetime of
+// the object, and puts back what it was.
+class FolderVariableScope {
+public:
+    explicit FolderVariableScope(const char* name)
+        : FName(name), FPrevious(qgetenv(name)), FHadPrevious(qEnvironmentVariableIsSet(name)) {
+        qputenv(name, QFile::encodeName(FDir.path()));
+    }
+    ~FolderVariableScope() {
+        if (FHadPrevious)
+            qputenv(FName, FPrevious);
+        else
+            qunsetenv(FName);
+    }
+    FolderVariableScope(const FolderVariableScope&) = delete;
+    FolderVariableScope& operator=(const FolderVariableScope&) = delete;
+
+    QString Path() const { return FDir.path(); }
+
+private:
+    const char* FName;
+    QTemporaryDir FDir;
+    QByteArray FPrevious;
+    bool FHadPrevious;
+};
+
+// The user's state folder in a temporary folder: where the logs' journals go.
+class StateFolderScope : public FolderVariableScope {
+public:
+    StateFolderScope() : FolderVariableScope("XDG_STATE_HOME") {}
+    QString JournalFolder() const { return Path() + QStringLiteral("/glodrik"); }
+    // The journals in it, by file name.
+    QStringList Files() const { return QDir(JournalFolder()).entryList(QDir::Files, QDir::Name); }
 };
 
 inline QLocale SwedishLocale() {

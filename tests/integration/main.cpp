@@ -4,5 +4,7 @@
 #include "tst_simulatorwindow.h"
 
 int main(int argc, char** argv) {
+    // The logs' journals go to a folder of the tests' own.
+    StateFolderScope state;
     return RunTests<TestSimulatorLink, TestSimulatorWindow, TestSimulatorBootLoader>(argc, argv);
 }

@@ -1,0 +1,199 @@
+#include "tlogcommands.h"
+
+#include "csvfile.h"
+#include "freetext.h"
+#include "logfile.h"
+#include "sampletimes.h"
+#include "tchart.h"
+#include "tchartmenu.h"
+#include "tchartreadout.h"
+#include "tfiledialogs.h"
+#include "tglodrikapplication.h"
+#include "tmessagebox.h"
+
+#include <QLocale>
+#include <QPlainTextEdit>
+
+#include <algorithm>
+
+namespace {
+
+const char* const kCsvFilter = "CSV-fil(*.csv)|*.csv";
+const char* const kImageFilter = "PNG-bild(*.png)|*.png|PDF-dokument(*.pdf)|*.pdf";
+
+bool SameLength(const QList<TChartSeries*>& series) {
+    return std::all_of(series.begin(), series.end(), [&](const TChartSeries* one) {
+        return one->Count() == series.constFirst()->Count();
+    });
+}
+
+} // namespace
+
+TLogCommands::TLogCommands(TLogPage page, const TProcessImage& image, TJournalOwner& journals,
+                           TFileDialog& saveDialog, TFileDialog& openDialog, QWidget* window)
+    : QObject(window), FPage(std::move(page)), FImage(image),
+      FJournal(journals, FPage.Extension), FSaveDialog(saveDialog), FOpenDialog(openDialog),
+      FWindow(window), FReadout(new TChartReadout(*FPage.Chart)),
+      FMenu(new TChartMenu(*FPage.Chart)) {
+    connect(FPage.Memo, &QPlainTextEdit::textChanged, this, [this] { FMemoChanged = true; });
+    FReadout->SampleTime = [times = FPage.Times](int index) { return times->At(index); };
+    FMenu->SaveImage = [this](TChart&) { SaveChartImage(); };
+}
+
+void TLogCommands::WriteJournal() {
+    const QLocale locale;
+    FJournal.Write(LogFileLines(LoggHeaderLines(FImage, QStringLiteral("!"), Now(), locale),
+                                FreeTextLines(*FPage.Memo), FPage.Series, locale));
+    FMemoChanged = false;
+    FJournalFailed = false;
+}
+
+void TLogCommands::ShowJournalError(const std::exception& error) {
+    // Once, not at every tick; the next whole write tries again.
+    if (FJournalFailed)
+        return;
+    FJournalFailed = true;
+    TGlodrikApplication::ShowException(error);
+}
+
+void TLogCommands::Sample() {
+    FPage.TakeSample();
+    FUnsaved = true;
+    try {
+        // A new row is appended; the whole log is written when the journal
+        // starts, when the free text changed, or when rows of a file left
+        // the series of unequal length (a row then is not the last values).
+        if (FJournal.Exists() && !FMemoChanged && !FJournalFailed && SameLength(FPage.Series))
+            FJournal.Append(
+                LogDataRow(FPage.Series, FPage.Series.constFirst()->Count() - 1, QLocale()));
+        else
+            WriteJournal();
+    } catch (const std::exception& error) {
+        ShowJournalError(error);
+    }
+}
+
+void TLogCommands::Erase() {
+    if (FUnsaved &&
+        !TMessageBox::AskYesNo(TMessageBox::TKind::Warning,
+                               QString::fromUtf8("Loggen är inte sparad. Radera ändå?"), FWindow,
+                               TMessageBox::TDefault::No))
+        return;
+    FPage.EraseLog();
+    FJournal.Remove();
+    FUnsaved = false;
+}
+
+void TLogCommands::Save() {
+    TGlodrikApplication::Guarded([&] {
+        TFilterScope scope(FSaveDialog, FPage.Filter);
+        if (!FSaveDialog.Execute(FWindow))
+            return;
+        const QLocale locale;
+        // The new file replaces an existing one only once it is complete.
+        SaveLogFile(FSaveDialog.FileName,
+                    LogFileLines(LoggHeaderLines(FImage, QStringLiteral("!"), Now(), locale),
+                                 FreeTextLines(*FPage.Memo), FPage.Series, locale));
+        FJournal.Remove();
+        FUnsaved = false;
+    });
+}
+
+void TLogCommands::Load(const QStringList& lines) {
+    FPage.EraseLog();
+    FJournal.Remove();
+    FUnsaved = false;
+    FPage.Memo->clear();
+    QStringList memoLines;
+    const auto addMemoLine = [&memoLines](const QString& line) { memoLines << line; };
+    const auto showMemo = [&] {
+        if (!memoLines.isEmpty())
+            SetFreeTextLines(*FPage.Memo, memoLines);
+    };
+    const QLocale locale;
+    try {
+        for (const QString& line : lines)
+            FPage.ReadLine(line, FPage.Series, addMemoLine, locale);
+    } catch (...) {
+        showMemo(); // what was read before the bad row stays
+        throw;
+    }
+    showMemo();
+}
+
+void TLogCommands::Read() {
+    TGlodrikApplication::Guarded([&] {
+        TFilterScope scope(FOpenDialog, FPage.Filter);
+        if (!FOpenDialog.Execute(FWindow))
+            return;
+        // Only a file that could be read replaces the log.
+        Load(ReadLogFileLines(FOpenDialog.FileName));
+    });
+}
+
+void TLogCommands::ExportCsv() {
+    TGlodrikApplication::Guarded([&] {
+        TFilterScope scope(FSaveDialog, QString::fromLatin1(kCsvFilter));
+        if (!FSaveDialog.Execute(FWindow))
+            return;
+        SaveWholeFile(FSaveDialog.FileName, LogCsvText(FPage.Series, *FPage.Times, QLocale()));
+    });
+}
+
+void TLogCommands::SaveChartImage() {
+    TGlodrikApplication::Guarded([&] {
+        TFilterScope scope(FSaveDialog, QString::fromLatin1(kImageFilter));
+        if (!FSaveDialog.Execute(FWindow))
+            return;
+        FPage.Chart->SaveImage(FSaveDialog.FileName);
+    });
+}
+
+void TLogCommands::Restore(const QString& journalPath) {
+    TGlodrikApplication::Guarded([&] {
+        Load(ReadLogFileLines(journalPath));
+        // Taken live and never saved: still unsaved, and journaled as ours
+        // before the left journal goes.
+        FUnsaved = true;
+        WriteJournal();
+        QFile::remove(journalPath);
+    });
+}
+
+void OfferLeftJournals(const QList<TLogCommands*>& logs, QWidget* window) {
+    TGlodrikApplication::Guarded([&] {
+        for (const TLeftJournal& left : LeftJournals()) {
+            const auto log = std::find_if(logs.begin(), logs.end(), [&](const TLogCommands* one) {
+                return one->Extension() == left.Extension;
+            });
+            if (log == logs.end())
+                continue;
+            const QString question =
+                QString::fromUtf8("Glodrik avslutades utan att loggen sparades. Återställa "
+                                  "loggen från %1 (%2 värden)?")
+                    .arg(LogDateTime(left.LastWritten, QLocale()))
+                    .arg(left.Rows);
+            if (TMessageBox::AskYesNo(TMessageBox::TKind::Warning, question, window,
+                                      TMessageBox::TDefault::Yes)) {
+                (*log)->Restore(left.Path);
+            } else {
+                TGlodrikApplication::Guarded([&] {
+                    TMessageBox::Show(TMessageBox::TKind::Information,
+                                      QStringLiteral("Loggen finns kvar i filen ") +
+                                          KeepLeftJournal(left),
+                                      window);
+                });
+            }
+        }
+    });
+}
+
+bool MayDiscardLogs(const QList<const TLogCommands*>& logs, QWidget* window) {
+    if (std::none_of(logs.begin(), logs.end(), [](const TLogCommands* log) {
+            return log->Unsaved();
+        }))
+        return true;
+    return TMessageBox::AskYesNo(TMessageBox::TKind::Warning,
+                                 QString::fromUtf8("Loggarna är inte sparade. Avsluta ändå?"),
+                                 window, TMessageBox::TDefault::No);
+}

@@ -1,0 +1,31 @@
+#include "sampletimes.h"
+
+#include <algorithm>
+
+void TSampleTimes::Set(qsizetype index, const QDateTime& when) {
+    if (index < 0)
+        return;
+    const qint64 seconds = when.toSecsSinceEpoch();
+    if (!FHasBase) {
+        FBase = seconds;
+        FHasBase = true;
+    }
+    if (size_t(index) >= FSeconds.size())
+        FSeconds.resize(size_t(index) + 1, kNone);
+    // 68 years either side of the first sample fit; a clock beyond that is clamped.
+    const qint64 offset = std::clamp<qint64>(seconds - FBase, INT32_MIN + 1, INT32_MAX);
+    FSeconds[size_t(index)] = std::int32_t(offset);
+}
+
+void TSampleTimes::Clear() {
+    FSeconds.clear();
+    FSeconds.shrink_to_fit();
+    FBase = 0;
+    FHasBase = false;
+}
+
+std::optional<QDateTime> TSampleTimes::At(qsizetype index) const {
+    if (index < 0 || size_t(index) >= FSeconds.size() || FSeconds[size_t(index)] == kNone)
+        return std::nullopt;
+    return QDateTime::fromSecsSinceEpoch(FBase + FSeconds[size_t(index)]);
+}
