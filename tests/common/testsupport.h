@@ -4,7 +4,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLocale>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -108,4 +115,81 @@ void OnModal(std::type_identity_t<std::function<void(T*)>> action, QObject* owne
         }
     });
     poll->start(5);
+}
+
+// Answers the message boxes shown from now on, one answer each, in order:
+// "Ja", "Nej" and "OK" click that button, "Enter" presses the box's default
+// button. Each box is recorded as its text and, for a question, the default
+// button: "... [Ja]" or "... [Nej]". A box beyond the answers is closed with
+// Escape and recorded all the same.
+class MessageBoxAnswers : public QObject {
+public:
+    explicit MessageBoxAnswers(QStringList answers) : FAnswers(std::move(answers)) {
+        auto* poll = new QTimer(this);
+        QObject::connect(poll, &QTimer::timeout, this, [this] { Answer(); });
+        poll->start(5);
+    }
+
+    QStringList Shown;
+
+private:
+    void Answer() {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || box->property("answered").toBool() || !box->isVisible())
+            return;
+        box->setProperty("answered", true);
+        QString shown = box->text();
+        if (box->button(QMessageBox::Yes)) {
+            const bool yes = box->defaultButton() == box->button(QMessageBox::Yes);
+            const bool no = box->defaultButton() == box->button(QMessageBox::No);
+            shown += yes ? QStringLiteral(" [Ja]") : no ? QStringLiteral(" [Nej]") : QString();
+        }
+        Shown << shown;
+        const QString answer = FAnswers.isEmpty() ? QString() : FAnswers.takeFirst();
+        QPointer<QMessageBox> guard(box);
+        if (answer == QLatin1String("Enter"))
+            QTest::keyClick(box, Qt::Key_Return);
+        else if (answer == QLatin1String("Ja"))
+            box->button(QMessageBox::Yes)->click();
+        else if (answer == QLatin1String("Nej"))
+            box->button(QMessageBox::No)->click();
+        else if (answer == QLatin1String("OK"))
+            box->button(QMessageBox::Ok)->click();
+        else
+            QTest::keyClick(box, Qt::Key_Escape);
+    }
+
+    QStringList FAnswers;
+};
+
+// The rows of a CSV file as Python's csv module reads them (the file opened
+// as UTF-8 with its byte-order mark, fields split at `separator`); empty
+// when python3 cannot be run.
+inline QList<QStringList> ReadCsvWithPython(const QString& path, QChar separator) {
+    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    QList<QStringList> rows;
+    if (python.isEmpty())
+        return rows;
+    const QString script = QStringLiteral(
+        "import csv, json, sys\n"
+        "with open(sys.argv[1], encoding='utf-8-sig', newline='') as f:\n"
+        "    rows = list(csv.reader(f, delimiter=sys.argv[2], strict=True))\n"
+        "sys.stdout.write(json.dumps(rows))\n");
+    QProcess reader;
+    reader.start(python, {QStringLiteral("-c"), script, path, QString(separator)});
+    if (!reader.waitForFinished(30000) || reader.exitCode() != 0) {
+        qWarning("python3: %s", reader.readAllStandardError().constData());
+        return rows;
+    }
+    for (const QJsonValue& row : QJsonDocument::fromJson(reader.readAllStandardOutput()).array()) {
+        QStringList fields;
+        for (const QJsonValue& field : row.toArray())
+            fields << field.toString();
+        rows << fields;
+    }
+    return rows;
+}
+
+inline bool HavePython() {
+    return !QStandardPaths::findExecutable(QStringLiteral("python3")).isEmpty();
 }
