@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <type_traits>
 
@@ -132,12 +133,19 @@ public:
 
     QStringList Shown;
 
+    // Every box answered has gone (its own event loop with it).
+    bool AllGone() const {
+        return std::all_of(FBoxes.begin(), FBoxes.end(),
+                           [](const QPointer<QMessageBox>& box) { return box.isNull(); });
+    }
+
 private:
     void Answer() {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box || box->property("answered").toBool() || !box->isVisible())
             return;
         box->setProperty("answered", true);
+        FBoxes << box;
         QString shown = box->text();
         if (box->button(QMessageBox::Yes)) {
             const bool yes = box->defaultButton() == box->button(QMessageBox::Yes);
@@ -146,7 +154,6 @@ private:
         }
         Shown << shown;
         const QString answer = FAnswers.isEmpty() ? QString() : FAnswers.takeFirst();
-        QPointer<QMessageBox> guard(box);
         if (answer == QLatin1String("Enter"))
             QTest::keyClick(box, Qt::Key_Return);
         else if (answer == QLatin1String("Ja"))
@@ -160,6 +167,7 @@ private:
     }
 
     QStringList FAnswers;
+    QList<QPointer<QMessageBox>> FBoxes;
 };
 
 // The rows of a CSV file as Python's csv module reads them (the file opened

@@ -1,4 +1,5 @@
 #include "testsupport.h"
+#include "tst_journalcrash.h"
 #include "tst_simulatorbootloader.h"
 #include "tst_simulatorlink.h"
 #include "tst_simulatorwindow.h"
@@ -6,5 +7,6 @@
 int main(int argc, char** argv) {
     // The logs' journals go to a folder of the tests' own.
     StateFolderScope state;
-    return RunTests<TestSimulatorLink, TestSimulatorWindow, TestSimulatorBootLoader>(argc, argv);
+    return RunTests<TestSimulatorLink, TestSimulatorWindow, TestSimulatorBootLoader,
+                    TestJournalCrash>(argc, argv);
 }
