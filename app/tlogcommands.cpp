@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -40,10 +41,21 @@ TLogCommands::TLogCommands(TLogPage page, const TProcessImage& image, TJournalOw
     FMenu->SaveImage = [this](TChart&) { SaveChartImage(); };
 }
 
+QStringList TLogCommands::HeadLines() const {
+    // A log file's lines without rows: the header and the free text.
+    const QLocale locale;
+    return LogFileLines(LoggHeaderLines(FImage, QStringLiteral("!"), Now(), locale),
+                        FreeTextLines(*FPage.Memo), {}, locale);
+}
+
 void TLogCommands::WriteJournal() {
     const QLocale locale;
-    FJournal.Write(LogFileLines(LoggHeaderLines(FImage, QStringLiteral("!"), Now(), locale),
-                                FreeTextLines(*FPage.Memo), FPage.Series, locale));
+    QStringList rows;
+    const int count = LogRowCount(FPage.Series);
+    rows.reserve(count);
+    for (int i = 0; i < count; ++i)
+        rows << LogDataRow(FPage.Series, i, locale);
+    FJournal.Write(HeadLines(), rows);
     FMemoChanged = false;
     FJournalFailed = false;
 }
@@ -60,17 +72,36 @@ void TLogCommands::Sample() {
     FPage.TakeSample();
     FUnsaved = true;
     try {
-        // A new row is appended; the whole log is written when the journal
-        // starts, when the free text changed, or when rows of a file left
-        // the series of unequal length (a row then is not the last values).
-        if (FJournal.Exists() && !FMemoChanged && !FJournalFailed && SameLength(FPage.Series))
-            FJournal.Append(
-                LogDataRow(FPage.Series, FPage.Series.constFirst()->Count() - 1, QLocale()));
-        else
+        if (!FJournal.Exists() && !FJournalFailed && SameLength(FPage.Series))
+            AdoptSavedFile();
+        // A new row is appended. The whole log is written when the journal
+        // starts, after it failed, or when rows of a file left the series of
+        // unequal length (a row then is not the last values); a changed free
+        // text gets a new head before the rows on disk.
+        if (!FJournal.Exists() || FJournalFailed || !SameLength(FPage.Series)) {
             WriteJournal();
+            return;
+        }
+        if (FMemoChanged) {
+            FJournal.ReplaceHead(HeadLines());
+            FMemoChanged = false;
+        }
+        FJournal.Append(
+            LogDataRow(FPage.Series, FPage.Series.constFirst()->Count() - 1, QLocale()));
     } catch (const std::exception& error) {
         ShowJournalError(error);
     }
+}
+
+bool TLogCommands::AdoptSavedFile() {
+    const std::optional<TSavedFile> saved = std::exchange(FSaved, std::nullopt);
+    if (!saved)
+        return false;
+    const QFileInfo file(saved->Path);
+    if (!file.exists() || file.size() != saved->Size || file.lastModified() != saved->Modified)
+        return false;
+    FJournal.Adopt(saved->Path, saved->HeadSize);
+    return true;
 }
 
 void TLogCommands::Erase() {
@@ -81,6 +112,7 @@ void TLogCommands::Erase() {
         return;
     FPage.EraseLog();
     FJournal.Remove();
+    FSaved.reset();
     FUnsaved = false;
 }
 
@@ -89,19 +121,22 @@ void TLogCommands::Save() {
         TFilterScope scope(FSaveDialog, FPage.Filter);
         if (!FSaveDialog.Execute(FWindow))
             return;
-        const QLocale locale;
+        const QString path = FSaveDialog.FileName;
+        const QStringList head = HeadLines();
         // The new file replaces an existing one only once it is complete.
-        SaveLogFile(FSaveDialog.FileName,
-                    LogFileLines(LoggHeaderLines(FImage, QStringLiteral("!"), Now(), locale),
-                                 FreeTextLines(*FPage.Memo), FPage.Series, locale));
+        SaveLogFile(path, LogFileLines(head, {}, FPage.Series, QLocale()));
         FJournal.Remove();
         FUnsaved = false;
+        FMemoChanged = false;
+        const QFileInfo file(path);
+        FSaved = TSavedFile{path, file.size(), file.lastModified(), LogFileText(head).size()};
     });
 }
 
 void TLogCommands::Load(const QStringList& lines) {
     FPage.EraseLog();
     FJournal.Remove();
+    FSaved.reset();
     FUnsaved = false;
     FPage.Memo->clear();
     QStringList memoLines;

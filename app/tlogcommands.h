@@ -3,11 +3,13 @@
 #include "tlogjournal.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <QList>
 #include <QObject>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QLocale;
 class QPlainTextEdit;
@@ -76,7 +78,9 @@ public:
 
 private:
     void Load(const QStringList& lines);
+    QStringList HeadLines() const;
     void WriteJournal();
+    bool AdoptSavedFile();
     void ShowJournalError(const std::exception& error);
 
     TLogPage FPage;
@@ -90,6 +94,15 @@ private:
     bool FUnsaved = false;
     bool FMemoChanged = false;
     bool FJournalFailed = false; // shown once until the journal is written again
+    // The file last saved, as written: when logging goes on, the journal
+    // starts as its copy (if it is still as written) rather than from scratch.
+    struct TSavedFile {
+        QString Path;
+        qint64 Size;
+        QDateTime Modified;
+        qint64 HeadSize;
+    };
+    std::optional<TSavedFile> FSaved;
 };
 
 // At start: offers each journal left by a program that did not end cleanly

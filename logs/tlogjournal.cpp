@@ -84,10 +84,34 @@ TLogJournal::~TLogJournal() {
     Remove();
 }
 
-void TLogJournal::Write(const QStringList& lines) {
+void TLogJournal::Write(const QStringList& head, const QStringList& rows) {
+    const QByteArray headText = LogFileText(head);
+    Replace(headText + LogFileText(rows), headText.size());
+}
+
+void TLogJournal::ReplaceHead(const QStringList& head) {
+    if (!FFile.isOpen())
+        throw std::logic_error("ReplaceHead: no journal");
+    QFile old(FFile.fileName());
+    if (!old.open(QIODevice::ReadOnly) || !old.seek(FHeadSize))
+        Fail(QStringLiteral("Cannot open file %1").arg(old.fileName()));
+    const QByteArray rows = old.readAll();
+    const QByteArray headText = LogFileText(head);
+    Replace(headText + rows, headText.size());
+}
+
+void TLogJournal::Adopt(const QString& logFile, qint64 headSize) {
+    QFile file(logFile);
+    if (!file.open(QIODevice::ReadOnly))
+        Fail(QStringLiteral("Cannot open file %1").arg(logFile));
+    Replace(file.readAll(), headSize);
+}
+
+void TLogJournal::Replace(const QByteArray& text, qint64 headSize) {
     const QString path = FOwner.JournalPath(FExtension);
     FFile.close();
-    SaveWholeFile(path, LogFileText(lines));
+    SaveWholeFile(path, text);
+    FHeadSize = headSize;
     FFile.setFileName(path);
     if (!FFile.open(QIODevice::WriteOnly | QIODevice::Append))
         Fail(QStringLiteral("Cannot open file %1").arg(path));

@@ -53,19 +53,29 @@ public:
     bool Exists() const { return FFile.isOpen(); }
     QString Path() const { return FFile.fileName(); }
 
-    // The whole log anew: replaces the journal with these lines, complete or
-    // not at all, and keeps it open for appending.
-    void Write(const QStringList& lines);
+    // The whole log anew: replaces the journal with the head (header and
+    // free-text lines) and the rows, complete or not at all, and keeps it
+    // open for appending.
+    void Write(const QStringList& head, const QStringList& rows);
+    // A new head before the rows already written, which are copied as they
+    // are on disk rather than formatted again (the free text changed).
+    void ReplaceHead(const QStringList& head);
     // Appends one line and pushes it to the disk. Throws std::runtime_error
     // when it cannot be written.
     void Append(const QString& line);
+    // The journal begins as a copy of a log file this program wrote (whose
+    // rows start headSize bytes in), instead of formatting every row again.
+    void Adopt(const QString& logFile, qint64 headSize);
     // Closes and deletes the journal.
     void Remove();
 
 private:
+    void Replace(const QByteArray& text, qint64 headSize);
+
     TJournalOwner& FOwner;
     QString FExtension;
     QFile FFile;
+    qint64 FHeadSize = 0; // bytes before the first row
 };
 
 // A journal left by a program that did not end cleanly.

@@ -189,6 +189,45 @@ void TestLogSafety::journalGoesWithTheLog() {
         QCOMPARE(state.Files(), QStringList()); // nor a lock left
 }
 
+// Logging on after a save: the journal starts again with the whole log, from
+// a copy of the file as saved, or formatted anew where the file changed.
+void TestLogSafety::journalGoesOnAfterASave_data() {
+    QTest::addColumn<QString>("file");
+    QTest::newRow("as saved") << "as saved";
+    QTest::newRow("changed since") << "changed";
+    QTest::newRow("removed since") << "removed";
+}
+
+void TestLogSafety::journalGoesOnAfterASave() {
+    QFETCH(QString, file);
+    LocaleScope swedish(SwedishLocale());
+    QTemporaryDir folder;
+    TFormMain form;
+    form.Form().MemoTemp->setPlainText(QStringLiteral("före"));
+    Record(form, 3);
+    chosenFile = folder.filePath(QStringLiteral("sparad.Log"));
+    QTest::mouseClick(form.Form().ButtonSaveTempLoggToFile, Qt::LeftButton);
+    const QByteArray saved = FileBytes(chosenFile);
+    if (file == QLatin1String("changed"))
+        WriteFile(chosenFile, saved + "1;2;3;4\r\n");
+    if (file == QLatin1String("removed"))
+        QFile::remove(chosenFile);
+
+    Record(form, 1);
+    const QString journal = form.TempLog().Journal().Path();
+    QCOMPARE(DataLines(ReadLogFileLines(journal)), Rows(form.Logs().TemperatureSeries()));
+    if (file == QLatin1String("as saved"))
+        QCOMPARE(FileBytes(journal),
+                 saved + LogFileText({Rows(form.Logs().TemperatureSeries()).constLast()}));
+    // The free text changed after that: a new head before the same rows.
+    form.Form().MemoTemp->setPlainText(QStringLiteral("efter"));
+    Record(form, 1);
+    const QStringList lines = ReadLogFileLines(journal);
+    QVERIFY(lines.contains(QStringLiteral("#efter")) && !lines.contains(QStringLiteral("#före")));
+    QCOMPARE(DataLines(lines), Rows(form.Logs().TemperatureSeries()));
+    QCOMPARE(DataLines(lines).size(), 5);
+}
+
 void TestLogSafety::eraseAsksForAnUnsavedLog_data() {
     QTest::addColumn<QString>("log");
     QTest::addColumn<QString>("history");

@@ -14,6 +14,8 @@ private slots:
     void everyTickReachesTheJournal();
     void journalGoesWithTheLog_data();
     void journalGoesWithTheLog();
+    void journalGoesOnAfterASave_data();
+    void journalGoesOnAfterASave();
     void eraseAsksForAnUnsavedLog_data();
     void eraseAsksForAnUnsavedLog();
     void closingAsksForUnsavedLogs_data();

@@ -37,7 +37,8 @@ qint64 EndedProcess() {
 
 void TestJournal::journalGrowsRowByRowAsALogFile() {
     StateFolderScope state;
-    const QStringList start = {"!;Datum:x", "#fri text", "612;45;-12;35"};
+    const QStringList head = {"!;Datum:x", "#fri text"};
+    const QStringList start = head + QStringList{"612;45;-12;35"};
     QString path;
     {
         TJournalOwner owner;
@@ -45,7 +46,7 @@ void TestJournal::journalGrowsRowByRowAsALogFile() {
         QVERIFY(!journal.Exists());
         QCOMPARE(state.Files(), QStringList()); // nothing on disk before the first sample
 
-        journal.Write(start);
+        journal.Write(head, {"612;45;-12;35"});
         path = journal.Path();
         QCOMPARE(QFileInfo(path).absolutePath(), state.JournalFolder());
         const QString base = QFileInfo(path).completeBaseName();
@@ -61,10 +62,19 @@ void TestJournal::journalGrowsRowByRowAsALogFile() {
                                                                   "614;46;-9;30"}));
         QCOMPARE(ReadLogFileLines(path).size(), 5);
 
+        // A new head (the free text changed): the rows on disk stay.
+        journal.ReplaceHead({"!;Datum:z", "#ny", "#text"});
+        journal.Append(QStringLiteral("615;46;-8;30"));
+        QCOMPARE(FileBytes(path), LogFileText({"!;Datum:z", "#ny", "#text", "612;45;-12;35",
+                                               "613;45;-10;35", "614;46;-9;30",
+                                               "615;46;-8;30"}));
+
         // Written anew: the whole log replaces the rows.
-        journal.Write({"!;Datum:y", "1;2;3;4"});
+        journal.Write({"!;Datum:y"}, {"1;2;3;4"});
         journal.Append(QStringLiteral("5;6;7;8"));
         QCOMPARE(FileBytes(path), LogFileText({"!;Datum:y", "1;2;3;4", "5;6;7;8"}));
+        journal.ReplaceHead({});
+        QCOMPARE(FileBytes(path), LogFileText({"1;2;3;4", "5;6;7;8"}));
         QCOMPARE(LeftJournals(state.JournalFolder()).size(), 0); // ours, and we run
     }
     // A clean end takes the journal and the lock.
@@ -75,7 +85,7 @@ void TestJournal::leftJournalsAreThoseOfEndedPrograms() {
     StateFolderScope state;
     TJournalOwner running;
     TLogJournal ours(running, QStringLiteral("Seq"));
-    ours.Write({"1;0;1;0;1;0"});
+    ours.Write({}, {"1;0;1;0;1;0"});
     const QString folder = state.JournalFolder();
     const QString ended = QString::number(EndedProcess());
     // A program that was killed: its lock names a process that is gone.
