@@ -2,8 +2,8 @@
 
 #include <QDir>
 #include <QFileDialog>
-#include <QHash>
 #include <QFileInfo>
+#include <QHash>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QStringList>
@@ -82,8 +82,8 @@ bool TFileDialog::ExecuteDialog(QWidget* parent) {
     // filter's own.
     QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
                      [&dialog, extension](const QString& chosen) {
-                         const QString own = FirstExtension(
-                             QStringLiteral("|") + chosen.section(u'(', -1).chopped(1));
+                         const QString own = FirstExtension(QStringLiteral("|") +
+                                                            chosen.section(u'(', -1).chopped(1));
                          dialog.setDefaultSuffix(own.isEmpty() ? extension : own);
                      });
     if (!FileName.isEmpty()) {

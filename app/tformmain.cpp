@@ -1,6 +1,7 @@
 #include "tformmain.h"
 
 #include "frames.h"
+#include "logfile.h"
 #include "steadylabels.h"
 #include "taboutbox.h"
 #include "tapdcomport.h"
@@ -11,7 +12,6 @@
 #include "thelpwindow.h"
 #include "tled.h"
 #include "tlinkconnection.h"
-#include "logfile.h"
 #include "tlivelogs.h"
 #include "tlogcommands.h"
 #include "tmessagebox.h"
@@ -180,8 +180,8 @@ void TFormMain::SetUpLogs() {
                    &ReadStateLoggLine,
                    [&logs] { logs.SampleSequence(); },
                    [&logs] { logs.EraseSequence(); }};
-    FTempLog = std::make_unique<TLogCommands>(temp, *FImage, *FJournals, *SaveDialog1,
-                                              *OpenDialog2, this);
+    FTempLog =
+        std::make_unique<TLogCommands>(temp, *FImage, *FJournals, *SaveDialog1, *OpenDialog2, this);
     FStateLog = std::make_unique<TLogCommands>(state, *FImage, *FJournals, *SaveDialog1,
                                                *OpenDialog2, this);
     for (TLogCommands* log : {FTempLog.get(), FStateLog.get()})

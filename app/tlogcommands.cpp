@@ -32,10 +32,9 @@ bool SameLength(const QList<TChartSeries*>& series) {
 
 TLogCommands::TLogCommands(TLogPage page, const TProcessImage& image, TJournalOwner& journals,
                            TFileDialog& saveDialog, TFileDialog& openDialog, QWidget* window)
-    : QObject(window), FPage(std::move(page)), FImage(image),
-      FJournal(journals, FPage.Extension), FSaveDialog(saveDialog), FOpenDialog(openDialog),
-      FWindow(window), FReadout(new TChartReadout(*FPage.Chart)),
-      FMenu(new TChartMenu(*FPage.Chart)) {
+    : QObject(window), FPage(std::move(page)), FImage(image), FJournal(journals, FPage.Extension),
+      FSaveDialog(saveDialog), FOpenDialog(openDialog), FWindow(window),
+      FReadout(new TChartReadout(*FPage.Chart)), FMenu(new TChartMenu(*FPage.Chart)) {
     connect(FPage.Memo, &QPlainTextEdit::textChanged, this, [this] { FMemoChanged = true; });
     FReadout->SampleTime = [times = FPage.Times](int index) { return times->At(index); };
     FMenu->SaveImage = [this](TChart&) { SaveChartImage(); };
@@ -105,10 +104,9 @@ bool TLogCommands::AdoptSavedFile() {
 }
 
 void TLogCommands::Erase() {
-    if (FUnsaved &&
-        !TMessageBox::AskYesNo(TMessageBox::TKind::Warning,
-                               QString::fromUtf8("Loggen är inte sparad. Radera ändå?"), FWindow,
-                               TMessageBox::TDefault::No))
+    if (FUnsaved && !TMessageBox::AskYesNo(TMessageBox::TKind::Warning,
+                                           QString::fromUtf8("Loggen är inte sparad. Radera ändå?"),
+                                           FWindow, TMessageBox::TDefault::No))
         return;
     FPage.EraseLog();
     FJournal.Remove();
@@ -224,9 +222,8 @@ void OfferLeftJournals(const QList<TLogCommands*>& logs, QWidget* window) {
 }
 
 bool MayDiscardLogs(const QList<const TLogCommands*>& logs, QWidget* window) {
-    if (std::none_of(logs.begin(), logs.end(), [](const TLogCommands* log) {
-            return log->Unsaved();
-        }))
+    if (std::none_of(logs.begin(), logs.end(),
+                     [](const TLogCommands* log) { return log->Unsaved(); }))
         return true;
     return TMessageBox::AskYesNo(TMessageBox::TKind::Warning,
                                  QString::fromUtf8("Loggarna är inte sparade. Avsluta ändå?"),

@@ -15,9 +15,9 @@
 #include "tchartreadout.h"
 #include "tfiledialogs.h"
 #include "tformmain.h"
+#include "tlivelogs.h"
 #include "tlogcommands.h"
 #include "tlogjournal.h"
-#include "tlivelogs.h"
 #include "tprocessimage.h"
 #include "ui_tformmain.h"
 
@@ -199,8 +199,8 @@ void ReadoutFigures(TFormMain& form, int moves) {
     timer.start();
     for (int i = 0; i < moves; ++i) {
         const QPointF at(plot.left() + 1 + (i * 7) % (plot.width() - 2), plot.center().y());
-        QMouseEvent move(QEvent::MouseMove, at, chart.mapToGlobal(at), Qt::NoButton,
-                         Qt::NoButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, at, chart.mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
         QApplication::sendEvent(&chart, &move);
         QApplication::processEvents(); // the repaint the layer asked for
     }

@@ -94,7 +94,7 @@ double TChartSeries::YValue(int index) const {
 }
 
 std::optional<std::pair<double, double>> TChartSeries::ValueRange(double lower,
-                                                                 double upper) const {
+                                                                  double upper) const {
     const qsizetype from = std::max<qsizetype>(0, qsizetype(std::ceil(lower)));
     const qsizetype to = std::min<qsizetype>(FData.Count() - 1, qsizetype(std::floor(upper)));
     if (from > to)

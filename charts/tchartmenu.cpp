@@ -4,8 +4,7 @@
 
 #include <QMenu>
 
-TChartMenu::TChartMenu(TChart& chart)
-    : QObject(&chart), FChart(chart), FMenu(new QMenu(&chart)) {
+TChartMenu::TChartMenu(TChart& chart) : QObject(&chart), FChart(chart), FMenu(new QMenu(&chart)) {
     FMenu->setObjectName(QStringLiteral("ChartMenu"));
     FFit = FMenu->addAction(QString::fromUtf8("Anpassa skalan efter data"));
     FReset = FMenu->addAction(QString::fromUtf8("Återställ vy"));

@@ -81,8 +81,7 @@ QList<TChartReadout::TLine> TChartReadout::Lines() const {
     QList<TLine> values;
     for (const TChartSeries* series : FChart.Series())
         if (FIndex < series->Count())
-            values.append({series->Title() + QStringLiteral(": ") +
-                               number(series->YValue(FIndex)),
+            values.append({series->Title() + QStringLiteral(": ") + number(series->YValue(FIndex)),
                            series->Colour()});
     if (values.isEmpty()) // the log was erased under the cursor
         return lines;

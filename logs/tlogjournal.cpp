@@ -65,9 +65,8 @@ QString TJournalOwner::JournalPath(const QString& extension) {
         QString base;
         do {
             base = QStringLiteral("%1/%2%3-%4").arg(folder, kPrefix, pid).arg(++next);
-        } while (!QDir(folder)
-                      .entryList({QFileInfo(base).fileName() + QStringLiteral(".*")})
-                      .isEmpty());
+        } while (
+            !QDir(folder).entryList({QFileInfo(base).fileName() + QStringLiteral(".*")}).isEmpty());
         auto lock = LockOf(base + QStringLiteral(".lock"));
         if (!lock->tryLock(0))
             Fail(QStringLiteral("Cannot create file %1.lock").arg(base));
@@ -135,9 +134,8 @@ void TLogJournal::Remove() {
 QList<TLeftJournal> LeftJournals(const QString& folder) {
     QList<TLeftJournal> left;
     const QDir dir(folder);
-    const QStringList names =
-        dir.entryList({kPrefix + QStringLiteral("*.Log"), kPrefix + QStringLiteral("*.Seq")},
-                      QDir::Files);
+    const QStringList names = dir.entryList(
+        {kPrefix + QStringLiteral("*.Log"), kPrefix + QStringLiteral("*.Seq")}, QDir::Files);
     for (const QString& name : names) {
         const QFileInfo file(dir.filePath(name));
         // A lock that can be taken is stale (or gone): its program has ended.
@@ -164,12 +162,12 @@ QString KeepLeftJournal(const TLeftJournal& journal) {
     const QFileInfo file(journal.Path);
     const QString name =
         (journal.Extension == QLatin1String("Seq") ? QStringLiteral("Sekvenslogg ")
-                                                    : QStringLiteral("Temperaturlogg ")) +
+                                                   : QStringLiteral("Temperaturlogg ")) +
         journal.LastWritten.toString(QStringLiteral("yyyy-MM-dd HH.mm.ss"));
     QString target = file.dir().filePath(name + u'.' + journal.Extension);
     for (int n = 2; QFileInfo::exists(target); ++n)
-        target = file.dir().filePath(QStringLiteral("%1 (%2).%3").arg(name).arg(n).arg(
-            journal.Extension));
+        target = file.dir().filePath(
+            QStringLiteral("%1 (%2).%3").arg(name).arg(n).arg(journal.Extension));
     if (!QFile::rename(journal.Path, target))
         Fail(QStringLiteral("Cannot create file %1").arg(target));
     return target;

@@ -25,19 +25,8 @@
 
 namespace {
 
-QString chosenFile; // what the replaced file dialog answers
+QString chosenFile;        // what the replaced file dialog answers
 QStringList dialogFolders; // the folder each replaced dialog opened in
-
-QByteArray FileBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 void SetPoint(TFormMain& form, const char* title, int value) {
     form.Image().Point(QString::fromUtf8(title))->UpdateWithNoEvent(value);
@@ -84,11 +73,19 @@ struct LogOf {
 LogOf Log(TFormMain& form, const QString& which) {
     Ui::TFormMain& ui = form.Form();
     if (which == QLatin1String("temp"))
-        return {form.TempLog(),         form.Logs().TemperatureSeries(), ui.ButtonRaderaTemp,
-                ui.ButtonSaveTempLoggToFile, ui.ButtonGetTempLoggFromFile, ui.ButtonExportTempCsv,
+        return {form.TempLog(),
+                form.Logs().TemperatureSeries(),
+                ui.ButtonRaderaTemp,
+                ui.ButtonSaveTempLoggToFile,
+                ui.ButtonGetTempLoggFromFile,
+                ui.ButtonExportTempCsv,
                 ui.Chart1};
-    return {form.StateLog(),         form.Logs().SequenceSeries(), ui.ButtonRaderaState,
-            ui.ButtonSaveStateLoggToFile, ui.ButtonGetStateLoggFromFile, ui.ButtonExportStateCsv,
+    return {form.StateLog(),
+            form.Logs().SequenceSeries(),
+            ui.ButtonRaderaState,
+            ui.ButtonSaveStateLoggToFile,
+            ui.ButtonGetStateLoggFromFile,
+            ui.ButtonExportStateCsv,
             ui.Chart2};
 }
 
@@ -238,13 +235,20 @@ void TestLogSafety::eraseAsksForAnUnsavedLog_data() {
         const auto row = [log](const char* name) {
             return &QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(log, name)));
         };
-        *row("empty") << log << "empty" << "" << false << true;
-        *row("unsaved, Ja") << log << "unsaved" << "Ja" << true << true;
-        *row("unsaved, Nej") << log << "unsaved" << "Nej" << true << false;
-        *row("unsaved, Enter takes Nej") << log << "unsaved" << "Enter" << true << false;
-        *row("saved") << log << "saved" << "" << false << true;
-        *row("read from a file") << log << "read" << "" << false << true;
-        *row("sampled after saving") << log << "saved, sampled" << "Ja" << true << true;
+        *row("empty") << log << "empty"
+                      << "" << false << true;
+        *row("unsaved, Ja") << log << "unsaved"
+                            << "Ja" << true << true;
+        *row("unsaved, Nej") << log << "unsaved"
+                             << "Nej" << true << false;
+        *row("unsaved, Enter takes Nej") << log << "unsaved"
+                                         << "Enter" << true << false;
+        *row("saved") << log << "saved"
+                      << "" << false << true;
+        *row("read from a file") << log << "read"
+                                 << "" << false << true;
+        *row("sampled after saving") << log << "saved, sampled"
+                                     << "Ja" << true << true;
     }
 }
 
@@ -295,13 +299,20 @@ void TestLogSafety::closingAsksForUnsavedLogs_data() {
         const auto row = [way](const char* name) {
             return &QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(way, name)));
         };
-        *row("unsaved, Ja") << way << "unsaved" << "Ja" << true << true;
-        *row("unsaved, Nej") << way << "unsaved" << "Nej" << true << false;
-        *row("unsaved, Enter takes Nej") << way << "unsaved" << "Enter" << true << false;
-        *row("empty") << way << "empty" << "" << false << true;
-        *row("saved") << way << "saved" << "" << false << true;
-        *row("read from a file") << way << "read" << "" << false << true;
-        *row("one saved, one not") << way << "one saved" << "Nej" << true << false;
+        *row("unsaved, Ja") << way << "unsaved"
+                            << "Ja" << true << true;
+        *row("unsaved, Nej") << way << "unsaved"
+                             << "Nej" << true << false;
+        *row("unsaved, Enter takes Nej") << way << "unsaved"
+                                         << "Enter" << true << false;
+        *row("empty") << way << "empty"
+                      << "" << false << true;
+        *row("saved") << way << "saved"
+                      << "" << false << true;
+        *row("read from a file") << way << "read"
+                                 << "" << false << true;
+        *row("one saved, one not") << way << "one saved"
+                                   << "Nej" << true << false;
     }
 }
 
@@ -348,8 +359,8 @@ void TestLogSafety::closingAsksForUnsavedLogs() {
     QCOMPARE(form.isVisible(), !closed);
     QCOMPARE(Rows(form.Logs().TemperatureSeries()), rows); // closing never erases
     if (!closed)
-        QVERIFY(form.Timer1->isActive() == false && ui.CheckBoxLoggaTemp->isChecked() ==
-                                                         (history != QLatin1String("empty")));
+        QVERIFY(form.Timer1->isActive() == false &&
+                ui.CheckBoxLoggaTemp->isChecked() == (history != QLatin1String("empty")));
 }
 
 void TestLogSafety::leftJournalIsOfferedBack_data() {
@@ -391,8 +402,8 @@ void TestLogSafety::leftJournalIsOfferedBack() {
                           "2026-12-12 06:30:05 (3 värden)? [Ja]");
     const QList<TChartSeries*>& series = form.Logs().TemperatureSeries();
     if (answer == QLatin1String("Nej")) {
-        const QString kept = state.JournalFolder() +
-                             QStringLiteral("/Temperaturlogg 2026-12-12 06.30.05.Log");
+        const QString kept =
+            state.JournalFolder() + QStringLiteral("/Temperaturlogg 2026-12-12 06.30.05.Log");
         QCOMPARE(answers.Shown,
                  (QStringList{question, QStringLiteral("Loggen finns kvar i filen ") + kept}));
         QCOMPARE(FileBytes(kept), bytes);
@@ -422,16 +433,18 @@ void TestLogSafety::saveDialogsAddTheOwnExtension_data() {
     QTest::addColumn<int>("filterDown"); // filters moved down before accepting
     QTest::addColumn<QString>("saved");
     QTest::addColumn<QByteArray>("start");
-    QTest::newRow(".Log") << "ButtonSaveTempLoggToFile" << "prov" << 0 << "prov.Log"
-                          << QByteArray("!;Datum:");
-    QTest::newRow(".Seq") << "ButtonSaveStateLoggToFile" << "prov" << 0 << "prov.Seq"
-                          << QByteArray("!;Datum:");
-    QTest::newRow("typed with it") << "ButtonSaveTempLoggToFile" << "prov.Log" << 0 << "prov.Log"
-                                   << QByteArray("!;Datum:");
-    QTest::newRow("CSV") << "ButtonExportStateCsv" << "tabell" << 0 << "tabell.csv"
-                         << QByteArray("\xEF\xBB\xBFTid");
-    QTest::newRow("PNG") << "Chart1" << "bild" << 0 << "bild.png" << QByteArray("\x89PNG");
-    QTest::newRow("PDF") << "Chart2" << "bild" << 1 << "bild.pdf" << QByteArray("%PDF");
+    QTest::newRow(".Log") << "ButtonSaveTempLoggToFile"
+                          << "prov" << 0 << "prov.Log" << QByteArray("!;Datum:");
+    QTest::newRow(".Seq") << "ButtonSaveStateLoggToFile"
+                          << "prov" << 0 << "prov.Seq" << QByteArray("!;Datum:");
+    QTest::newRow("typed with it") << "ButtonSaveTempLoggToFile"
+                                   << "prov.Log" << 0 << "prov.Log" << QByteArray("!;Datum:");
+    QTest::newRow("CSV") << "ButtonExportStateCsv"
+                         << "tabell" << 0 << "tabell.csv" << QByteArray("\xEF\xBB\xBFTid");
+    QTest::newRow("PNG") << "Chart1"
+                         << "bild" << 0 << "bild.png" << QByteArray("\x89PNG");
+    QTest::newRow("PDF") << "Chart2"
+                         << "bild" << 1 << "bild.pdf" << QByteArray("%PDF");
 }
 
 void TestLogSafety::saveDialogsAddTheOwnExtension() {
@@ -493,8 +506,12 @@ void TestLogSafety::csvReadsBackInASpreadsheetReader_data() {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("separator");
     QTest::addColumn<QString>("fraction");
-    QTest::newRow("Swedish") << "sv" << ";" << "600,5";
-    QTest::newRow("point") << "en" << "," << "600.5";
+    QTest::newRow("Swedish") << "sv"
+                             << ";"
+                             << "600,5";
+    QTest::newRow("point") << "en"
+                           << ","
+                           << "600.5";
 }
 
 void TestLogSafety::csvReadsBackInASpreadsheetReader() {
@@ -530,8 +547,10 @@ void TestLogSafety::csvReadsBackInASpreadsheetReader() {
 
     const QByteArray bytes = FileBytes(temp);
     const QByteArray sep = separator.toLatin1();
-    QVERIFY(bytes.startsWith("\xEF\xBB\xBF" "Tid" + sep + "Sekund" + sep + "Temp" + sep +
-                             "Matning" + sep + "Integrator" + sep + "FotoCell.Intens\r\n"));
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBF"
+                             "Tid" +
+                             sep + "Sekund" + sep + "Temp" + sep + "Matning" + sep + "Integrator" +
+                             sep + "FotoCell.Intens\r\n"));
     QCOMPARE(bytes.count("\r\n"), 6);
     QCOMPARE(bytes.count('\n'), 6);
     QVERIFY(bytes.endsWith("\r\n"));

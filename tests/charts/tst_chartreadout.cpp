@@ -81,8 +81,8 @@ void TestChartReadout::readoutAtTheNearestSample_data() {
     QTest::addColumn<QStringList>("lines");
     QTest::newRow("live sample") << 70.4 << 70
                                  << QStringList{"08:01:10", "Tid (sek): 70", "Temp: 335"};
-    QTest::newRow("read from a file") << 20.8 << 21
-                                      << QStringList{"Tid (sek): 21", "Temp: 114,5", "Matning: 40"};
+    QTest::newRow("read from a file")
+        << 20.8 << 21 << QStringList{"Tid (sek): 21", "Temp: 114,5", "Matning: 40"};
     QTest::newRow("last sample") << 98.7 << 99
                                  << QStringList{"08:01:39", "Tid (sek): 99", "Temp: 465,5"};
     QTest::newRow("outside the plot") << -8.0 << -1 << QStringList();
@@ -159,7 +159,7 @@ void TestChartReadout::menuOffersItsCommands() {
 
 void TestChartReadout::fitScalesToTheDataInView_data() {
     QTest::addColumn<bool>("zoomed");
-    QTest::addColumn<double>("lowest");  // of the temperature in view
+    QTest::addColumn<double>("lowest"); // of the temperature in view
     QTest::addColumn<double>("highest");
     QTest::newRow("whole log") << false << 20.0 << 465.5;
     QTest::newRow("first ten seconds") << true << 20.0 << 65.0;

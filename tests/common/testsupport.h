@@ -36,6 +36,19 @@ private:
     QLocale FPrevious;
 };
 
+// The bytes of a file, or "<unreadable>".
+inline QByteArray FileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+// Creates or replaces a file with these bytes.
+inline void WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
 // Points an environment variable at a temporary folder for the lifetime of
 // the object, and puts back what it was.
 class FolderVariableScope {
@@ -178,11 +191,11 @@ inline QList<QStringList> ReadCsvWithPython(const QString& path, QChar separator
     QList<QStringList> rows;
     if (python.isEmpty())
         return rows;
-    const QString script = QStringLiteral(
-        "import csv, json, sys\n"
-        "with open(sys.argv[1], encoding='utf-8-sig', newline='') as f:\n"
-        "    rows = list(csv.reader(f, delimiter=sys.argv[2], strict=True))\n"
-        "sys.stdout.write(json.dumps(rows))\n");
+    const QString script =
+        QStringLiteral("import csv, json, sys\n"
+                       "with open(sys.argv[1], encoding='utf-8-sig', newline='') as f:\n"
+                       "    rows = list(csv.reader(f, delimiter=sys.argv[2], strict=True))\n"
+                       "sys.stdout.write(json.dumps(rows))\n");
     QProcess reader;
     reader.start(python, {QStringLiteral("-c"), script, path, QString(separator)});
     if (!reader.waitForFinished(30000) || reader.exitCode() != 0) {

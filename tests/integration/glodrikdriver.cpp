@@ -58,22 +58,24 @@ void WhenWindowIsIdle(std::function<bool()> ready, std::function<void(TFormMain&
 }
 
 void Record(int com) {
-    WhenWindowIsIdle([] { return true; }, [com](TFormMain& form) {
-        Ui::TFormMain& ui = form.Form();
-        OnModal<TComSelectForm>([com](TComSelectForm* prompt) {
-            prompt->PortsComboBox()->setCurrentIndex(
-                prompt->PortsComboBox()->findText(QStringLiteral("COM%1").arg(com)));
-            prompt->findChild<QPushButton*>(QStringLiteral("OkBtn"))->click();
+    WhenWindowIsIdle(
+        [] { return true; },
+        [com](TFormMain& form) {
+            Ui::TFormMain& ui = form.Form();
+            OnModal<TComSelectForm>([com](TComSelectForm* prompt) {
+                prompt->PortsComboBox()->setCurrentIndex(
+                    prompt->PortsComboBox()->findText(QStringLiteral("COM%1").arg(com)));
+                prompt->findChild<QPushButton*>(QStringLiteral("OkBtn"))->click();
+            });
+            QTest::mouseClick(ui.ButtonStart, Qt::LeftButton);
+            QTest::mouseClick(ui.CheckBoxLoggaTemp, Qt::LeftButton);
+            QTest::mouseClick(ui.CheckBoxLoggaState, Qt::LeftButton);
+            // Connected after the window's own handler: runs once the tick is done.
+            QObject::connect(form.Timer1, &QTimer::timeout, &form, [&form] {
+                Print(QStringLiteral("tick ") + LastRow(form.Logs().TemperatureSeries()) + u'|' +
+                      LastRow(form.Logs().SequenceSeries()));
+            });
         });
-        QTest::mouseClick(ui.ButtonStart, Qt::LeftButton);
-        QTest::mouseClick(ui.CheckBoxLoggaTemp, Qt::LeftButton);
-        QTest::mouseClick(ui.CheckBoxLoggaState, Qt::LeftButton);
-        // Connected after the window's own handler: runs once the tick is done.
-        QObject::connect(form.Timer1, &QTimer::timeout, &form, [&form] {
-            Print(QStringLiteral("tick ") + LastRow(form.Logs().TemperatureSeries()) + u'|' +
-                  LastRow(form.Logs().SequenceSeries()));
-        });
-    });
 }
 
 void Restore(int questions) {
@@ -81,19 +83,19 @@ void Restore(int questions) {
     auto* answers = new MessageBoxAnswers(QStringList(questions + 1, QStringLiteral("Ja")));
     answers->setParent(qApp);
     // Once the boxes are gone, the program waits in its own event loop.
-    WhenWindowIsIdle([answers,
-                      questions] { return answers->Shown.size() >= questions && answers->AllGone(); },
-                     [answers](TFormMain& form) {
-                         for (const QString& question : answers->Shown)
-                             Print(QStringLiteral("question ") + question);
-                         const QList<TChartSeries*>& temp = form.Logs().TemperatureSeries();
-                         for (int i = 0; i < LogRowCount(temp); ++i)
-                             Print(QStringLiteral("temp ") + LogDataRow(temp, i, QLocale()));
-                         const QList<TChartSeries*>& seq = form.Logs().SequenceSeries();
-                         for (int i = 0; i < LogRowCount(seq); ++i)
-                             Print(QStringLiteral("seq ") + LogDataRow(seq, i, QLocale()));
-                         form.Form().Avsluta1->trigger();
-                     });
+    WhenWindowIsIdle(
+        [answers, questions] { return answers->Shown.size() >= questions && answers->AllGone(); },
+        [answers](TFormMain& form) {
+            for (const QString& question : answers->Shown)
+                Print(QStringLiteral("question ") + question);
+            const QList<TChartSeries*>& temp = form.Logs().TemperatureSeries();
+            for (int i = 0; i < LogRowCount(temp); ++i)
+                Print(QStringLiteral("temp ") + LogDataRow(temp, i, QLocale()));
+            const QList<TChartSeries*>& seq = form.Logs().SequenceSeries();
+            for (int i = 0; i < LogRowCount(seq); ++i)
+                Print(QStringLiteral("seq ") + LogDataRow(seq, i, QLocale()));
+            form.Form().Avsluta1->trigger();
+        });
 }
 
 } // namespace

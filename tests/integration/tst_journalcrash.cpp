@@ -34,7 +34,8 @@ void TestJournalCrash::killedProgramsLogsComeBack() {
     StateFolderScope state;
     QProcess simulator;
     simulator.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    simulator.start(QStringLiteral(KOLVO_SIM_PATH), {QStringLiteral("--com"), QString::number(kCom)});
+    simulator.start(QStringLiteral(KOLVO_SIM_PATH),
+                    {QStringLiteral("--com"), QString::number(kCom)});
     QVERIFY(simulator.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(simulator.canReadLine(), 5000);
 

@@ -6,6 +6,6 @@
 #include "tst_parameterfile.h"
 
 int main(int argc, char** argv) {
-    return RunTests<TestLogFile, TestParameterFile, TestFreeText, TestJournal,
-                    TestCsvFile>(argc, argv);
+    return RunTests<TestLogFile, TestParameterFile, TestFreeText, TestJournal, TestCsvFile>(argc,
+                                                                                            argv);
 }

@@ -15,9 +15,11 @@ void TestCsvFile::fieldsThatNeedItAreQuoted_data() {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QByteArray>("header");
     QTest::newRow("Swedish") << "sv"
-                             << QByteArray("Tid;Sekund;\"Temp; \"\"inne\"\"\";\"Rad\r\ntvå\";a,b\r\n");
+                             << QByteArray(
+                                    "Tid;Sekund;\"Temp; \"\"inne\"\"\";\"Rad\r\ntvå\";a,b\r\n");
     QTest::newRow("point") << "en"
-                           << QByteArray("Tid,Sekund,\"Temp; \"\"inne\"\"\",\"Rad\r\ntvå\",\"a,b\"\r\n");
+                           << QByteArray(
+                                  "Tid,Sekund,\"Temp; \"\"inne\"\"\",\"Rad\r\ntvå\",\"a,b\"\r\n");
 }
 
 void TestCsvFile::fieldsThatNeedItAreQuoted() {
@@ -49,9 +51,9 @@ void TestCsvFile::fieldsThatNeedItAreQuoted() {
     SaveWholeFile(path, text);
     const QString point = locale == QLatin1String("sv") ? QStringLiteral(",") : QStringLiteral(".");
     using Rows = QList<QStringList>;
-    QCOMPARE(ReadCsvWithPython(path, CsvSeparator(shown)),
-             (Rows{QStringList{"Tid", "Sekund"} + titles,
-                   {"", "0", "612" + point + "25", "-1", "1E-7"},
-                   {"2026-12-12 09:05:00", "1", "0" + point + "5", "1234567",
-                    "-0" + point + "125"}}));
+    QCOMPARE(
+        ReadCsvWithPython(path, CsvSeparator(shown)),
+        (Rows{QStringList{"Tid", "Sekund"} + titles,
+              {"", "0", "612" + point + "25", "-1", "1E-7"},
+              {"2026-12-12 09:05:00", "1", "0" + point + "5", "1234567", "-0" + point + "125"}}));
 }

@@ -14,17 +14,6 @@
 
 namespace {
 
-QByteArray FileBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
 // The number of a process that has ended (and been reaped).
 qint64 EndedProcess() {
     QProcess process;
@@ -58,16 +47,15 @@ void TestJournal::journalGrowsRowByRowAsALogFile() {
         journal.Append(QStringLiteral("613;45;-10;35"));
         journal.Append(QStringLiteral("614;46;-9;30"));
         // Every row is on disk at once, in the format of a log file.
-        QCOMPARE(FileBytes(path), LogFileText(start + QStringList{"613;45;-10;35",
-                                                                  "614;46;-9;30"}));
+        QCOMPARE(FileBytes(path),
+                 LogFileText(start + QStringList{"613;45;-10;35", "614;46;-9;30"}));
         QCOMPARE(ReadLogFileLines(path).size(), 5);
 
         // A new head (the free text changed): the rows on disk stay.
         journal.ReplaceHead({"!;Datum:z", "#ny", "#text"});
         journal.Append(QStringLiteral("615;46;-8;30"));
         QCOMPARE(FileBytes(path), LogFileText({"!;Datum:z", "#ny", "#text", "612;45;-12;35",
-                                               "613;45;-10;35", "614;46;-9;30",
-                                               "615;46;-8;30"}));
+                                               "613;45;-10;35", "614;46;-9;30", "615;46;-8;30"}));
 
         // Written anew: the whole log replaces the rows.
         journal.Write({"!;Datum:y"}, {"1;2;3;4"});
@@ -90,8 +78,8 @@ void TestJournal::leftJournalsAreThoseOfEndedPrograms() {
     const QString ended = QString::number(EndedProcess());
     // A program that was killed: its lock names a process that is gone.
     const QString killed = folder + QStringLiteral("/glodrik-%1-1").arg(ended);
-    WriteFile(killed + ".lock", ended.toLatin1() + "\nglodrik\n" +
-                                    QSysInfo::machineHostName().toLatin1() + "\n");
+    WriteFile(killed + ".lock",
+              ended.toLatin1() + "\nglodrik\n" + QSysInfo::machineHostName().toLatin1() + "\n");
     WriteFile(killed + ".Log", "!;Datum:x\r\n#text\r\n600;1;2;3\r\n601;1;2;3\r\n");
     WriteFile(killed + ".Seq", "1;0;1;0;1;0\r\n");
     {
