@@ -32,7 +32,7 @@ bool SameLength(const QList<TChartSeries*>& series) {
 
 TLogCommands::TLogCommands(TLogPage page, const TProcessImage& image, TJournalOwner& journals,
                            TFileDialog& saveDialog, TFileDialog& openDialog, QWidget* window)
-    : QObject(window), FPage(std::move(page)), FImage(image), FJournal(journals, FPage.Extension),
+    : FPage(std::move(page)), FImage(image), FJournal(journals, FPage.Extension),
       FSaveDialog(saveDialog), FOpenDialog(openDialog), FWindow(window),
       FReadout(new TChartReadout(*FPage.Chart)), FMenu(new TChartMenu(*FPage.Chart)) {
     connect(FPage.Memo, &QPlainTextEdit::textChanged, this, [this] { FMemoChanged = true; });
@@ -60,7 +60,8 @@ void TLogCommands::WriteJournal() {
 }
 
 void TLogCommands::ShowJournalError(const std::exception& error) {
-    // Once, not at every tick; the next whole write tries again.
+    // Shown once, not at every tick; a whole write tries again a minute on.
+    FRetryIn = kJournalRetryTicks;
     if (FJournalFailed)
         return;
     FJournalFailed = true;
@@ -71,6 +72,8 @@ void TLogCommands::Sample() {
     FPage.TakeSample();
     FUnsaved = true;
     try {
+        if (FJournalFailed && --FRetryIn > 0)
+            return;
         if (!FJournal.Exists() && !FJournalFailed && SameLength(FPage.Series))
             AdoptSavedFile();
         // A new row is appended. The whole log is written when the journal

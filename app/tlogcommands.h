@@ -94,6 +94,8 @@ private:
     bool FUnsaved = false;
     bool FMemoChanged = false;
     bool FJournalFailed = false; // shown once until the journal is written again
+    static constexpr int kJournalRetryTicks = 60;
+    int FRetryIn = 0; // ticks until a failed journal is tried again
     // The file last saved, as written: when logging goes on, the journal
     // starts as its copy (if it is still as written) rather than from scratch.
     struct TSavedFile {

@@ -6,6 +6,7 @@
 #include "testsupport.h"
 #include "tfiledialogs.h"
 #include "tformmain.h"
+#include "tglodrikapplication.h"
 #include "tlivelogs.h"
 #include "tlogcommands.h"
 #include "tmessagebox.h"
@@ -17,6 +18,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
@@ -223,6 +225,41 @@ void TestLogSafety::journalGoesOnAfterASave() {
     QVERIFY(lines.contains(QStringLiteral("#efter")) && !lines.contains(QStringLiteral("#före")));
     QCOMPARE(DataLines(lines), Rows(form.Logs().TemperatureSeries()));
     QCOMPARE(DataLines(lines).size(), 5);
+}
+
+// A state folder that cannot be made: one error box, logging goes on, and the
+// journal is tried again a minute later, with every row.
+void TestLogSafety::journalThatCannotBeWrittenIsShownOnce() {
+    QTemporaryDir folder;
+    const QString blocked = folder.filePath(QStringLiteral("state"));
+    WriteFile(blocked, "not a folder"); // so no folder can be made in it
+    const QByteArray previous = qgetenv("XDG_STATE_HOME");
+    qputenv("XDG_STATE_HOME", QFile::encodeName(blocked));
+    const auto restore = qScopeGuard([&] { qputenv("XDG_STATE_HOME", previous); });
+    QStringList errors;
+    const auto previousBox = TGlodrikApplication::ErrorBox;
+    TGlodrikApplication::ErrorBox = [&errors](const QString&, const QString& text) {
+        errors << text;
+    };
+    const auto restoreBox = qScopeGuard([&] { TGlodrikApplication::ErrorBox = previousBox; });
+    TFormMain form;
+    form.Form().CheckBoxLoggaTemp->setChecked(true);
+    for (int i = 0; i < 30; ++i)
+        form.Timer1Timer();
+    QCOMPARE(errors, QStringList{QStringLiteral("Cannot create folder ") + blocked +
+                                 QStringLiteral("/glodrik.")});
+    QCOMPARE(form.Logs().TemperatureSeries().constFirst()->Count(), 30);
+    QVERIFY(!form.TempLog().Journal().Exists());
+
+    QFile::remove(blocked); // the folder can be made now
+    for (int i = 0; i < 30; ++i)
+        form.Timer1Timer();
+    QVERIFY(!form.TempLog().Journal().Exists()); // not tried at every tick
+    form.Timer1Timer();                          // a minute after the failure
+    QCOMPARE(errors.size(), 1);
+    QVERIFY(form.TempLog().Journal().Exists());
+    QCOMPARE(DataLines(ReadLogFileLines(form.TempLog().Journal().Path())),
+             Rows(form.Logs().TemperatureSeries()));
 }
 
 void TestLogSafety::eraseAsksForAnUnsavedLog_data() {

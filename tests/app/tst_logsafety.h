@@ -16,6 +16,7 @@ private slots:
     void journalGoesWithTheLog();
     void journalGoesOnAfterASave_data();
     void journalGoesOnAfterASave();
+    void journalThatCannotBeWrittenIsShownOnce();
     void eraseAsksForAnUnsavedLog_data();
     void eraseAsksForAnUnsavedLog();
     void closingAsksForUnsavedLogs_data();
