@@ -55,17 +55,22 @@ private:
 };
 
 // A command's own filter on a shared dialog: set with an empty file name for
-// the scope's lifetime, with the filter's own extension as the default one
-// (a name typed without an extension gets it); the dialog's filter, default
-// extension and must-exist setting restored on every way out.
+// the scope's lifetime, the dialog's filter, default extension and must-exist
+// setting restored on every way out. With TExtension::Own the filter's own
+// extension is the default one meanwhile (a name typed without one gets it);
+// with Keep the dialog's stays.
 class TFilterScope {
 public:
-    TFilterScope(TFileDialog& dialog, const QString& filter, bool fileMustExist = true)
+    enum class TExtension { Keep, Own };
+
+    TFilterScope(TFileDialog& dialog, const QString& filter, bool fileMustExist = true,
+                 TExtension extension = TExtension::Keep)
         : FDialog(dialog), FSaved(dialog.Filter), FSavedExt(dialog.DefaultExt),
           FSavedMustExist(dialog.FileMustExist) {
         dialog.FileName.clear();
         dialog.Filter = filter;
-        dialog.DefaultExt = TFileDialog::FirstExtension(filter);
+        if (extension == TExtension::Own)
+            dialog.DefaultExt = TFileDialog::FirstExtension(filter);
         dialog.FileMustExist = fileMustExist;
     }
     ~TFilterScope() {

@@ -119,7 +119,7 @@ void TLogCommands::Erase() {
 
 void TLogCommands::Save() {
     TGlodrikApplication::Guarded([&] {
-        TFilterScope scope(FSaveDialog, FPage.Filter);
+        TFilterScope scope(FSaveDialog, FPage.Filter, true, TFilterScope::TExtension::Own);
         if (!FSaveDialog.Execute(FWindow))
             return;
         const QString path = FSaveDialog.FileName;
@@ -159,7 +159,7 @@ void TLogCommands::Load(const QStringList& lines) {
 
 void TLogCommands::Read() {
     TGlodrikApplication::Guarded([&] {
-        TFilterScope scope(FOpenDialog, FPage.Filter);
+        TFilterScope scope(FOpenDialog, FPage.Filter, true, TFilterScope::TExtension::Own);
         if (!FOpenDialog.Execute(FWindow))
             return;
         // Only a file that could be read replaces the log.
@@ -169,7 +169,8 @@ void TLogCommands::Read() {
 
 void TLogCommands::ExportCsv() {
     TGlodrikApplication::Guarded([&] {
-        TFilterScope scope(FSaveDialog, QString::fromLatin1(kCsvFilter));
+        TFilterScope scope(FSaveDialog, QString::fromLatin1(kCsvFilter), true,
+                           TFilterScope::TExtension::Own);
         if (!FSaveDialog.Execute(FWindow))
             return;
         SaveWholeFile(FSaveDialog.FileName, LogCsvText(FPage.Series, *FPage.Times, QLocale()));
@@ -178,7 +179,8 @@ void TLogCommands::ExportCsv() {
 
 void TLogCommands::SaveChartImage() {
     TGlodrikApplication::Guarded([&] {
-        TFilterScope scope(FSaveDialog, QString::fromLatin1(kImageFilter));
+        TFilterScope scope(FSaveDialog, QString::fromLatin1(kImageFilter), true,
+                           TFilterScope::TExtension::Own);
         if (!FSaveDialog.Execute(FWindow))
             return;
         FPage.Chart->SaveImage(FSaveDialog.FileName);
