@@ -117,12 +117,17 @@ void TLogCommands::Erase() {
     FUnsaved = false;
 }
 
-void TLogCommands::Save() {
+void TLogCommands::SaveAs(const QString& filter,
+                          const std::function<void(const QString& path)>& write) {
     TGlodrikApplication::Guarded([&] {
-        TFilterScope scope(FSaveDialog, FPage.Filter, true, TFilterScope::TExtension::Own);
-        if (!FSaveDialog.Execute(FWindow))
-            return;
-        const QString path = FSaveDialog.FileName;
+        TFilterScope scope(FSaveDialog, filter, true, TFilterScope::TExtension::Own);
+        if (FSaveDialog.Execute(FWindow))
+            write(FSaveDialog.FileName);
+    });
+}
+
+void TLogCommands::Save() {
+    SaveAs(FPage.Filter, [this](const QString& path) {
         const QStringList head = HeadLines();
         // The new file replaces an existing one only once it is complete.
         SaveLogFile(path, LogFileLines(head, {}, FPage.Series, QLocale()));
@@ -168,23 +173,14 @@ void TLogCommands::Read() {
 }
 
 void TLogCommands::ExportCsv() {
-    TGlodrikApplication::Guarded([&] {
-        TFilterScope scope(FSaveDialog, QString::fromLatin1(kCsvFilter), true,
-                           TFilterScope::TExtension::Own);
-        if (!FSaveDialog.Execute(FWindow))
-            return;
-        SaveWholeFile(FSaveDialog.FileName, LogCsvText(FPage.Series, *FPage.Times, QLocale()));
+    SaveAs(QString::fromLatin1(kCsvFilter), [this](const QString& path) {
+        SaveWholeFile(path, LogCsvText(FPage.Series, *FPage.Times, QLocale()));
     });
 }
 
 void TLogCommands::SaveChartImage() {
-    TGlodrikApplication::Guarded([&] {
-        TFilterScope scope(FSaveDialog, QString::fromLatin1(kImageFilter), true,
-                           TFilterScope::TExtension::Own);
-        if (!FSaveDialog.Execute(FWindow))
-            return;
-        FPage.Chart->SaveImage(FSaveDialog.FileName);
-    });
+    SaveAs(QString::fromLatin1(kImageFilter),
+           [this](const QString& path) { FPage.Chart->SaveImage(path); });
 }
 
 void TLogCommands::Restore(const QString& journalPath) {

@@ -77,6 +77,8 @@ public:
     std::function<QDateTime()> Now = [] { return QDateTime::currentDateTime(); };
 
 private:
+    // Asks for a file of the filter's kind and hands its path to `write`.
+    void SaveAs(const QString& filter, const std::function<void(const QString& path)>& write);
     void Load(const QStringList& lines);
     QStringList HeadLines() const;
     void WriteJournal();
