@@ -32,6 +32,7 @@ int GlodrikMain(int& argc, char** argv) {
         FormMain.AboutBox = &AboutBox;
         TFirstPaintProbe::InstallIfAsked(FormMain);
         FormMain.showMaximized();
+        FormMain.OfferLeftJournals();
         return application.exec();
     } catch (const std::exception& error) {
         // Start-up failed: say why, and tell whoever started the program.

@@ -1,7 +1,9 @@
 #include "tfiledialogs.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHash>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QStringList>
@@ -9,7 +11,31 @@
 std::function<bool(TFileDialog&)> TFileDialog::ExecuteOverride;
 std::function<bool(QPrinter&)> TPrintDialog::ExecuteOverride;
 
+namespace {
+
+// The folder last used for each kind of file during this run, by extension.
+QHash<QString, QString>& UsedFolders() {
+    static QHash<QString, QString> folders;
+    return folders;
+}
+
+} // namespace
+
 TFileDialog::TFileDialog(QObject* Owner, TKind kind) : QObject(Owner), FKind(kind) {}
+
+QString TFileDialog::FirstExtension(const QString& filter) {
+    const QStringList parts = filter.split(u'|');
+    if (parts.size() < 2)
+        return QString();
+    QString pattern = parts[1].split(u';').constFirst().trimmed();
+    if (pattern.startsWith(QLatin1String("*.")))
+        pattern = pattern.mid(2);
+    return pattern.contains(u'*') ? QString() : pattern;
+}
+
+void TFileDialog::ForgetFolders() {
+    UsedFolders().clear();
+}
 
 QString TFileDialog::QtFilter(const QString& filter) {
     const QStringList parts = filter.split(u'|');
@@ -27,8 +53,16 @@ QString TFileDialog::QtFilter(const QString& filter) {
 }
 
 bool TFileDialog::Execute(QWidget* parent) {
-    if (ExecuteOverride)
-        return ExecuteOverride(*this);
+    const QString kind = FirstExtension(Filter).toLower();
+    if (FileName.isEmpty())
+        InitialDir = UsedFolders().value(kind);
+    const bool chosen = ExecuteOverride ? ExecuteOverride(*this) : ExecuteDialog(parent);
+    if (chosen && !FileName.isEmpty())
+        UsedFolders().insert(kind, QFileInfo(FileName).absolutePath());
+    return chosen;
+}
+
+bool TFileDialog::ExecuteDialog(QWidget* parent) {
     QFileDialog dialog(parent, Title);
     dialog.setAcceptMode(FKind == TKind::Open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     const bool mustExist = FKind == TKind::Open && FileMustExist;
@@ -44,10 +78,20 @@ bool TFileDialog::Execute(QWidget* parent) {
     else if (extension.startsWith(u'.'))
         extension = extension.mid(1);
     dialog.setDefaultSuffix(extension);
+    // Another filter chosen: a name typed without an extension gets that
+    // filter's own.
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                     [&dialog, extension](const QString& chosen) {
+                         const QString own = FirstExtension(QStringLiteral("|") +
+                                                            chosen.section(u'(', -1).chopped(1));
+                         dialog.setDefaultSuffix(own.isEmpty() ? extension : own);
+                     });
     if (!FileName.isEmpty()) {
         const QFileInfo file(FileName);
         dialog.setDirectory(file.absolutePath());
         dialog.selectFile(file.fileName());
+    } else if (!InitialDir.isEmpty() && QDir(InitialDir).exists()) {
+        dialog.setDirectory(InitialDir);
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;

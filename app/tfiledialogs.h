@@ -11,6 +11,9 @@ class QWidget;
 // A file dialog that keeps its settings between uses: the filter in the
 // form "Description|*.ext|Description|*.ext", the default extension and the
 // file name. Commands may swap the filter for their own and put it back.
+// Without a file name the dialog opens in the folder last used during this
+// run for the kind of file its filter names first (nothing is kept between
+// runs).
 class TFileDialog : public QObject {
     Q_OBJECT
 
@@ -24,6 +27,9 @@ public:
     QString DefaultExt;
     QString FileName;
     QString Title;
+    // The folder the dialog opens in when it has no file name; Execute sets
+    // it from the folder last used for the filter's kind of file.
+    QString InitialDir;
     int FilterIndex = 1; // 1-based, as the filter pairs are counted
     // An open dialog returns only files that exist, unless this is cleared.
     bool FileMustExist = true;
@@ -33,28 +39,43 @@ public:
 
     // The filter in Qt's form: "Description (*.ext);;...".
     static QString QtFilter(const QString& filter);
+    // The extension of the filter's first pattern: "Log" for "...|*.Log|...".
+    static QString FirstExtension(const QString& filter);
+    // Forgets the folders used (tests start from none).
+    static void ForgetFolders();
 
     // Replaces the dialog in tests: receives the dialog, sets FileName and
     // returns what the user would have answered.
     static std::function<bool(TFileDialog& dialog)> ExecuteOverride;
 
 private:
+    bool ExecuteDialog(QWidget* parent);
+
     TKind FKind;
 };
 
 // A command's own filter on a shared dialog: set with an empty file name for
-// the scope's lifetime, the dialog's filter and its must-exist setting
-// restored on every way out.
+// the scope's lifetime, the dialog's filter, default extension and must-exist
+// setting restored on every way out. With TExtension::Own the filter's own
+// extension is the default one meanwhile (a name typed without one gets it);
+// with Keep the dialog's stays.
 class TFilterScope {
 public:
-    TFilterScope(TFileDialog& dialog, const QString& filter, bool fileMustExist = true)
-        : FDialog(dialog), FSaved(dialog.Filter), FSavedMustExist(dialog.FileMustExist) {
+    enum class TExtension { Keep, Own };
+
+    TFilterScope(TFileDialog& dialog, const QString& filter, bool fileMustExist = true,
+                 TExtension extension = TExtension::Keep)
+        : FDialog(dialog), FSaved(dialog.Filter), FSavedExt(dialog.DefaultExt),
+          FSavedMustExist(dialog.FileMustExist) {
         dialog.FileName.clear();
         dialog.Filter = filter;
+        if (extension == TExtension::Own)
+            dialog.DefaultExt = TFileDialog::FirstExtension(filter);
         dialog.FileMustExist = fileMustExist;
     }
     ~TFilterScope() {
         FDialog.Filter = FSaved;
+        FDialog.DefaultExt = FSavedExt;
         FDialog.FileMustExist = FSavedMustExist;
     }
     TFilterScope(const TFilterScope&) = delete;
@@ -63,6 +84,7 @@ public:
 private:
     TFileDialog& FDialog;
     QString FSaved;
+    QString FSavedExt;
     bool FSavedMustExist;
 };
 

@@ -1,7 +1,6 @@
 #include "tformmain.h"
 
 #include "frames.h"
-#include "freetext.h"
 #include "logfile.h"
 #include "steadylabels.h"
 #include "taboutbox.h"
@@ -15,6 +14,7 @@
 #include "tled.h"
 #include "tlinkconnection.h"
 #include "tlivelogs.h"
+#include "tlogcommands.h"
 #include "tmessagebox.h"
 #include "tparametercommands.h"
 #include "tportstatus.h"
@@ -138,8 +138,7 @@ TFormMain::TFormMain(QWidget* parent)
     connect(FUi->CheckBoxStateLive, &QCheckBox::clicked, this, &TFormMain::CheckBoxStateLiveClick);
     connect(Timer1, &QTimer::timeout, this, &TFormMain::Timer1Timer);
 
-    FLogs = std::make_unique<TLiveLogs>(*FUi->Chart1, *FUi->Chart2, *FImage,
-                                        [this] { return FLink->Transaction().FotoProcent; });
+    SetUpLogs();
     ConnectLogControls();
     FormCreate();
 }
@@ -148,6 +147,53 @@ TFormMain::~TFormMain() {
     // The link goes first: its workers end before the points they poll.
     delete FLink;
     FLink = nullptr;
+    // A clean end: the journals go, then the lock that names this program.
+    FTempLog.reset();
+    FStateLog.reset();
+    FJournals.reset();
+}
+
+namespace {
+
+const char* const kTempLoggFilter = "TemperaturLogg(*.Log)|*.Log";
+const char* const kStateLoggFilter = "SekvensLogg(*.Seq)|*.Seq";
+
+} // namespace
+
+void TFormMain::SetUpLogs() {
+    FLogs = std::make_unique<TLiveLogs>(*FUi->Chart1, *FUi->Chart2, *FImage,
+                                        [this] { return FLink->Transaction().FotoProcent; });
+    FLogs->Now = [] { return Now(); };
+    FJournals = std::make_unique<TJournalOwner>();
+    TLiveLogs& logs = *FLogs;
+    TLogPage temp{FUi->Chart1,
+                  logs.TemperatureSeries(),
+                  &logs.TemperatureTimes(),
+                  FUi->MemoTemp,
+                  QString::fromLatin1(kTempLoggFilter),
+                  QStringLiteral("Log"),
+                  &ReadTempLoggLine,
+                  [&logs] { logs.SampleTemperature(); },
+                  [&logs] { logs.EraseTemperature(); }};
+    TLogPage state{FUi->Chart2,
+                   logs.SequenceSeries(),
+                   &logs.SequenceTimes(),
+                   FUi->MemoState,
+                   QString::fromLatin1(kStateLoggFilter),
+                   QStringLiteral("Seq"),
+                   &ReadStateLoggLine,
+                   [&logs] { logs.SampleSequence(); },
+                   [&logs] { logs.EraseSequence(); }};
+    FTempLog =
+        std::make_unique<TLogCommands>(temp, *FImage, *FJournals, *SaveDialog1, *OpenDialog2, this);
+    FStateLog = std::make_unique<TLogCommands>(state, *FImage, *FJournals, *SaveDialog1,
+                                               *OpenDialog2, this);
+    for (TLogCommands* log : {FTempLog.get(), FStateLog.get()})
+        log->Now = [] { return Now(); };
+}
+
+void TFormMain::OfferLeftJournals() {
+    ::OfferLeftJournals({FTempLog.get(), FStateLog.get()}, this);
 }
 
 TZuIOList* TFormMain::IOList() const {
@@ -184,6 +230,8 @@ void TFormMain::ConnectLogControls() {
     button(FUi->ButtonSaveStateLoggToFile, &TFormMain::ButtonSaveStateLoggToFileClick);
     button(FUi->ButtonGetTempLoggFromFile, &TFormMain::ButtonGetTempLoggFromFileClick);
     button(FUi->ButtonGetStateLoggFromFile, &TFormMain::ButtonGetStateLoggFromFileClick);
+    button(FUi->ButtonExportTempCsv, &TFormMain::ButtonExportTempCsvClick);
+    button(FUi->ButtonExportStateCsv, &TFormMain::ButtonExportStateCsvClick);
     connect(FUi->LaddaParametrar1, &QAction::triggered, this, &TFormMain::LaddaParametrar1Click);
     connect(FUi->SparaParametrar1, &QAction::triggered, this, &TFormMain::SparaParametrar1Click);
 }
@@ -269,15 +317,19 @@ void TFormMain::FormClose() {
 }
 
 void TFormMain::closeEvent(QCloseEvent* event) {
+    if (!MayDiscardLogs({FTempLog.get(), FStateLog.get()}, this)) {
+        event->ignore();
+        return;
+    }
     FormClose();
     event->accept();
 }
 
 void TFormMain::Timer1Timer() {
     if (FUi->CheckBoxLoggaTemp->isChecked())
-        FLogs->SampleTemperature();
+        FTempLog->Sample();
     if (FUi->CheckBoxLoggaState->isChecked())
-        FLogs->SampleSequence();
+        FStateLog->Sample();
     TTransaction& transaction = FLink->Transaction();
     FUi->LabelFotoProcent->setText(QString::number(transaction.FotoProcent) + u'%');
     FUi->LabelFreq->setText(QString::number(transaction.FreqCount) + QStringLiteral(" Hz"));
@@ -287,11 +339,11 @@ void TFormMain::Timer1Timer() {
 std::function<QDateTime()> TFormMain::Now = [] { return QDateTime::currentDateTime(); };
 
 void TFormMain::ButtonRaderaTempClick() {
-    FLogs->EraseTemperature();
+    FTempLog->Erase();
 }
 
 void TFormMain::ButtonRaderaStateClick() {
-    FLogs->EraseSequence();
+    FStateLog->Erase();
 }
 
 void TFormMain::PrintChart(TChart& chart) {
@@ -318,73 +370,28 @@ void TFormMain::ButtonCopyStateClick() {
     FUi->Chart2->CopyToClipboardBitmap();
 }
 
-namespace {
-
-const char* const kTempLoggFilter = "TemperaturLogg(*.Log)|*.Log";
-const char* const kStateLoggFilter = "SekvensLogg(*.Seq)|*.Seq";
-
-} // namespace
-
-void TFormMain::SaveLogg(const QString& filter, const QList<TChartSeries*>& series,
-                         const QPlainTextEdit& memo) {
-    TGlodrikApplication::Guarded([&] {
-        TFilterScope scope(*SaveDialog1, filter);
-        if (!SaveDialog1->Execute(this))
-            return;
-        const QLocale locale;
-        // The new file replaces an existing one only once it is complete.
-        SaveLogFile(SaveDialog1->FileName,
-                    LogFileLines(LoggHeaderLines(*FImage, QStringLiteral("!"), Now(), locale),
-                                 FreeTextLines(memo), series, locale));
-    });
-}
-
-void TFormMain::ReadLogg(const QString& filter, TChart& chart, const QList<TChartSeries*>& series,
-                         QPlainTextEdit& memo, TRowReader readLine) {
-    TGlodrikApplication::Guarded([&] {
-        TFilterScope scope(*OpenDialog2, filter);
-        if (!OpenDialog2->Execute(this))
-            return;
-        // Only a file that could be read replaces the log.
-        const QStringList lines = ReadLogFileLines(OpenDialog2->FileName);
-        for (TChartSeries* one : series)
-            one->Clear();
-        chart.UndoZoom();
-        memo.clear();
-        QStringList memoLines;
-        const auto addMemoLine = [&memoLines](const QString& line) { memoLines << line; };
-        const auto showMemo = [&] {
-            if (!memoLines.isEmpty())
-                SetFreeTextLines(memo, memoLines);
-        };
-        const QLocale locale;
-        try {
-            for (const QString& line : lines)
-                readLine(line, series, addMemoLine, locale);
-        } catch (...) {
-            showMemo(); // what was read before the bad row stays
-            throw;
-        }
-        showMemo();
-    });
-}
-
 void TFormMain::ButtonSaveTempLoggToFileClick() {
-    SaveLogg(QString::fromLatin1(kTempLoggFilter), FLogs->TemperatureSeries(), *FUi->MemoTemp);
+    FTempLog->Save();
 }
 
 void TFormMain::ButtonSaveStateLoggToFileClick() {
-    SaveLogg(QString::fromLatin1(kStateLoggFilter), FLogs->SequenceSeries(), *FUi->MemoState);
+    FStateLog->Save();
 }
 
 void TFormMain::ButtonGetTempLoggFromFileClick() {
-    ReadLogg(QString::fromLatin1(kTempLoggFilter), *FUi->Chart1, FLogs->TemperatureSeries(),
-             *FUi->MemoTemp, &ReadTempLoggLine);
+    FTempLog->Read();
 }
 
 void TFormMain::ButtonGetStateLoggFromFileClick() {
-    ReadLogg(QString::fromLatin1(kStateLoggFilter), *FUi->Chart2, FLogs->SequenceSeries(),
-             *FUi->MemoState, &ReadStateLoggLine);
+    FStateLog->Read();
+}
+
+void TFormMain::ButtonExportTempCsvClick() {
+    FTempLog->ExportCsv();
+}
+
+void TFormMain::ButtonExportStateCsvClick() {
+    FStateLog->ExportCsv();
 }
 
 void TFormMain::LaddaParametrar1Click() {

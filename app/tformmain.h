@@ -24,6 +24,8 @@ class TFileDialog;
 class THelpWindow;
 class TPrintDialog;
 class TParameterCommands;
+class TLogCommands;
+class TJournalOwner;
 class TProcessImage;
 class TPortStatus;
 class TSilenceWatch;
@@ -104,6 +106,13 @@ public:
     void ButtonSaveStateLoggToFileClick();
     void ButtonGetTempLoggFromFileClick();
     void ButtonGetStateLoggFromFileClick();
+    void ButtonExportTempCsvClick();
+    void ButtonExportStateCsvClick();
+    // The commands of each log page, its journal and whether it is saved.
+    TLogCommands& TempLog() const { return *FTempLog; }
+    TLogCommands& StateLog() const { return *FStateLog; }
+    // At start: offers back the logs of a program that did not end cleanly.
+    void OfferLeftJournals();
     // "&Ladda Parametrar": sets the points of a parameter file's values,
     // once the user has seen what it changes.
     void LaddaParametrar1Click();
@@ -119,16 +128,8 @@ protected:
 
 private:
     void SetUpEditBoxes();
+    void SetUpLogs();
     void ConnectLogControls();
-
-    // One log's file commands; a row reader interprets one line of a file.
-    using TRowReader = void (*)(const QString& line, const QList<TChartSeries*>& series,
-                                const std::function<void(const QString&)>& addMemoLine,
-                                const QLocale& locale);
-    void SaveLogg(const QString& filter, const QList<TChartSeries*>& series,
-                  const QPlainTextEdit& memo);
-    void ReadLogg(const QString& filter, TChart& chart, const QList<TChartSeries*>& series,
-                  QPlainTextEdit& memo, TRowReader readLine);
     void PrintChart(TChart& chart);
 
     std::unique_ptr<Ui::TFormMain> FUi;
@@ -136,6 +137,10 @@ private:
     std::unique_ptr<TProcessImage> FImage;
     TLinkConnection* FLink = nullptr;
     std::unique_ptr<TLiveLogs> FLogs;
+    // The journals' owner outlives the journals.
+    std::unique_ptr<TJournalOwner> FJournals;
+    std::unique_ptr<TLogCommands> FTempLog;
+    std::unique_ptr<TLogCommands> FStateLog;
     THelpWindow* FHelpWindow = nullptr;
     TSilenceWatch* FSilenceWatch = nullptr;
     TParameterCommands* FParameters = nullptr;

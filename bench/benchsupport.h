@@ -7,11 +7,13 @@
 #include <cstdio>
 
 // Benchmarks run offscreen, with the COM link folder in a temporary folder of
-// their own so they never meet another simulator's links.
+// their own so they never meet another simulator's links, and the logs'
+// journals in the same folder.
 inline void PrepareBenchEnvironment(const QString& runtimeFolder) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("XDG_RUNTIME_DIR", runtimeFolder.toLocal8Bit());
+    qputenv("XDG_STATE_HOME", (runtimeFolder + QStringLiteral("/state")).toLocal8Bit());
 }
 
 #ifdef KOLVO_SIM_PATH

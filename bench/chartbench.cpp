@@ -1,7 +1,9 @@
 // The cost of the logs as they grow: one log tick (a sample of every series
 // of both logs, then both charts redrawn) with nothing, one day and one week
-// of samples already held; saving and reading back a .Log file of one week;
-// and the memory each held sample takes.
+// of samples already held; the journal's part of a tick (a row of each log
+// appended and pushed to the disk) and its rewrite after a free-text change;
+// the readout's cost per mouse move over a week; saving and reading back a
+// .Log file of one week; and the memory each held sample takes.
 //
 //   build/bench/chartbench [ticks per figure, default 30]
 //
@@ -10,8 +12,12 @@
 #include "benchsupport.h"
 #include "logfile.h"
 #include "tchart.h"
+#include "tchartreadout.h"
+#include "tfiledialogs.h"
 #include "tformmain.h"
 #include "tlivelogs.h"
+#include "tlogcommands.h"
+#include "tlogjournal.h"
 #include "tprocessimage.h"
 #include "ui_tformmain.h"
 
@@ -19,6 +25,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -143,6 +151,83 @@ void TickFigures(TFormMain& form, const char* name, TProfile profile, int ticks)
     std::printf("    ratio week to empty: %.2f (goal <= 1.5)\n", week / empty);
 }
 
+// The journal's part of a tick with a week held: a tick of both logs with
+// their journals, against the same samples taken without them.
+void JournalFigures(TFormMain& form, int ticks, const QString& folder) {
+    // Saved, the logs have no journal: the next tick writes each whole.
+    TFileDialog::ExecuteOverride = [&folder](TFileDialog& dialog) {
+        dialog.FileName = folder + QStringLiteral("/sparad.") + dialog.DefaultExt;
+        return true;
+    };
+    form.TempLog().Save();
+    form.StateLog().Save();
+    TFileDialog::ExecuteOverride = nullptr;
+    int second = kWeek;
+    QElapsedTimer timer;
+    timer.start();
+    Burner(form, second++);
+    form.TempLog().Sample();
+    form.StateLog().Sample();
+    std::printf("  journal (in %s):\n", qPrintable(JournalFolder()));
+    std::printf("    both journals started over %d samples (the first tick after a save, "
+                "copied from the saved files): %.0f ms, once\n",
+                form.Logs().TemperatureSeries().constFirst()->Count(),
+                double(timer.nsecsElapsed()) / 1e6);
+    timer.restart();
+    for (int i = 0; i < ticks; ++i) {
+        Burner(form, second++);
+        form.TempLog().Sample();
+        form.StateLog().Sample();
+    }
+    const double journaled = double(timer.nsecsElapsed()) / 1e6 / ticks;
+    timer.restart();
+    for (int i = 0; i < ticks; ++i) {
+        Burner(form, second++);
+        form.Logs().SampleTemperature();
+        form.Logs().SampleSequence();
+    }
+    const double bare = double(timer.nsecsElapsed()) / 1e6 / ticks;
+    std::printf("    both logs sampled and journaled: %6.3f ms per tick, sampled alone %6.3f ms:"
+                " the journal %6.3f ms per tick\n",
+                journaled, bare, journaled - bare);
+    // A changed free text: the next tick puts a new head before the rows.
+    form.Form().MemoTemp->setPlainText(QStringLiteral("ny text"));
+    timer.restart();
+    form.TempLog().Sample();
+    std::printf("    new free text before the %d rows of the temperature journal: %.0f ms, "
+                "once per change\n",
+                form.Logs().TemperatureSeries().constFirst()->Count(),
+                double(timer.nsecsElapsed()) / 1e6);
+}
+
+// The readout following the mouse over a week of samples: a move to a new
+// sample redraws the readout's layer only.
+void ReadoutFigures(TFormMain& form, int moves) {
+    TChart& chart = *form.Form().Chart1;
+    chart.replot();
+    QApplication::processEvents();
+    TChartReadout& readout = form.TempLog().Readout();
+    const QRect plot = chart.axisRect()->rect();
+    const quint64 redraws = chart.Redraws();
+    const quint64 layers = readout.LayerRedraws();
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < moves; ++i) {
+        const QPointF at(plot.left() + 1 + (i * 7) % (plot.width() - 2), plot.center().y());
+        QMouseEvent move(QEvent::MouseMove, at, chart.mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(&chart, &move);
+        QApplication::processEvents(); // the repaint the layer asked for
+    }
+    const double perMove = double(timer.nsecsElapsed()) / 1e6 / moves;
+    std::printf("  readout over %d samples: %.3f ms per mouse move (%llu moves, %llu layer "
+                "redraws, %llu whole-chart redraws)\n",
+                form.Logs().TemperatureSeries().constFirst()->Count(), perMove,
+                static_cast<unsigned long long>(moves),
+                static_cast<unsigned long long>(readout.LayerRedraws() - layers),
+                static_cast<unsigned long long>(chart.Redraws() - redraws));
+}
+
 int main(int argc, char** argv) {
     QTemporaryDir runtime;
     PrepareBenchEnvironment(runtime.path());
@@ -161,6 +246,8 @@ int main(int argc, char** argv) {
                     burner.Form().Chart1->width(), burner.Form().Chart1->height(), ticks);
         TickFigures(burner, "burner-like", &Burner, ticks);
         const long weekKiB = ResidentKiB();
+        JournalFigures(burner, ticks, runtime.path());
+        ReadoutFigures(burner, 10 * ticks);
         const int held = burner.Logs().TemperatureSeries().constFirst()->Count();
         const int series =
             int(burner.Logs().TemperatureSeries().size() + burner.Logs().SequenceSeries().size());

@@ -7,6 +7,7 @@
 #include <QPrinter>
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <typeinfo>
 
@@ -90,6 +91,15 @@ double TChartSeries::YValue(int index) const {
     if (index < 0 || index >= Count())
         throw std::out_of_range("series index out of range");
     return FData.Y(index);
+}
+
+std::optional<std::pair<double, double>> TChartSeries::ValueRange(double lower,
+                                                                  double upper) const {
+    const qsizetype from = std::max<qsizetype>(0, qsizetype(std::ceil(lower)));
+    const qsizetype to = std::min<qsizetype>(FData.Count() - 1, qsizetype(std::floor(upper)));
+    if (from > to)
+        return std::nullopt;
+    return FData.Range(from, to);
 }
 
 void TChartSeries::PrepareGraph() {
@@ -237,6 +247,39 @@ void TChart::UndoZoom() {
     FSettingRange = false;
     FZoomed = false;
     RequestRedraw();
+}
+
+void TChart::FitValueAxes() {
+    const QCPRange keys = xAxis->range();
+    FSettingRange = true; // the bottom axis keeps following the data
+    for (const TFixedRange& fixed : FFixed) {
+        std::optional<std::pair<double, double>> span;
+        for (const TChartSeries* series : FSeries) {
+            if (series->Graph()->valueAxis() != fixed.Axis)
+                continue;
+            if (const auto range = series->ValueRange(keys.lower, keys.upper))
+                span = span ? std::pair{std::min(span->first, range->first),
+                                        std::max(span->second, range->second)}
+                            : *range;
+        }
+        if (!span)
+            continue;
+        const double room = span->second > span->first ? (span->second - span->first) * 0.05 : 1;
+        fixed.Axis->setRange(span->first - room, span->second + room);
+    }
+    FSettingRange = false;
+    RequestRedraw();
+}
+
+void TChart::SaveImage(const QString& path) {
+    BeforeRedraw();
+    const int width = std::max(1, this->width());
+    const int height = std::max(1, this->height());
+    const bool saved = path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)
+                           ? savePdf(path, width, height)
+                           : savePng(path, width, height);
+    if (!saved)
+        throw std::runtime_error(QStringLiteral("Cannot create file %1").arg(path).toStdString());
 }
 
 void TChart::RequestRedraw() {

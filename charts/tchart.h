@@ -6,6 +6,9 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+#include <utility>
+
 #include <qcustomplot.h>
 
 class QPrinter;
@@ -29,6 +32,11 @@ public:
 
     QString Title() const;
     QCPGraph* Graph() const { return FGraph; }
+    QColor Colour() const { return FGraph->pen().color(); }
+
+    // The lowest and highest value of the points whose index lies within
+    // lower..upper; none when no point does.
+    std::optional<std::pair<double, double>> ValueRange(double lower, double upper) const;
 
     // Hands the graph the points that draw its key axis' current range.
     void PrepareGraph();
@@ -80,6 +88,15 @@ public:
     // over every point held.
     void UndoZoom();
     bool Zoomed() const { return FZoomed; }
+    // Fits each value axis to the values its series show in the bottom
+    // axis' current range, with a little room above and below; the bottom
+    // axis is left as it is. UndoZoom puts the fixed ranges back.
+    void FitValueAxes();
+
+    // Saves the chart at its size on screen: a PDF for a name ending in
+    // ".pdf", else a PNG image. Throws std::runtime_error "Cannot create
+    // file <path>" when it cannot be written.
+    void SaveImage(const QString& path);
 
     // The chart as on screen, on one page: the width 70 % of the page
     // (15 % margins left and right), the on-screen aspect ratio, centred

@@ -56,6 +56,11 @@ void TSeriesData::AddGroup(QVector<QCPGraphData>& points, qsizetype minAt, qsize
     add(std::max(minAt, maxAt));
 }
 
+std::pair<double, double> TSeriesData::Range(qsizetype from, qsizetype to) const {
+    const auto [minAt, maxAt] = Extremes(from, to);
+    return {FY[size_t(minAt)], FY[size_t(maxAt)]};
+}
+
 std::pair<qsizetype, qsizetype> TSeriesData::Extremes(qsizetype from, qsizetype to) const {
     qsizetype minAt = from;
     qsizetype maxAt = from;

@@ -28,6 +28,10 @@ public:
     // end of the stretch is included so the line runs to the edges.
     QVector<QCPGraphData> Outline(double lower, double upper, int columns) const;
 
+    // The lowest and the highest value of the points from..to (both within
+    // the data, from <= to), found through the blocks.
+    std::pair<double, double> Range(qsizetype from, qsizetype to) const;
+
 private:
     // A block keeps where its extremes lie; their values are in FY.
     struct TBlock {

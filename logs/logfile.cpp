@@ -62,14 +62,6 @@ QString SnapshotValue(const TZuIO& point, ParameterForm form, const QLocale& loc
     return QString::number(point.Value());
 }
 
-QString DataRow(const QList<TChartSeries*>& series, int index, const QLocale& locale) {
-    QStringList values;
-    values.reserve(series.size());
-    for (const TChartSeries* s : series)
-        values.append(FormatNumber(s->YValue(index), locale));
-    return values.join(u';');
-}
-
 double FieldValue(const QString& field, const QLocale& locale) {
     const std::optional<double> value = ParseNumber(field, locale);
     if (!value)
@@ -103,19 +95,30 @@ QStringList LoggHeaderLines(const TProcessImage& image, const QString& Prefix, c
     return lines;
 }
 
+QString LogDataRow(const QList<TChartSeries*>& series, int index, const QLocale& locale) {
+    QStringList values;
+    values.reserve(series.size());
+    for (const TChartSeries* s : series)
+        values.append(FormatNumber(s->YValue(index), locale));
+    return values.join(u';');
+}
+
+int LogRowCount(const QList<TChartSeries*>& series) {
+    if (series.isEmpty())
+        return 0;
+    return (*std::min_element(series.begin(), series.end(),
+                              [](auto* a, auto* b) { return a->Count() < b->Count(); }))
+        ->Count();
+}
+
 QStringList LogFileLines(const QStringList& headerLines, const QStringList& memoLines,
                          const QList<TChartSeries*>& series, const QLocale& locale) {
     QStringList lines = headerLines;
     for (const QString& memo : memoLines)
         lines.append(u'#' + memo);
-    int rows = 0;
-    if (!series.isEmpty()) {
-        rows = (*std::min_element(series.begin(), series.end(), [](auto* a, auto* b) {
-                   return a->Count() < b->Count();
-               }))->Count();
-    }
+    const int rows = LogRowCount(series);
     for (int i = 0; i < rows; ++i)
-        lines.append(DataRow(series, i, locale));
+        lines.append(LogDataRow(series, i, locale));
     return lines;
 }
 
@@ -129,8 +132,11 @@ QByteArray LogFileText(const QStringList& lines) {
 }
 
 void SaveLogFile(const QString& path, const QStringList& lines) {
+    SaveWholeFile(path, LogFileText(lines));
+}
+
+void SaveWholeFile(const QString& path, const QByteArray& text) {
     const QString failure = QStringLiteral("Cannot create file %1").arg(path);
-    const QByteArray text = LogFileText(lines);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         Fail(failure);

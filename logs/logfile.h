@@ -46,6 +46,13 @@ QString LogDateTime(const QDateTime& now, const QLocale& locale);
 QStringList LoggHeaderLines(const TProcessImage& image, const QString& Prefix, const QDateTime& now,
                             const QLocale& locale);
 
+// One data row: the values at `index` of the series, in order, joined by ";".
+QString LogDataRow(const QList<TChartSeries*>& series, int index, const QLocale& locale);
+
+// The number of rows a file of these series holds: the length of the
+// shortest series.
+int LogRowCount(const QList<TChartSeries*>& series);
+
 // The whole file: the header lines, "#" and each free-text line, then one
 // row per sample index. Rows stop at the shortest series (after a file whose
 // rows lacked fields the series can differ in length), so no row reads past
@@ -63,6 +70,9 @@ QByteArray LogFileText(const QStringList& lines);
 // fragment of the new one. Throws std::runtime_error "Cannot create file
 // <path>" when the file cannot be created, written or put in place.
 void SaveLogFile(const QString& path, const QStringList& lines);
+
+// Writes the bytes the same way: complete or not at all, with the same error.
+void SaveWholeFile(const QString& path, const QByteArray& text);
 
 // --- Reading ---
 

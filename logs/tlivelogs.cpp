@@ -119,6 +119,7 @@ void TLiveLogs::SetUpSequenceChart() {
 }
 
 void TLiveLogs::SampleTemperature() {
+    FTemperatureTimes.Set(FTemperature[0]->Count(), Now());
     FTemperature[0]->AddY(FTemp->Value());
     FTemperature[1]->AddY(FMatning->Value());
     FTemperature[2]->AddY(SignedWord(FIntegrator->Value()));
@@ -126,6 +127,7 @@ void TLiveLogs::SampleTemperature() {
 }
 
 void TLiveLogs::SampleSequence() {
+    FSequenceTimes.Set(FSequence[0]->Count(), Now());
     FSequence[0]->AddY(FTermoState->Value());
     FSequence[1]->AddY(FSkruv->Value());
     FSequence[2]->AddY(FFotoState->Value());
@@ -136,8 +138,10 @@ void TLiveLogs::SampleSequence() {
 
 void TLiveLogs::EraseTemperature() {
     Erase(Chart1);
+    FTemperatureTimes.Clear();
 }
 
 void TLiveLogs::EraseSequence() {
     Erase(Chart2);
+    FSequenceTimes.Clear();
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "sampletimes.h"
+
+#include <QDateTime>
 #include <QList>
 
 #include <functional>
@@ -25,11 +28,19 @@ public:
     // "Termostat", "Skruv", "FotoCell", "Rotor", "Spjäll", "Fläkt".
     const QList<TChartSeries*>& SequenceSeries() const { return FSequence; }
 
-    // One sample of every series of a log, in series order.
+    // When each live sample of a log was taken.
+    const TSampleTimes& TemperatureTimes() const { return FTemperatureTimes; }
+    const TSampleTimes& SequenceTimes() const { return FSequenceTimes; }
+    TSampleTimes& TemperatureTimes() { return FTemperatureTimes; }
+    TSampleTimes& SequenceTimes() { return FSequenceTimes; }
+    // The clock that times the samples.
+    std::function<QDateTime()> Now = [] { return QDateTime::currentDateTime(); };
+
+    // One sample of every series of a log, in series order, and its time.
     void SampleTemperature();
     void SampleSequence();
 
-    // Clears every series of a log and drops the user's zoom.
+    // Clears every series of a log and their times, and drops the user's zoom.
     void EraseTemperature();
     void EraseSequence();
 
@@ -52,6 +63,8 @@ private:
     TZuBit* FFlakt;
     QList<TChartSeries*> FTemperature;
     QList<TChartSeries*> FSequence;
+    TSampleTimes FTemperatureTimes;
+    TSampleTimes FSequenceTimes;
 };
 
 // The integrator as plotted: the low 16 bits of the point as a signed number.

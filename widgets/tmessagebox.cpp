@@ -19,12 +19,16 @@ QMessageBox::Icon IconOf(TMessageBox::TKind kind) {
     return QMessageBox::Information;
 }
 
-bool Run(TMessageBox::TKind kind, const QString& text, bool yesNo, QWidget* parent) {
+bool Run(TMessageBox::TKind kind, const QString& text, bool yesNo, QWidget* parent,
+         TMessageBox::TDefault defaultButton = TMessageBox::TDefault::Yes) {
     if (TMessageBox::Override)
         return TMessageBox::Override(kind, text, yesNo);
     QMessageBox box(IconOf(kind), QCoreApplication::applicationName(), MessageBoxText(text),
                     yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText); // file names are shown as they stand
+    if (yesNo)
+        box.setDefaultButton(defaultButton == TMessageBox::TDefault::Yes ? QMessageBox::Yes
+                                                                         : QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }
 
@@ -39,6 +43,7 @@ void TMessageBox::Show(TKind kind, const QString& text, QWidget* parent) {
     Run(kind, text, false, parent);
 }
 
-bool TMessageBox::AskYesNo(TKind kind, const QString& text, QWidget* parent) {
-    return Run(kind, text, true, parent);
+bool TMessageBox::AskYesNo(TKind kind, const QString& text, QWidget* parent,
+                           TDefault defaultButton) {
+    return Run(kind, text, true, parent, defaultButton);
 }

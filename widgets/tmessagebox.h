@@ -11,10 +11,13 @@ class QWidget;
 class TMessageBox {
 public:
     enum class TKind { Information, Warning, Error };
+    // The button that Enter presses.
+    enum class TDefault { Yes, No };
 
     static void Show(TKind kind, const QString& text, QWidget* parent = nullptr);
     // True only for Yes; No, Escape and closing the box all count as no.
-    static bool AskYesNo(TKind kind, const QString& text, QWidget* parent = nullptr);
+    static bool AskYesNo(TKind kind, const QString& text, QWidget* parent = nullptr,
+                         TDefault defaultButton = TDefault::Yes);
 
     // Replaces the boxes in tests: receives what would be shown and returns
     // the answer (used for Yes/No only).

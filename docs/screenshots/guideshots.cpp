@@ -12,6 +12,7 @@
 #include "taboutbox.h"
 #include "tdownloadform.h"
 #include "tformmain.h"
+#include "tmessagebox.h"
 #include "tparameterreviewdialog.h"
 #include "tglodrikapplication.h"
 #include "tprocessimage.h"
@@ -188,6 +189,8 @@ int main(int argc, char** argv) {
     QTemporaryDir runtime;
     // Under xvfb the window is drawn by the X server; only the link folder is the guide's own.
     qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    // The logs' journals too.
+    qputenv("XDG_STATE_HOME", (runtime.path() + QStringLiteral("/state")).toLocal8Bit());
     TGlodrikApplication application(argc, argv);
     if (argc != 2) {
         std::fprintf(stderr, "usage: guideshots <folder>\n");
@@ -349,6 +352,8 @@ int main(int argc, char** argv) {
                     }}))
         Fail(QStringLiteral("no About box"));
 
+    // The logs recorded for the pictures are let go unsaved.
+    TMessageBox::Override = [](TMessageBox::TKind, const QString&, bool) { return true; };
     form.close();
     return failures == 0 ? 0 : 1;
 }

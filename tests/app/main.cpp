@@ -4,6 +4,7 @@
 #include "tst_filedialogs.h"
 #include "tst_formmain.h"
 #include "tst_logcommands.h"
+#include "tst_logsafety.h"
 #include "tst_parametercommands.h"
 #include "tst_updatecommand.h"
 #include "tst_windowvalues.h"
@@ -11,6 +12,8 @@
 int main(int argc, char** argv) {
     // The application object under test is the one the tests run in.
     TGlodrikApplication application(argc, argv);
+    // The logs' journals go to a folder of the tests' own.
+    StateFolderScope state;
     int status = 0;
     status |= RunTest<TestApplication>(argc, argv);
     status |= RunTest<TestFileDialogs>(argc, argv);
@@ -18,6 +21,7 @@ int main(int argc, char** argv) {
     status |= RunTest<TestConnection>(argc, argv);
     status |= RunTest<TestUpdateCommand>(argc, argv);
     status |= RunTest<TestLogCommands>(argc, argv);
+    status |= RunTest<TestLogSafety>(argc, argv);
     status |= RunTest<TestWindowValues>(argc, argv);
     status |= RunTest<TestParameterCommands>(argc, argv);
     return status;

@@ -36,11 +36,6 @@ int reviews = 0;
 bool answerWrite = true;
 std::function<void(const QString&, const QString&)> previousErrorBox;
 
-QByteArray FileBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // Every parameter point as if read from the controller, at `value`.
 void ReadAll(TFormMain& form, int value) {
     for (const ParameterKey& key : ParameterKeys())

@@ -1,7 +1,8 @@
 #include "testsupport.h"
 #include "tst_chart.h"
+#include "tst_chartreadout.h"
 #include "tst_seriesdata.h"
 
 int main(int argc, char** argv) {
-    return RunTests<TestChart, TestSeriesData>(argc, argv);
+    return RunTests<TestChart, TestSeriesData, TestChartReadout>(argc, argv);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "testsupport.h"
+
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -88,22 +90,9 @@ private:
 // Points the COM link folder at a temporary folder for the lifetime of the object.
 class ComLinkFolderScope {
 public:
-    ComLinkFolderScope()
-        : FPrevious(qgetenv("XDG_RUNTIME_DIR")),
-          FHadPrevious(qEnvironmentVariableIsSet("XDG_RUNTIME_DIR")) {
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(FDir.path()));
-        QDir(FDir.path()).mkpath(QStringLiteral("glodrik"));
-    }
-    ~ComLinkFolderScope() {
-        if (FHadPrevious)
-            qputenv("XDG_RUNTIME_DIR", FPrevious);
-        else
-            qunsetenv("XDG_RUNTIME_DIR");
-    }
-    ComLinkFolderScope(const ComLinkFolderScope&) = delete;
-    ComLinkFolderScope& operator=(const ComLinkFolderScope&) = delete;
+    ComLinkFolderScope() { QDir(FRuntime.Path()).mkpath(QStringLiteral("glodrik")); }
 
-    QString Folder() const { return FDir.filePath(QStringLiteral("glodrik")); }
+    QString Folder() const { return FRuntime.Path() + QStringLiteral("/glodrik"); }
 
     // Offers `target` as COMn.
     bool Link(int comNumber, const QString& target) const {
@@ -113,7 +102,5 @@ public:
     }
 
 private:
-    QTemporaryDir FDir;
-    QByteArray FPrevious;
-    bool FHadPrevious;
+    FolderVariableScope FRuntime{"XDG_RUNTIME_DIR"};
 };

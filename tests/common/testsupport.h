@@ -2,10 +2,21 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLocale>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <type_traits>
 
@@ -23,6 +34,54 @@ public:
 
 private:
     QLocale FPrevious;
+};
+
+// The bytes of a file, or "<unreadable>".
+inline QByteArray FileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+// Creates or replaces a file with these bytes.
+inline void WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// Points an environment variable at a temporary folder for the lifetime of
+// the object, and puts back what it was.
+class FolderVariableScope {
+public:
+    explicit FolderVariableScope(const char* name)
+        : FName(name), FPrevious(qgetenv(name)), FHadPrevious(qEnvironmentVariableIsSet(name)) {
+        qputenv(name, QFile::encodeName(FDir.path()));
+    }
+    ~FolderVariableScope() {
+        if (FHadPrevious)
+            qputenv(FName, FPrevious);
+        else
+            qunsetenv(FName);
+    }
+    FolderVariableScope(const FolderVariableScope&) = delete;
+    FolderVariableScope& operator=(const FolderVariableScope&) = delete;
+
+    QString Path() const { return FDir.path(); }
+
+private:
+    const char* FName;
+    QTemporaryDir FDir;
+    QByteArray FPrevious;
+    bool FHadPrevious;
+};
+
+// The user's state folder in a temporary folder: where the logs' journals go.
+class StateFolderScope : public FolderVariableScope {
+public:
+    StateFolderScope() : FolderVariableScope("XDG_STATE_HOME") {}
+    QString JournalFolder() const { return Path() + QStringLiteral("/glodrik"); }
+    // The journals in it, by file name.
+    QStringList Files() const { return QDir(JournalFolder()).entryList(QDir::Files, QDir::Name); }
 };
 
 inline QLocale SwedishLocale() {
@@ -70,4 +129,88 @@ void OnModal(std::type_identity_t<std::function<void(T*)>> action, QObject* owne
         }
     });
     poll->start(5);
+}
+
+// Answers the message boxes shown from now on, one answer each, in order:
+// "Ja", "Nej" and "OK" click that button, "Enter" presses the box's default
+// button. Each box is recorded as its text and, for a question, the default
+// button: "... [Ja]" or "... [Nej]". A box beyond the answers is closed with
+// Escape and recorded all the same.
+class MessageBoxAnswers : public QObject {
+public:
+    explicit MessageBoxAnswers(QStringList answers) : FAnswers(std::move(answers)) {
+        auto* poll = new QTimer(this);
+        QObject::connect(poll, &QTimer::timeout, this, [this] { Answer(); });
+        poll->start(5);
+    }
+
+    QStringList Shown;
+
+    // Every box answered has gone (its own event loop with it).
+    bool AllGone() const {
+        return std::all_of(FBoxes.begin(), FBoxes.end(),
+                           [](const QPointer<QMessageBox>& box) { return box.isNull(); });
+    }
+
+private:
+    void Answer() {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || box->property("answered").toBool() || !box->isVisible())
+            return;
+        box->setProperty("answered", true);
+        FBoxes << box;
+        QString shown = box->text();
+        if (box->button(QMessageBox::Yes)) {
+            const bool yes = box->defaultButton() == box->button(QMessageBox::Yes);
+            const bool no = box->defaultButton() == box->button(QMessageBox::No);
+            shown += yes ? QStringLiteral(" [Ja]") : no ? QStringLiteral(" [Nej]") : QString();
+        }
+        Shown << shown;
+        const QString answer = FAnswers.isEmpty() ? QString() : FAnswers.takeFirst();
+        if (answer == QLatin1String("Enter"))
+            QTest::keyClick(box, Qt::Key_Return);
+        else if (answer == QLatin1String("Ja"))
+            box->button(QMessageBox::Yes)->click();
+        else if (answer == QLatin1String("Nej"))
+            box->button(QMessageBox::No)->click();
+        else if (answer == QLatin1String("OK"))
+            box->button(QMessageBox::Ok)->click();
+        else
+            QTest::keyClick(box, Qt::Key_Escape);
+    }
+
+    QStringList FAnswers;
+    QList<QPointer<QMessageBox>> FBoxes;
+};
+
+// The rows of a CSV file as Python's csv module reads them (the file opened
+// as UTF-8 with its byte-order mark, fields split at `separator`); empty
+// when python3 cannot be run.
+inline QList<QStringList> ReadCsvWithPython(const QString& path, QChar separator) {
+    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    QList<QStringList> rows;
+    if (python.isEmpty())
+        return rows;
+    const QString script =
+        QStringLiteral("import csv, json, sys\n"
+                       "with open(sys.argv[1], encoding='utf-8-sig', newline='') as f:\n"
+                       "    rows = list(csv.reader(f, delimiter=sys.argv[2], strict=True))\n"
+                       "sys.stdout.write(json.dumps(rows))\n");
+    QProcess reader;
+    reader.start(python, {QStringLiteral("-c"), script, path, QString(separator)});
+    if (!reader.waitForFinished(30000) || reader.exitCode() != 0) {
+        qWarning("python3: %s", reader.readAllStandardError().constData());
+        return rows;
+    }
+    for (const QJsonValue& row : QJsonDocument::fromJson(reader.readAllStandardOutput()).array()) {
+        QStringList fields;
+        for (const QJsonValue& field : row.toArray())
+            fields << field.toString();
+        rows << fields;
+    }
+    return rows;
+}
+
+inline bool HavePython() {
+    return !QStandardPaths::findExecutable(QStringLiteral("python3")).isEmpty();
 }

@@ -73,13 +73,6 @@ QString ReadInto(LogChart& chart, const QString& layout, const QStringList& line
 
 const QDateTime kExampleTime(QDate(2003, 5, 14), QTime(13, 45, 10));
 
-QByteArray FileBytes(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("<unreadable>");
-    return file.readAll();
-}
-
 void WriteBytes(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));

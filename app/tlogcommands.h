@@ -1,0 +1,119 @@
+#pragma once
+
+#include "tlogjournal.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QLocale;
+class QPlainTextEdit;
+class QWidget;
+class TChart;
+class TChartMenu;
+class TChartReadout;
+class TChartSeries;
+class TFileDialog;
+class TProcessImage;
+class TSampleTimes;
+
+// What one log page holds: its chart and series, the times of its live
+// samples, its free-text field, its file kind, and how it samples and erases.
+struct TLogPage {
+    using TRowReader = void (*)(const QString& line, const QList<TChartSeries*>& series,
+                                const std::function<void(const QString&)>& addMemoLine,
+                                const QLocale& locale);
+    TChart* Chart;
+    QList<TChartSeries*> Series;
+    TSampleTimes* Times;
+    QPlainTextEdit* Memo;
+    QString Filter;    // of the log files, "TemperaturLogg(*.Log)|*.Log"
+    QString Extension; // "Log", "Seq"
+    TRowReader ReadLine;
+    std::function<void()> TakeSample; // one value of every series, timed
+    std::function<void()> EraseLog;   // every series and time cleared, zoom dropped
+};
+
+// The commands of one log page: sampling into the chart and the journal,
+// erasing, saving, reading, exporting for a spreadsheet, and taking back a
+// journal that a program left behind. The log is unsaved while it holds
+// samples taken since it was last saved.
+class TLogCommands : public QObject {
+    Q_OBJECT
+
+public:
+    TLogCommands(TLogPage page, const TProcessImage& image, TJournalOwner& journals,
+                 TFileDialog& saveDialog, TFileDialog& openDialog, QWidget* window);
+
+    // One sample, then its row in the journal.
+    void Sample();
+    // "Radera": asks first when the log is unsaved; the journal goes.
+    void Erase();
+    // "Spara till fil": the log file; the journal goes.
+    void Save();
+    // "Hämta från fil": the log replaced by a file's.
+    void Read();
+    // "Exportera CSV".
+    void ExportCsv();
+    // "Spara som bild…" of the chart's menu: PNG or PDF.
+    void SaveChartImage();
+    // The log replaced by a left journal's, as if read from a file; it
+    // stays unsaved and is journaled again as this program's.
+    void Restore(const QString& journalPath);
+
+    bool Unsaved() const { return FUnsaved; }
+    const TLogJournal& Journal() const { return FJournal; }
+    const QString& Extension() const { return FPage.Extension; }
+    // The chart's readout under the mouse and its context menu.
+    TChartReadout& Readout() const { return *FReadout; }
+    TChartMenu& ChartMenu() const { return *FMenu; }
+
+    // The date a header carries.
+    std::function<QDateTime()> Now = [] { return QDateTime::currentDateTime(); };
+
+private:
+    // Asks for a file of the filter's kind and hands its path to `write`.
+    void SaveAs(const QString& filter, const std::function<void(const QString& path)>& write);
+    void Load(const QStringList& lines);
+    QStringList HeadLines() const;
+    void WriteJournal();
+    bool AdoptSavedFile();
+    void ShowJournalError(const std::exception& error);
+
+    TLogPage FPage;
+    const TProcessImage& FImage;
+    TLogJournal FJournal;
+    TFileDialog& FSaveDialog;
+    TFileDialog& FOpenDialog;
+    QWidget* FWindow;
+    TChartReadout* FReadout; // the chart's child
+    TChartMenu* FMenu;       // the chart's child
+    bool FUnsaved = false;
+    bool FMemoChanged = false;
+    bool FJournalFailed = false; // shown once until the journal is written again
+    static constexpr int kJournalRetryTicks = 60;
+    int FRetryIn = 0; // ticks until a failed journal is tried again
+    // The file last saved, as written: when logging goes on, the journal
+    // starts as its copy (if it is still as written) rather than from scratch.
+    struct TSavedFile {
+        QString Path;
+        qint64 Size;
+        QDateTime Modified;
+        qint64 HeadSize;
+    };
+    std::optional<TSavedFile> FSaved;
+};
+
+// At start: offers each journal left by a program that did not end cleanly
+// to the log of its kind. "Ja" restores it, "Nej" keeps it as a log file in
+// its folder and says where.
+void OfferLeftJournals(const QList<TLogCommands*>& logs, QWidget* window);
+
+// Closing the window with unsaved logs: true when the user lets them go
+// (or there are none).
+bool MayDiscardLogs(const QList<const TLogCommands*>& logs, QWidget* window);

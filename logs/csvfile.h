@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QByteArray>
+#include <QChar>
+#include <QList>
+#include <QLocale>
+#include <QString>
+
+class TChartSeries;
+class TSampleTimes;
+
+// A log as CSV for a spreadsheet: UTF-8 with a byte-order mark, CR LF after
+// every row, fields quoted as RFC 4180 asks where they need it. The header
+// row is "Tid", "Sekund" and the series titles; each further row is one
+// sample: its local time ("yyyy-MM-dd HH:mm:ss", empty for a sample without
+// one), its index, and the value of every series. Rows stop at the shortest
+// series, as in a log file.
+//
+// A locale whose decimal separator is a comma gets ";" between fields and
+// decimal commas; any other gets "," and decimal points.
+QByteArray LogCsvText(const QList<TChartSeries*>& series, const TSampleTimes& times,
+                      const QLocale& locale);
+
+// The field separator for the locale: ";" where decimals take a comma, else ",".
+QChar CsvSeparator(const QLocale& locale);
+
+// A field as RFC 4180 writes it: in double quotes, inner quotes doubled,
+// when it holds the separator, a quote, CR or LF; else as it is.
+QString CsvField(const QString& text, QChar separator);

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "chunkedarray.h"
+
+#include <QDateTime>
+
+#include <cstdint>
+#include <optional>
+
+// When each sample of a log was taken, by sample index: whole seconds,
+// four bytes a sample (seconds from the first timed sample). Samples read
+// from a file have no time; neither has an index never set.
+class TSampleTimes {
+public:
+    // The sample at `index` was taken at `when`; indices before it that were
+    // never set stay without a time.
+    void Set(qsizetype index, const QDateTime& when);
+    void Clear();
+    // The local time of the sample at `index`, if it has one.
+    std::optional<QDateTime> At(qsizetype index) const;
+
+private:
+    static constexpr std::int32_t kNone = INT32_MIN;
+    qint64 FBase = 0; // seconds since the epoch of the first timed sample
+    bool FHasBase = false;
+    TChunkedArray<std::int32_t> FSeconds; // from FBase, or kNone
+};

@@ -1,0 +1,611 @@
+#include "tst_logsafety.h"
+
+#include "logfile.h"
+#include "tchart.h"
+#include "tchartmenu.h"
+#include "testsupport.h"
+#include "tfiledialogs.h"
+#include "tformmain.h"
+#include "tglodrikapplication.h"
+#include "tlivelogs.h"
+#include "tlogcommands.h"
+#include "tmessagebox.h"
+#include "tprocessimage.h"
+#include "ui_tformmain.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
+
+#include <memory>
+
+namespace {
+
+QString chosenFile;        // what the replaced file dialog answers
+QStringList dialogFolders; // the folder each replaced dialog opened in
+
+void SetPoint(TFormMain& form, const char* title, int value) {
+    form.Image().Point(QString::fromUtf8(title))->UpdateWithNoEvent(value);
+}
+
+// The rows of a log as its file would hold them.
+QStringList Rows(const QList<TChartSeries*>& series) {
+    QStringList rows;
+    for (int i = 0; i < LogRowCount(series); ++i)
+        rows << LogDataRow(series, i, QLocale());
+    return rows;
+}
+
+QStringList DataLines(const QStringList& lines) {
+    QStringList rows;
+    for (const QString& line : lines)
+        if (!line.startsWith(u'!') && !line.startsWith(u'#'))
+            rows << line;
+    return rows;
+}
+
+// Ticks with both logs recorded, the points changing at every tick.
+void Record(TFormMain& form, int ticks) {
+    form.Form().CheckBoxLoggaTemp->setChecked(true);
+    form.Form().CheckBoxLoggaState->setChecked(true);
+    for (int i = 0; i < ticks; ++i) {
+        SetPoint(form, "Temperatur", 600 + i);
+        SetPoint(form, "Matning", 40 + i % 3);
+        SetPoint(form, "TermoState", i % 2);
+        form.Timer1Timer();
+    }
+}
+
+struct LogOf {
+    TLogCommands& Commands;
+    QList<TChartSeries*> Series;
+    QPushButton* Erase;
+    QPushButton* Save;
+    QPushButton* Read;
+    QPushButton* Export;
+    TChart* Chart;
+};
+
+LogOf Log(TFormMain& form, const QString& which) {
+    Ui::TFormMain& ui = form.Form();
+    if (which == QLatin1String("temp"))
+        return {form.TempLog(),
+                form.Logs().TemperatureSeries(),
+                ui.ButtonRaderaTemp,
+                ui.ButtonSaveTempLoggToFile,
+                ui.ButtonGetTempLoggFromFile,
+                ui.ButtonExportTempCsv,
+                ui.Chart1};
+    return {form.StateLog(),
+            form.Logs().SequenceSeries(),
+            ui.ButtonRaderaState,
+            ui.ButtonSaveStateLoggToFile,
+            ui.ButtonGetStateLoggFromFile,
+            ui.ButtonExportStateCsv,
+            ui.Chart2};
+}
+
+} // namespace
+
+void TestLogSafety::init() {
+    chosenFile.clear();
+    dialogFolders.clear();
+    TFileDialog::ForgetFolders();
+    TFileDialog::ExecuteOverride = [](TFileDialog& dialog) {
+        dialogFolders << dialog.InitialDir;
+        dialog.FileName = chosenFile;
+        return !chosenFile.isEmpty();
+    };
+}
+
+void TestLogSafety::cleanup() {
+    TFileDialog::ExecuteOverride = nullptr;
+    TMessageBox::Override = nullptr;
+    TFormMain::Now = [] { return QDateTime::currentDateTime(); };
+}
+
+// Each sample is in the journal as soon as the tick is over, in the log's
+// file format, so that "Hämta från fil" reads it into the same log.
+void TestLogSafety::everyTickReachesTheJournal() {
+    LocaleScope swedish(SwedishLocale());
+    TFormMain form;
+    form.Form().MemoTemp->setPlainText(QStringLiteral("första"));
+    QCOMPARE(form.TempLog().Journal().Exists(), false);
+    for (int tick = 1; tick <= 4; ++tick) {
+        Record(form, 1);
+        for (const char* which : {"temp", "state"}) {
+            const LogOf log = Log(form, QString::fromLatin1(which));
+            QVERIFY(log.Commands.Journal().Exists());
+            QCOMPARE(DataLines(ReadLogFileLines(log.Commands.Journal().Path())), Rows(log.Series));
+            QCOMPARE(Rows(log.Series).size(), tick);
+        }
+    }
+    // The free text changed: the journal is written anew with it.
+    form.Form().MemoTemp->setPlainText(QStringLiteral("ändrad\nrad två"));
+    Record(form, 1);
+    const QString journal = form.TempLog().Journal().Path();
+    const QStringList lines = ReadLogFileLines(journal);
+    QVERIFY(lines.constFirst().startsWith(QStringLiteral("!;Datum:")));
+    QVERIFY(lines.contains(QStringLiteral("#ändrad")));
+    QVERIFY(!lines.contains(QStringLiteral("#första")));
+
+    // "Hämta från fil" of the journal in another window: the same log.
+    TFormMain other;
+    chosenFile = journal;
+    QTest::mouseClick(other.Form().ButtonGetTempLoggFromFile, Qt::LeftButton);
+    QCOMPARE(Rows(other.Logs().TemperatureSeries()), Rows(form.Logs().TemperatureSeries()));
+    QCOMPARE(other.Form().MemoTemp->toPlainText(), QStringLiteral("ändrad\nrad två"));
+}
+
+void TestLogSafety::journalGoesWithTheLog_data() {
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<bool>("journalGoes");
+    QTest::newRow("saved") << "save" << true;
+    QTest::newRow("erased after Ja") << "erase Ja" << true;
+    QTest::newRow("erase answered Nej") << "erase Nej" << false;
+    QTest::newRow("a file read over it") << "read" << true;
+    QTest::newRow("the window ends") << "end" << true;
+    QTest::newRow("Logga unticked") << "untick" << false;
+}
+
+void TestLogSafety::journalGoesWithTheLog() {
+    QFETCH(QString, way);
+    QFETCH(bool, journalGoes);
+    StateFolderScope state;
+    QTemporaryDir folder;
+    auto form = std::make_unique<TFormMain>();
+    Record(*form, 3);
+    const QString journal = form->TempLog().Journal().Path();
+    const QString other = form->StateLog().Journal().Path();
+    QVERIFY(QFileInfo::exists(journal));
+    MessageBoxAnswers answers({way.section(u' ', 1)});
+    Ui::TFormMain& ui = form->Form();
+    if (way == QLatin1String("save")) {
+        chosenFile = folder.filePath(QStringLiteral("sparad.Log"));
+        QTest::mouseClick(ui.ButtonSaveTempLoggToFile, Qt::LeftButton);
+    } else if (way.startsWith(QLatin1String("erase"))) {
+        QTest::mouseClick(ui.ButtonRaderaTemp, Qt::LeftButton);
+    } else if (way == QLatin1String("read")) {
+        chosenFile = folder.filePath(QStringLiteral("annan.Log"));
+        WriteFile(chosenFile, "1;2;3;4\r\n");
+        QTest::mouseClick(ui.ButtonGetTempLoggFromFile, Qt::LeftButton);
+    } else if (way == QLatin1String("end")) {
+        form.reset();
+    } else {
+        ui.CheckBoxLoggaTemp->setChecked(false);
+        form->Timer1Timer();
+    }
+    QCOMPARE(QFileInfo::exists(journal), !journalGoes);
+    // The other log's journal is its own business, until the window ends.
+    QCOMPARE(QFileInfo::exists(other), way != QLatin1String("end"));
+    if (way == QLatin1String("end"))
+        QCOMPARE(state.Files(), QStringList()); // nor a lock left
+}
+
+// Logging on after a save: the journal starts again with the whole log, from
+// a copy of the file as saved, or formatted anew where the file changed.
+void TestLogSafety::journalGoesOnAfterASave_data() {
+    QTest::addColumn<QString>("file");
+    QTest::newRow("as saved") << "as saved";
+    QTest::newRow("changed since") << "changed";
+    QTest::newRow("removed since") << "removed";
+}
+
+void TestLogSafety::journalGoesOnAfterASave() {
+    QFETCH(QString, file);
+    LocaleScope swedish(SwedishLocale());
+    QTemporaryDir folder;
+    TFormMain form;
+    form.Form().MemoTemp->setPlainText(QStringLiteral("före"));
+    Record(form, 3);
+    chosenFile = folder.filePath(QStringLiteral("sparad.Log"));
+    QTest::mouseClick(form.Form().ButtonSaveTempLoggToFile, Qt::LeftButton);
+    const QByteArray saved = FileBytes(chosenFile);
+    if (file == QLatin1String("changed"))
+        WriteFile(chosenFile, saved + "1;2;3;4\r\n");
+    if (file == QLatin1String("removed"))
+        QFile::remove(chosenFile);
+
+    Record(form, 1);
+    const QString journal = form.TempLog().Journal().Path();
+    QCOMPARE(DataLines(ReadLogFileLines(journal)), Rows(form.Logs().TemperatureSeries()));
+    if (file == QLatin1String("as saved"))
+        QCOMPARE(FileBytes(journal),
+                 saved + LogFileText({Rows(form.Logs().TemperatureSeries()).constLast()}));
+    // The free text changed after that: a new head before the same rows.
+    form.Form().MemoTemp->setPlainText(QStringLiteral("efter"));
+    Record(form, 1);
+    const QStringList lines = ReadLogFileLines(journal);
+    QVERIFY(lines.contains(QStringLiteral("#efter")) && !lines.contains(QStringLiteral("#före")));
+    QCOMPARE(DataLines(lines), Rows(form.Logs().TemperatureSeries()));
+    QCOMPARE(DataLines(lines).size(), 5);
+}
+
+// A state folder that cannot be made: one error box, logging goes on, and the
+// journal is tried again a minute later, with every row.
+void TestLogSafety::journalThatCannotBeWrittenIsShownOnce() {
+    QTemporaryDir folder;
+    const QString blocked = folder.filePath(QStringLiteral("state"));
+    WriteFile(blocked, "not a folder"); // so no folder can be made in it
+    const QByteArray previous = qgetenv("XDG_STATE_HOME");
+    qputenv("XDG_STATE_HOME", QFile::encodeName(blocked));
+    const auto restore = qScopeGuard([&] { qputenv("XDG_STATE_HOME", previous); });
+    QStringList errors;
+    const auto previousBox = TGlodrikApplication::ErrorBox;
+    TGlodrikApplication::ErrorBox = [&errors](const QString&, const QString& text) {
+        errors << text;
+    };
+    const auto restoreBox = qScopeGuard([&] { TGlodrikApplication::ErrorBox = previousBox; });
+    TFormMain form;
+    form.Form().CheckBoxLoggaTemp->setChecked(true);
+    for (int i = 0; i < 30; ++i)
+        form.Timer1Timer();
+    QCOMPARE(errors, QStringList{QStringLiteral("Cannot create folder ") + blocked +
+                                 QStringLiteral("/glodrik.")});
+    QCOMPARE(form.Logs().TemperatureSeries().constFirst()->Count(), 30);
+    QVERIFY(!form.TempLog().Journal().Exists());
+
+    QFile::remove(blocked); // the folder can be made now
+    for (int i = 0; i < 30; ++i)
+        form.Timer1Timer();
+    QVERIFY(!form.TempLog().Journal().Exists()); // not tried at every tick
+    form.Timer1Timer();                          // a minute after the failure
+    QCOMPARE(errors.size(), 1);
+    QVERIFY(form.TempLog().Journal().Exists());
+    QCOMPARE(DataLines(ReadLogFileLines(form.TempLog().Journal().Path())),
+             Rows(form.Logs().TemperatureSeries()));
+}
+
+void TestLogSafety::eraseAsksForAnUnsavedLog_data() {
+    QTest::addColumn<QString>("log");
+    QTest::addColumn<QString>("history");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("erased");
+    for (const char* log : {"temp", "state"}) {
+        const auto row = [log](const char* name) {
+            return &QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(log, name)));
+        };
+        *row("empty") << log << "empty"
+                      << "" << false << true;
+        *row("unsaved, Ja") << log << "unsaved"
+                            << "Ja" << true << true;
+        *row("unsaved, Nej") << log << "unsaved"
+                             << "Nej" << true << false;
+        *row("unsaved, Enter takes Nej") << log << "unsaved"
+                                         << "Enter" << true << false;
+        *row("saved") << log << "saved"
+                      << "" << false << true;
+        *row("read from a file") << log << "read"
+                                 << "" << false << true;
+        *row("sampled after saving") << log << "saved, sampled"
+                                     << "Ja" << true << true;
+    }
+}
+
+void TestLogSafety::eraseAsksForAnUnsavedLog() {
+    QFETCH(QString, log);
+    QFETCH(QString, history);
+    QFETCH(QString, answer);
+    QFETCH(bool, asked);
+    QFETCH(bool, erased);
+    QTemporaryDir folder;
+    TFormMain form;
+    const LogOf page = Log(form, log);
+    if (history != QLatin1String("empty"))
+        Record(form, 2);
+    if (history.startsWith(QLatin1String("saved"))) {
+        chosenFile = folder.filePath(QStringLiteral("sparad"));
+        QTest::mouseClick(page.Save, Qt::LeftButton);
+    }
+    if (history == QLatin1String("saved, sampled"))
+        Record(form, 1);
+    if (history == QLatin1String("read")) {
+        chosenFile = folder.filePath(QStringLiteral("läst"));
+        WriteFile(chosenFile, "1;0;1;0;1;0\r\n0;1;0;1;0;1\r\n");
+        QTest::mouseClick(page.Read, Qt::LeftButton);
+        QCOMPARE(page.Series.constFirst()->Count(), 2);
+    }
+    const int before = page.Series.constFirst()->Count();
+    MessageBoxAnswers answers({answer});
+
+    QTest::mouseClick(page.Erase, Qt::LeftButton);
+
+    QCOMPARE(answers.Shown,
+             asked ? QStringList{QString::fromUtf8("Loggen är inte sparad. Radera ändå? [Nej]")}
+                   : QStringList());
+    QCOMPARE(page.Series.constFirst()->Count(), erased ? 0 : before);
+    QCOMPARE(page.Commands.Unsaved(), !erased);
+}
+
+void TestLogSafety::closingAsksForUnsavedLogs_data() {
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("history");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("closed");
+    // "Avsluta", and the close event the window system sends for the close
+    // box and for Alt+F4.
+    for (const char* way : {"Avsluta", "window system"}) {
+        const auto row = [way](const char* name) {
+            return &QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(way, name)));
+        };
+        *row("unsaved, Ja") << way << "unsaved"
+                            << "Ja" << true << true;
+        *row("unsaved, Nej") << way << "unsaved"
+                             << "Nej" << true << false;
+        *row("unsaved, Enter takes Nej") << way << "unsaved"
+                                         << "Enter" << true << false;
+        *row("empty") << way << "empty"
+                      << "" << false << true;
+        *row("saved") << way << "saved"
+                      << "" << false << true;
+        *row("read from a file") << way << "read"
+                                 << "" << false << true;
+        *row("one saved, one not") << way << "one saved"
+                                   << "Nej" << true << false;
+    }
+}
+
+void TestLogSafety::closingAsksForUnsavedLogs() {
+    QFETCH(QString, way);
+    QFETCH(QString, history);
+    QFETCH(QString, answer);
+    QFETCH(bool, asked);
+    QFETCH(bool, closed);
+    QTemporaryDir folder;
+    TFormMain form;
+    Ui::TFormMain& ui = form.Form();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    if (history != QLatin1String("empty"))
+        Record(form, 2);
+    if (history == QLatin1String("saved") || history == QLatin1String("one saved")) {
+        chosenFile = folder.filePath(QStringLiteral("sparad.Log"));
+        QTest::mouseClick(ui.ButtonSaveTempLoggToFile, Qt::LeftButton);
+    }
+    if (history == QLatin1String("saved")) {
+        chosenFile = folder.filePath(QStringLiteral("sparad.Seq"));
+        QTest::mouseClick(ui.ButtonSaveStateLoggToFile, Qt::LeftButton);
+    }
+    if (history == QLatin1String("read")) {
+        chosenFile = folder.filePath(QStringLiteral("läst.Log"));
+        WriteFile(chosenFile, "1;2;3;4\r\n");
+        QTest::mouseClick(ui.ButtonGetTempLoggFromFile, Qt::LeftButton);
+        QTest::mouseClick(ui.ButtonGetStateLoggFromFile, Qt::LeftButton);
+    }
+    const QStringList rows = Rows(form.Logs().TemperatureSeries());
+    MessageBoxAnswers answers({answer});
+
+    if (way == QLatin1String("Avsluta")) {
+        ui.Avsluta1->trigger();
+    } else {
+        QCloseEvent close;
+        QApplication::sendEvent(form.windowHandle(), &close);
+    }
+
+    QCOMPARE(answers.Shown,
+             asked ? QStringList{QString::fromUtf8("Loggarna är inte sparade. Avsluta ändå? [Nej]")}
+                   : QStringList());
+    QCOMPARE(form.isVisible(), !closed);
+    QCOMPARE(Rows(form.Logs().TemperatureSeries()), rows); // closing never erases
+    if (!closed)
+        QVERIFY(form.Timer1->isActive() == false &&
+                ui.CheckBoxLoggaTemp->isChecked() == (history != QLatin1String("empty")));
+}
+
+void TestLogSafety::leftJournalIsOfferedBack_data() {
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("Ja") << "Ja";
+    QTest::newRow("Enter takes Ja") << "Enter";
+    QTest::newRow("Nej") << "Nej";
+}
+
+void TestLogSafety::leftJournalIsOfferedBack() {
+    QFETCH(QString, answer);
+    LocaleScope swedish(SwedishLocale());
+    StateFolderScope state;
+    // A program's journal, left as a killed program leaves it: no lock.
+    QStringList rows;
+    QString left;
+    {
+        TFormMain earlier;
+        earlier.Form().MemoTemp->setPlainText(QStringLiteral("Ny skruv\n\nmonterad"));
+        Record(earlier, 3);
+        rows = Rows(earlier.Logs().TemperatureSeries());
+        left = state.JournalFolder() + QStringLiteral("/glodrik-999999-1.Log");
+        QVERIFY(QFile::copy(earlier.TempLog().Journal().Path(), left));
+    }
+    const QByteArray bytes = FileBytes(left);
+    const QDateTime written(QDate(2026, 12, 12), QTime(6, 30, 5));
+    {
+        QFile file(left);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(written, QFileDevice::FileModificationTime));
+    }
+    TFormMain form;
+    MessageBoxAnswers answers({answer, QStringLiteral("OK")});
+
+    form.OfferLeftJournals();
+
+    const QString question =
+        QString::fromUtf8("Glodrik avslutades utan att loggen sparades. Återställa loggen från "
+                          "2026-12-12 06:30:05 (3 värden)? [Ja]");
+    const QList<TChartSeries*>& series = form.Logs().TemperatureSeries();
+    if (answer == QLatin1String("Nej")) {
+        const QString kept =
+            state.JournalFolder() + QStringLiteral("/Temperaturlogg 2026-12-12 06.30.05.Log");
+        QCOMPARE(answers.Shown,
+                 (QStringList{question, QStringLiteral("Loggen finns kvar i filen ") + kept}));
+        QCOMPARE(FileBytes(kept), bytes);
+        QVERIFY(!QFileInfo::exists(left));
+        QCOMPARE(series.constFirst()->Count(), 0);
+        QVERIFY(!form.TempLog().Unsaved());
+    } else {
+        QCOMPARE(answers.Shown, QStringList{question});
+        QCOMPARE(Rows(series), rows);
+        QCOMPARE(form.Form().MemoTemp->toPlainText(), QStringLiteral("Ny skruv\n\nmonterad"));
+        QVERIFY(!QFileInfo::exists(left));
+        // Still unsaved, and kept safe as this window's journal.
+        QVERIFY(form.TempLog().Unsaved());
+        QCOMPARE(DataLines(ReadLogFileLines(form.TempLog().Journal().Path())), rows);
+    }
+    // Offered once only.
+    MessageBoxAnswers again({});
+    form.OfferLeftJournals();
+    QCOMPARE(again.Shown, QStringList());
+}
+
+// The real file dialog: a name typed without an extension gets the one of
+// the kind of file being saved.
+void TestLogSafety::saveDialogsAddTheOwnExtension_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("filterDown"); // filters moved down before accepting
+    QTest::addColumn<QString>("saved");
+    QTest::addColumn<QByteArray>("start");
+    QTest::newRow(".Log") << "ButtonSaveTempLoggToFile"
+                          << "prov" << 0 << "prov.Log" << QByteArray("!;Datum:");
+    QTest::newRow(".Seq") << "ButtonSaveStateLoggToFile"
+                          << "prov" << 0 << "prov.Seq" << QByteArray("!;Datum:");
+    QTest::newRow("typed with it") << "ButtonSaveTempLoggToFile"
+                                   << "prov.Log" << 0 << "prov.Log" << QByteArray("!;Datum:");
+    QTest::newRow("CSV") << "ButtonExportStateCsv"
+                         << "tabell" << 0 << "tabell.csv" << QByteArray("\xEF\xBB\xBFTid");
+    QTest::newRow("PNG") << "Chart1"
+                         << "bild" << 0 << "bild.png" << QByteArray("\x89PNG");
+    QTest::newRow("PDF") << "Chart2"
+                         << "bild" << 1 << "bild.pdf" << QByteArray("%PDF");
+}
+
+void TestLogSafety::saveDialogsAddTheOwnExtension() {
+    QFETCH(QString, command);
+    QFETCH(QString, typed);
+    QFETCH(int, filterDown);
+    QFETCH(QString, saved);
+    QFETCH(QByteArray, start);
+    TFileDialog::ExecuteOverride = nullptr;
+    TFormMain form;
+    form.resize(1000, 700);
+    Record(form, 2);
+    QTemporaryDir folder;
+    QObject polls;
+    OnModal<QFileDialog>(
+        [&](QFileDialog* dialog) {
+            auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            for (int i = 0; i < filterDown; ++i)
+                QTest::keyClick(types, Qt::Key_Down);
+            dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
+                ->setText(folder.filePath(typed));
+            QMetaObject::invokeMethod(dialog, "accept");
+        },
+        &polls);
+    if (command.startsWith(QLatin1String("Chart")))
+        (command == QLatin1String("Chart1") ? form.TempLog() : form.StateLog())
+            .ChartMenu()
+            .SaveImageAction()
+            ->trigger();
+    else
+        form.findChild<QPushButton*>(command)->click();
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{saved});
+    QVERIFY(FileBytes(folder.filePath(saved)).startsWith(start));
+}
+
+// Each kind of file opens where that kind was last saved or read during the run.
+void TestLogSafety::dialogsOpenInTheFolderLastUsed() {
+    TFormMain form;
+    Ui::TFormMain& ui = form.Form();
+    QTemporaryDir folderA;
+    QTemporaryDir folderB;
+    const auto use = [&](QPushButton* button, const QString& file) {
+        chosenFile = file;
+        QTest::mouseClick(button, Qt::LeftButton);
+    };
+    use(ui.ButtonSaveTempLoggToFile, folderA.filePath(QStringLiteral("a.Log")));
+    use(ui.ButtonSaveStateLoggToFile, folderB.filePath(QStringLiteral("b.Seq")));
+    use(ui.ButtonGetTempLoggFromFile, folderA.filePath(QStringLiteral("a.Log")));
+    use(ui.ButtonGetStateLoggFromFile, folderB.filePath(QStringLiteral("b.Seq")));
+    use(ui.ButtonExportTempCsv, QString()); // cancelled: nothing remembered
+    use(ui.ButtonExportTempCsv, folderB.filePath(QStringLiteral("c.csv")));
+    use(ui.ButtonExportStateCsv, QString());
+    use(ui.ButtonSaveTempLoggToFile, QString());
+    QCOMPARE(dialogFolders, (QStringList{QString(), QString(), folderA.path(), folderB.path(),
+                                         QString(), QString(), folderB.path(), folderA.path()}));
+}
+
+void TestLogSafety::csvReadsBackInASpreadsheetReader_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("separator");
+    QTest::addColumn<QString>("fraction");
+    QTest::newRow("Swedish") << "sv"
+                             << ";"
+                             << "600,5";
+    QTest::newRow("point") << "en"
+                           << ","
+                           << "600.5";
+}
+
+void TestLogSafety::csvReadsBackInASpreadsheetReader() {
+    QFETCH(QString, locale);
+    QFETCH(QString, separator);
+    QFETCH(QString, fraction);
+    if (!HavePython())
+        QSKIP("python3 is not installed");
+    LocaleScope scope(LocaleNamed(locale));
+    TFormMain form;
+    QTemporaryDir folder;
+    // Two samples from a file (no time), then three live ones a second apart.
+    chosenFile = folder.filePath(QStringLiteral("läst.Log"));
+    WriteFile(chosenFile, fraction.toLatin1() + ";45;-12;35\r\n601;46;-1200;0\r\n");
+    QTest::mouseClick(form.Form().ButtonGetTempLoggFromFile, Qt::LeftButton);
+    QDateTime clock(QDate(2026, 12, 12), QTime(23, 59, 59));
+    TFormMain::Now = [&clock] { return clock; };
+    form.Form().CheckBoxLoggaTemp->setChecked(true);
+    form.Form().CheckBoxLoggaState->setChecked(true);
+    for (int i = 0; i < 3; ++i) {
+        SetPoint(form, "Temperatur", 612 + i);
+        SetPoint(form, "IntegratorIntern", 65535); // -1
+        SetPoint(form, "Out2", 1 << 1);
+        form.Timer1Timer();
+        clock = clock.addSecs(1);
+    }
+    const QString temp = folder.filePath(QStringLiteral("temp.csv"));
+    const QString state = folder.filePath(QStringLiteral("sekvens.csv"));
+    chosenFile = temp;
+    QTest::mouseClick(form.Form().ButtonExportTempCsv, Qt::LeftButton);
+    chosenFile = state;
+    QTest::mouseClick(form.Form().ButtonExportStateCsv, Qt::LeftButton);
+
+    const QByteArray bytes = FileBytes(temp);
+    const QByteArray sep = separator.toLatin1();
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBF"
+                             "Tid" +
+                             sep + "Sekund" + sep + "Temp" + sep + "Matning" + sep + "Integrator" +
+                             sep + "FotoCell.Intens\r\n"));
+    QCOMPARE(bytes.count("\r\n"), 6);
+    QCOMPARE(bytes.count('\n'), 6);
+    QVERIFY(bytes.endsWith("\r\n"));
+
+    using Rows = QList<QStringList>;
+    QCOMPARE(ReadCsvWithPython(temp, separator.at(0)),
+             (Rows{{"Tid", "Sekund", "Temp", "Matning", "Integrator", "FotoCell.Intens"},
+                   {"", "0", fraction, "45", "-12", "35"},
+                   {"", "1", "601", "46", "-1200", "0"},
+                   {"2026-12-12 23:59:59", "2", "612", "0", "-1", "0"},
+                   {"2026-12-13 00:00:00", "3", "613", "0", "-1", "0"},
+                   {"2026-12-13 00:00:01", "4", "614", "0", "-1", "0"}}));
+    QCOMPARE(ReadCsvWithPython(state, separator.at(0)),
+             (Rows{{"Tid", "Sekund", "Termostat", "Skruv", "FotoCell", "Rotor",
+                    QString::fromUtf8("Spjäll"), QString::fromUtf8("Fläkt")},
+                   {"2026-12-12 23:59:59", "0", "0", "0", "0", "0", "1", "0"},
+                   {"2026-12-13 00:00:00", "1", "0", "0", "0", "0", "1", "0"},
+                   {"2026-12-13 00:00:01", "2", "0", "0", "0", "0", "1", "0"}}));
+    // The export is no save: the log is still unsaved.
+    QVERIFY(form.TempLog().Unsaved());
+}

@@ -1,0 +1,59 @@
+#include "tst_csvfile.h"
+
+#include "csvfile.h"
+#include "logfile.h"
+#include "sampletimes.h"
+#include "tchart.h"
+#include "testsupport.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+// Titles holding the separator of either locale, quotes and a line break
+// come back whole through a real CSV reader, and so do the numbers.
+void TestCsvFile::fieldsThatNeedItAreQuoted_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QByteArray>("header");
+    QTest::newRow("Swedish") << "sv"
+                             << QByteArray(
+                                    "Tid;Sekund;\"Temp; \"\"inne\"\"\";\"Rad\r\ntvå\";a,b\r\n");
+    QTest::newRow("point") << "en"
+                           << QByteArray(
+                                  "Tid,Sekund,\"Temp; \"\"inne\"\"\",\"Rad\r\ntvå\",\"a,b\"\r\n");
+}
+
+void TestCsvFile::fieldsThatNeedItAreQuoted() {
+    QFETCH(QString, locale);
+    QFETCH(QByteArray, header);
+    if (!HavePython())
+        QSKIP("python3 is not installed");
+    const QLocale shown = LocaleNamed(locale);
+    TChart chart;
+    const QStringList titles = {QStringLiteral("Temp; \"inne\""), QString::fromUtf8("Rad\r\ntvå"),
+                                QStringLiteral("a,b")};
+    QList<TChartSeries*> series;
+    for (const QString& title : titles)
+        series << chart.AddSeries(title, chart.yAxis, clRed);
+    const QList<QList<double>> rows = {{612.25, -1, 1e-7}, {0.5, 1234567, -0.125}};
+    for (const QList<double>& row : rows)
+        for (int i = 0; i < 3; ++i)
+            series[i]->AddY(row[i]);
+    TSampleTimes times;
+    times.Set(1, QDateTime(QDate(2026, 12, 12), QTime(9, 5, 0)));
+
+    const QByteArray text = LogCsvText(series, times, shown);
+
+    // The header's quoting, byte for byte: the locale's separator, quotes
+    // and line breaks need it.
+    QVERIFY(text.startsWith("\xEF\xBB\xBF" + header));
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("udda.csv"));
+    SaveWholeFile(path, text);
+    const QString point = locale == QLatin1String("sv") ? QStringLiteral(",") : QStringLiteral(".");
+    using Rows = QList<QStringList>;
+    QCOMPARE(
+        ReadCsvWithPython(path, CsvSeparator(shown)),
+        (Rows{QStringList{"Tid", "Sekund"} + titles,
+              {"", "0", "612" + point + "25", "-1", "1E-7"},
+              {"2026-12-12 09:05:00", "1", "0" + point + "5", "1234567", "-0" + point + "125"}}));
+}
