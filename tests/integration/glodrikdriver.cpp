@@ -64,7 +64,7 @@ void Record(int com) {
             Ui::TFormMain& ui = form.Form();
             OnModal<TComSelectForm>([com](TComSelectForm* prompt) {
                 prompt->PortsComboBox()->setCurrentIndex(
-                    prompt->PortsComboBox()->findText(QStringLiteral("COM%1").arg(com)));
+                    prompt->PortsComboBox()->findData(com));
                 prompt->findChild<QPushButton*>(QStringLiteral("OkBtn"))->click();
             });
             QTest::mouseClick(ui.ButtonStart, Qt::LeftButton);
