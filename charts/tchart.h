@@ -110,6 +110,9 @@ public:
     // Asks for one redraw after the current event; a chart out of sight (on
     // a page not shown) redraws when it comes into sight.
     void RequestRedraw();
+    // The colour the chart is drawn on.
+    QColor BackgroundColour() const { return mBackgroundBrush.color(); }
+
     // How many redraws ran (for tests and the benchmark).
     quint64 Redraws() const { return FRedraws; }
 

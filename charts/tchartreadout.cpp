@@ -40,7 +40,12 @@ protected:
             left = int(x) - 8 - size.width();
         const QRect box(QPoint(std::max(plot.left(), left), plot.top() + 4), size);
         painter->setPen(QPen(QColor(0, 0, 0, 160)));
-        painter->setBrush(QColor(255, 255, 255, 225));
+        // On the chart's own colour, every series' name reads as well as
+        // its line does (the white and yellow lines of the sequence chart
+        // stand on grey).
+        QColor ground = FChart.BackgroundColour();
+        ground.setAlpha(235);
+        painter->setBrush(ground);
         painter->drawRect(box);
         painter->setFont(FChart.font());
         int y = box.top() + pad + metrics.ascent();

@@ -11,7 +11,10 @@
 #include "soakwait.h"
 #include "taboutbox.h"
 #include "tdownloadform.h"
+#include "tchartreadout.h"
 #include "tformmain.h"
+#include "tlogcommands.h"
+#include "tlogjournal.h"
 #include "tmessagebox.h"
 #include "tparameterreviewdialog.h"
 #include "tglodrikapplication.h"
@@ -26,6 +29,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
@@ -273,6 +277,17 @@ int main(int argc, char** argv) {
         Fail(QStringLiteral("no print dialog"));
     ShowPage(form, ui.TabSheet3);
     Save(&form, QStringLiteral("sekvens"));
+    // Reading the charts: the readout where the mouse stands, two thirds along.
+    const auto readout = [&](TChart& chart, TLogCommands& log, const QString& name) {
+        const QRect plot = chart.axisRect()->rect();
+        log.Readout().ShowAt(QPointF(plot.left() + plot.width() * 2 / 3, plot.center().y()));
+        RunFor(kPaintMs);
+        Save(&form, name);
+        log.Readout().Hide();
+    };
+    readout(*ui.Chart2, form.StateLog(), QStringLiteral("avlasning-sekvens"));
+    ShowPage(form, ui.TabSheet4);
+    readout(*ui.Chart1, form.TempLog(), QStringLiteral("avlasning-temperatur"));
     ShowPage(form, ui.TabSheet5);
 
     // Saving the parameters: read afresh, then the save dialog.
@@ -352,8 +367,36 @@ int main(int argc, char** argv) {
                     }}))
         Fail(QStringLiteral("no About box"));
 
-    // The logs recorded for the pictures are let go unsaved.
-    TMessageBox::Override = [](TMessageBox::TKind, const QString&, bool) { return true; };
+    // A program that ended without saving its logs: copies of this one's
+    // journals under another program's name, with no lock, are what the
+    // next start finds and offers back.
+    for (const QString& name :
+         QDir(JournalFolder()).entryList({QStringLiteral("glodrik-*.Log"), QStringLiteral("glodrik-*.Seq")})) {
+        QFile::copy(QDir(JournalFolder()).filePath(name),
+                    QDir(JournalFolder()).filePath(QStringLiteral("glodrik-1-0.") +
+                                                   QFileInfo(name).suffix()));
+    }
+    {
+        TFormMain next;
+        next.show();
+        next.setGeometry(next.screen()->availableGeometry());
+        RunFor(kPaintMs);
+        const auto yes = [](const QString& picture) {
+            return [picture](QWidget* box) {
+                if (!picture.isEmpty())
+                    Save(box, picture);
+                Press(box, QMessageBox::Yes);
+            };
+        };
+        if (!script.Run([&] { next.OfferLeftJournals(); },
+                        {yes(QStringLiteral("aterstall-logg")), yes(QString())}))
+            Fail(QStringLiteral("no question for the logs left behind"));
+        ShowPage(next, next.Form().TabSheet4);
+        Save(&next, QStringLiteral("aterstalld-logg"));
+        // The logs recorded for the pictures are let go unsaved.
+        TMessageBox::Override = [](TMessageBox::TKind, const QString&, bool) { return true; };
+        next.close();
+    }
     form.close();
     return failures == 0 ? 0 : 1;
 }

@@ -121,6 +121,24 @@ void TestChartReadout::readoutAtTheNearestSample() {
     QCOMPARE(f.readout->LayerRedraws(), quint64(index >= 0 ? 1 : 0));
 }
 
+// The box stands on the chart's own colour: a white line on a grey chart
+// keeps a readable name in the readout.
+void TestChartReadout::readoutBoxStandsOnTheChartsColour() {
+    LogChart f;
+    const QColor grey(192, 192, 192);
+    f.chart.setBackground(grey);
+    f.chart.replot();
+    MouseMove(f.chart, f.At(30));
+    QCOMPARE(f.readout->Index(), 30);
+    const QImage image = f.chart.grab().toImage();
+    const double scale = f.chart.devicePixelRatioF();
+    // Just inside the box's top left corner, right of the cursor.
+    const QPoint inside(f.At(30).x() + 8 + 2, f.chart.axisRect()->rect().top() + 4 + 2);
+    const QColor shown = image.pixelColor(int(inside.x() * scale), int(inside.y() * scale));
+    QVERIFY2(std::abs(shown.red() - grey.red()) <= 8 && std::abs(shown.blue() - grey.blue()) <= 8,
+             qPrintable(shown.name()));
+}
+
 void TestChartReadout::readoutHidesWhenTheMouseLeaves() {
     LogChart f;
     MouseMove(f.chart, f.At(55));

@@ -9,6 +9,7 @@ class TestChartReadout : public QObject {
 private slots:
     void readoutAtTheNearestSample_data();
     void readoutAtTheNearestSample();
+    void readoutBoxStandsOnTheChartsColour();
     void readoutHidesWhenTheMouseLeaves();
     void menuOffersItsCommands();
     void fitScalesToTheDataInView_data();
