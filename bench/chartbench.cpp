@@ -29,6 +29,8 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -38,7 +40,11 @@ namespace {
 constexpr int kDay = 86'400;
 constexpr int kWeek = 7 * kDay;
 
+// The memory the process holds, after handing back to the system what the
+// heap has free (transient buffers, such as a journal formatted afresh, are
+// no part of what the samples held cost).
 long ResidentKiB() {
+    malloc_trim(0);
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
