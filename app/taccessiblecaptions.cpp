@@ -18,6 +18,14 @@ QLabel* CaptionLabel(QLayoutItem* item) {
     return label;
 }
 
+// Of the labels before and after a control, the one on its caption's side,
+// else the other.
+QLabel* Beside(QLabel* before, QLabel* after, bool captionFirst) {
+    if (captionFirst)
+        return before ? before : after;
+    return after ? after : before;
+}
+
 QLabel* CaptionInGrid(QGridLayout& grid, int index, bool captionFirst) {
     int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
     grid.getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
@@ -27,7 +35,7 @@ QLabel* CaptionInGrid(QGridLayout& grid, int index, bool captionFirst) {
     QLabel* after = nullptr;
     for (int c = column + columnSpan; c < grid.columnCount() && !after; ++c)
         after = CaptionLabel(grid.itemAtPosition(row, c));
-    QLabel* beside = captionFirst ? (before ? before : after) : (after ? after : before);
+    QLabel* beside = Beside(before, after, captionFirst);
     // Boxes in columns carry their captions in the row above.
     if (!beside && row > 0)
         return CaptionLabel(grid.itemAtPosition(row - 1, column));
@@ -37,9 +45,7 @@ QLabel* CaptionInGrid(QGridLayout& grid, int index, bool captionFirst) {
 QLabel* CaptionInBox(QBoxLayout& box, int index, bool captionFirst) {
     QLabel* before = index > 0 ? CaptionLabel(box.itemAt(index - 1)) : nullptr;
     QLabel* after = CaptionLabel(box.itemAt(index + 1));
-    if (captionFirst)
-        return before ? before : after;
-    return after ? after : before;
+    return Beside(before, after, captionFirst);
 }
 
 // The label beside `control` in the layout that holds it.

@@ -48,13 +48,7 @@ QStringList TLogCommands::HeadLines() const {
 }
 
 void TLogCommands::WriteJournal() {
-    const QLocale locale;
-    QStringList rows;
-    const int count = LogRowCount(FPage.Series);
-    rows.reserve(count);
-    for (int i = 0; i < count; ++i)
-        rows << LogDataRow(FPage.Series, i, locale);
-    FJournal.Write(HeadLines(), rows);
+    FJournal.Write(HeadLines(), LogDataRows(FPage.Series, QLocale()));
     FMemoChanged = false;
     FJournalFailed = false;
 }

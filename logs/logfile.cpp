@@ -111,14 +111,21 @@ int LogRowCount(const QList<TChartSeries*>& series) {
         ->Count();
 }
 
+QStringList LogDataRows(const QList<TChartSeries*>& series, const QLocale& locale) {
+    QStringList rows;
+    const int count = LogRowCount(series);
+    rows.reserve(count);
+    for (int i = 0; i < count; ++i)
+        rows.append(LogDataRow(series, i, locale));
+    return rows;
+}
+
 QStringList LogFileLines(const QStringList& headerLines, const QStringList& memoLines,
                          const QList<TChartSeries*>& series, const QLocale& locale) {
     QStringList lines = headerLines;
     for (const QString& memo : memoLines)
         lines.append(u'#' + memo);
-    const int rows = LogRowCount(series);
-    for (int i = 0; i < rows; ++i)
-        lines.append(LogDataRow(series, i, locale));
+    lines.append(LogDataRows(series, locale));
     return lines;
 }
 

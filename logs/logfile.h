@@ -53,6 +53,9 @@ QString LogDataRow(const QList<TChartSeries*>& series, int index, const QLocale&
 // shortest series.
 int LogRowCount(const QList<TChartSeries*>& series);
 
+// Every data row of the series, up to the shortest one.
+QStringList LogDataRows(const QList<TChartSeries*>& series, const QLocale& locale);
+
 // The whole file: the header lines, "#" and each free-text line, then one
 // row per sample index. Rows stop at the shortest series (after a file whose
 // rows lacked fields the series can differ in length), so no row reads past
