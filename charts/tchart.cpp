@@ -298,14 +298,18 @@ void TChart::showEvent(QShowEvent* event) {
     }
 }
 
+int TChart::PointsHeld() const {
+    int count = 0;
+    for (const TChartSeries* series : FSeries)
+        count = std::max(count, series->Count());
+    return count;
+}
+
 void TChart::BeforeRedraw() {
     ++FRedraws;
     if (!FZoomed) {
         // The bottom axis spans the points held.
-        int count = 0;
-        for (const TChartSeries* series : FSeries)
-            count = std::max(count, series->Count());
-        SetKeyRange(QCPRange(0, std::max(1, count - 1)));
+        SetKeyRange(QCPRange(0, std::max(1, PointsHeld() - 1)));
     }
     PrepareGraphs();
 }

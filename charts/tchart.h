@@ -67,6 +67,8 @@ public:
     TChartSeries* AddSeries(const QString& title, QCPAxis* valueAxis, TColor colour,
                             bool stairs = false);
     const QList<TChartSeries*>& Series() const { return FSeries; }
+    // The points of the longest series: what the bottom axis spans.
+    int PointsHeld() const;
 
     // A value axis whose range is fixed: zooming may change it, UndoZoom puts it back.
     void SetFixedRange(QCPAxis* axis, double lower, double upper);

@@ -106,9 +106,7 @@ void TChartReadout::SetIndex(int index) {
 }
 
 void TChartReadout::ShowAt(const QPointF& position) {
-    int count = 0;
-    for (const TChartSeries* series : FChart.Series())
-        count = std::max(count, series->Count());
+    const int count = FChart.PointsHeld();
     if (count == 0 || !FChart.axisRect()->rect().contains(position.toPoint())) {
         Hide();
         return;
