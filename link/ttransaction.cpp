@@ -45,13 +45,19 @@ bool TTransaction::SendMsg(const QByteArray& frame, TZuIO* writing) {
     QTimer wake;
     wake.setSingleShot(true);
     wake.setTimerType(Qt::PreciseTimer);
+    bool slept = false;
     do {
         port.ProcessCommunications();
         // Handlers run here: a disconnect, even the window closing, ends
         // the wait at the lamp test below, before the port is used again.
-        QCoreApplication::processEvents();
-        if (!FParts.LedConnected->GetOn())
-            return false;
+        // A pass straight after a sleep has just run them; looking again a
+        // moment later finds nothing and costs a system call.
+        if (!slept) {
+            QCoreApplication::processEvents();
+            if (!FParts.LedConnected->GetOn())
+                return false;
+        }
+        slept = false;
         if (port.CharReady()) {
             reply.Add(port.GetChar());
         } else {
@@ -60,6 +66,11 @@ bool TTransaction::SendMsg(const QByteArray& frame, TZuIO* writing) {
             // Handlers may have run during the sleep as well.
             if (!FParts.LedConnected->GetOn())
                 return false;
+            slept = true;
+            // The character that ended the sleep is taken in the same pass,
+            // so each character of a reply costs one sleep, not two passes.
+            if (port.CharReady())
+                reply.Add(port.GetChar());
         }
     } while (!reply.Complete() && !TimerExpired(timer));
 
