@@ -3,18 +3,41 @@
 #include "ttransaction.h"
 
 #include <QLabel>
+#include <QLayout>
 
 #include <algorithm>
 
 namespace {
 
+// The layout among `layout` and those nested in it that holds `widget`.
+QLayout* LayoutHolding(QLayout* layout, const QWidget& widget) {
+    if (!layout)
+        return nullptr;
+    if (layout->indexOf(&widget) >= 0)
+        return layout;
+    for (int i = 0; i < layout->count(); ++i)
+        if (QLayout* found = LayoutHolding(layout->itemAt(i)->layout(), widget))
+            return found;
+    return nullptr;
+}
+
+// The label is given a fixed size: the width of its widest text and the
+// height of a line. A label whose size cannot change does not ask its
+// layout to be worked out again when its text changes, which the frame
+// label would otherwise do with every transaction. It stands centred in its
+// row, where its text stood before.
 void ReserveWidth(QLabel& label, const QStringList& texts) {
     const QFontMetrics metrics = label.fontMetrics();
     int widest = 0;
     for (const QString& text : texts)
         widest = std::max(widest, metrics.horizontalAdvance(text));
     const QMargins margins = label.contentsMargins();
-    label.setMinimumWidth(widest + margins.left() + margins.right() + 2 * label.margin() + 2);
+    label.setFixedSize(widest + margins.left() + margins.right() + 2 * label.margin() + 2,
+                       label.sizeHint().height());
+    if (QWidget* parent = label.parentWidget())
+        if (QLayout* layout = LayoutHolding(parent->layout(), label))
+            layout->setAlignment(&label,
+                                 (label.alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter);
 }
 
 // The character of `set` that takes the most room.

@@ -496,10 +496,25 @@ QList<QRect> ControlPlaces(TFormMain& form) {
     return places;
 }
 
+// Counts the layout requests any object of the program receives.
+class TLayoutRequests : public QObject {
+public:
+    int Count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::LayoutRequest)
+            ++Count;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 } // namespace
 
-// The labels whose text changes while polling keep their width: nothing
-// beside them moves, so a lamp is where the mouse was aimed.
+// The labels whose text changes while polling keep their size: nothing
+// beside them moves, so a lamp is where the mouse was aimed, and a new text
+// does not lay the window out again (the frame label changes with every
+// transaction).
 void TestFormMain::labelsChangingWhilePollingMoveNothing() {
     TFormMain form;
     form.resize(1366, 768);
@@ -507,6 +522,10 @@ void TestFormMain::labelsChangingWhilePollingMoveNothing() {
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     Ui::TFormMain& ui = form.Form();
     const QList<QRect> before = ControlPlaces(form);
+    // Laying the window out may have asked for another pass: let it run.
+    QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    TLayoutRequests layouts;
+    qApp->installEventFilter(&layouts);
     const QStringList photoCell{"5%", "55%", "100%", "0%"};
     const QStringList frames{" RC\r", " WhFFFF\r", " WK12C\r", " W7DDDD\r", "NoFrame"};
     const QStringList rates{"7 Hz", "88 Hz", "240 Hz", "0 Hz"};
@@ -516,6 +535,8 @@ void TestFormMain::labelsChangingWhilePollingMoveNothing() {
         ui.LabelFreq->setText(rates[i % rates.size()]);
         QCOMPARE(ControlPlaces(form), before);
     }
+    qApp->removeEventFilter(&layouts);
+    QCOMPARE(layouts.Count, 0);
 }
 
 namespace {
