@@ -19,7 +19,6 @@
 #include "tparametercommands.h"
 #include "tportstatus.h"
 #include "tprocessimage.h"
-#include "trepaintpace.h"
 #include "truncomthread.h"
 #include "tsilencewatch.h"
 #include "ttransaction.h"
@@ -133,10 +132,6 @@ TFormMain::TFormMain(QWidget* parent)
     FPortStatus = new TPortStatus(*FLink, *ComPort1, *statusBar(), this);
     KeepStatusLabelsSteady(*FUi->Label98, *FUi->LabelFreq, *FUi->LabelFotoProcent,
                            PointCodes(FImage->Points()));
-    // While polling the frame changes with every transaction, some 180 times
-    // a second: painted 25 times a second, it reads the same.
-    auto* framePace = new TRepaintPace(*FUi->Label98, 40);
-    connect(FLink, &TLinkConnection::Switched, framePace, &TRepaintPace::SetActive);
 
     connect(FUi->ButtonStart, &QPushButton::clicked, this, &TFormMain::ButtonStartClick);
     connect(FUi->ButtonUpdateAll, &QPushButton::clicked, this, &TFormMain::ButtonUpdateAllClick);

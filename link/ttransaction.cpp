@@ -4,6 +4,7 @@
 #include "frames.h"
 #include "tapdcomport.h"
 #include "tled.h"
+#include "tpacedlabeltext.h"
 #include "tzubit.h"
 #include "tzuiolist.h"
 
@@ -18,6 +19,8 @@ namespace {
 constexpr int kFotoBlock = 20;
 // The longest the reply wait sleeps without looking at the clock.
 constexpr int kLongestSleepMs = 50;
+// The shortest time between two frames shown in the frame label.
+constexpr int kFrameLabelPaceMs = 40;
 
 } // namespace
 
@@ -25,13 +28,21 @@ QString FrameCaption(const QByteArray& frame) {
     return QString::fromLatin1(frame);
 }
 
+TTransaction::TTransaction(const TLinkParts& parts) : FParts(parts) {
+    if (parts.Label98)
+        FFrameLabel = std::make_unique<TPacedLabelText>(*parts.Label98, kFrameLabelPaceMs);
+}
+
+TTransaction::~TTransaction() = default;
+
 bool TTransaction::SendMsg(const QByteArray& frame, TZuIO* writing) {
     TReplyAssembler reply;
     TApdComPort& port = *FParts.ComPort1;
     if (!port.Open())
         return false;
     port.PutString(frame);
-    FParts.Label98->setText(FrameCaption(frame));
+    if (FFrameLabel)
+        FFrameLabel->Show(FrameCaption(frame));
 
     EventTimer timer;
     NewTimerSecs(timer, 1);

@@ -6,7 +6,9 @@
 #include <QtGlobal>
 
 #include <chrono>
+#include <memory>
 
+class TPacedLabelText;
 class TZuIO;
 
 // One request and its reply: sends the frame, collects the reply up to its
@@ -15,7 +17,8 @@ class TZuIO;
 // "Inputs" for the rate and photo-cell figures.
 class TTransaction {
 public:
-    explicit TTransaction(const TLinkParts& parts) : FParts(parts) {}
+    explicit TTransaction(const TLinkParts& parts);
+    ~TTransaction();
 
     // True when the reply's carriage return came in time; it has then been
     // decoded. `writing` is the point whose pending write `frame` is: its
@@ -38,6 +41,11 @@ private:
     void Count(const QByteArray& frame);
 
     TLinkParts FParts;
+    // The frame label shows the frame sent, at most 25 times a second: it
+    // would otherwise be repainted with every transaction, some 180 times a
+    // second, more than an eye can follow and a good part of the polling's
+    // processor time in a shown window.
+    std::unique_ptr<TPacedLabelText> FFrameLabel;
 };
 
 // The caption of the frame label for a frame: the frame as sent.
