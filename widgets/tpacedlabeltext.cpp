@@ -3,7 +3,7 @@
 #include <QLabel>
 
 TPacedLabelText::TPacedLabelText(QLabel& label, int intervalMs, QObject* parent)
-    : QObject(parent), FLabel(label), FIntervalMs(intervalMs) {
+    : QObject(parent), FLabel(&label), FIntervalMs(intervalMs) {
     FDue.setSingleShot(true);
     connect(&FDue, &QTimer::timeout, this, &TPacedLabelText::Apply);
 }
@@ -20,6 +20,7 @@ void TPacedLabelText::Show(const QString& text) {
 }
 
 void TPacedLabelText::Apply() {
-    FLabel.setText(FLatest);
+    if (FLabel)
+        FLabel->setText(FLatest);
     FSinceLast.start();
 }

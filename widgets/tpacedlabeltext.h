@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 
@@ -23,7 +24,7 @@ public:
 private:
     void Apply();
 
-    QLabel& FLabel;
+    QPointer<QLabel> FLabel; // the label may go first
     int FIntervalMs;
     QString FLatest;
     QElapsedTimer FSinceLast; // since the label's text was last set
