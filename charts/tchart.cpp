@@ -117,6 +117,13 @@ QString TChartSeries::Title() const {
 }
 
 TChart::TChart(QWidget* parent) : QCustomPlot(parent) {
+    // QCustomPlot has queued a first redraw of itself. A chart is made out
+    // of sight, and is drawn when it comes into sight, like every redraw
+    // asked for meanwhile: a chart on a page not shown costs nothing at
+    // start-up.
+    QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
+    mReplotQueued = false;
+    FRedrawWhenShown = true;
     plotLayout()->insertRow(0);
     QFont font = this->font();
     font.setBold(true);

@@ -76,6 +76,24 @@ void TestChart::appendsAreRedrawnOncePerPass() {
     QCOMPARE(f.chart.Redraws(), before + 1);
 }
 
+// A chart out of sight (a page not shown) is not drawn, not even the first
+// time, until it comes into sight; then it shows every point added meanwhile.
+void TestChart::chartOutOfSightIsDrawnWhenShown() {
+    TChart chart;
+    chart.resize(640, 400);
+    chart.SetFixedRange(chart.yAxis, 500, 800);
+    TChartSeries* series = chart.AddSeries(QStringLiteral("Temp"), chart.yAxis, clRed);
+    QCoreApplication::processEvents();
+    for (int i = 0; i < 3; ++i)
+        series->AddY(600);
+    QCoreApplication::processEvents();
+    QCOMPARE(chart.Redraws(), 0u);
+    chart.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&chart));
+    QTRY_VERIFY(chart.Redraws() > 0);
+    QCOMPARE(chart.xAxis->range(), QCPRange(0, 2));
+}
+
 void TestChart::bottomAxisFollowsPointsUntilUserZooms() {
     ChartFixture f;
     for (int i = 0; i < 10; ++i)
