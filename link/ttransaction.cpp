@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <thread>
 
 namespace {
 
@@ -57,6 +58,7 @@ bool TTransaction::SendMsg(const QByteArray& frame, TZuIO* writing) {
     wake.setSingleShot(true);
     wake.setTimerType(Qt::PreciseTimer);
     bool slept = false;
+    int received = 0;
     do {
         port.ProcessCommunications();
         // Handlers run here: a disconnect, even the window closing, ends
@@ -70,7 +72,8 @@ bool TTransaction::SendMsg(const QByteArray& frame, TZuIO* writing) {
         }
         slept = false;
         if (port.CharReady()) {
-            reply.Add(port.GetChar());
+            if (Take(reply, received, frame, timer))
+                slept = false; // events may have come during the rest
         } else {
             wake.start(std::clamp(MsUntilExpired(timer), 1, kLongestSleepMs));
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -80,12 +83,13 @@ bool TTransaction::SendMsg(const QByteArray& frame, TZuIO* writing) {
             slept = true;
             // The character that ended the sleep is taken in the same pass,
             // so each character of a reply costs one sleep, not two passes.
-            if (port.CharReady())
-                reply.Add(port.GetChar());
+            if (port.CharReady() && Take(reply, received, frame, timer))
+                slept = false;
         }
     } while (!reply.Complete() && !TimerExpired(timer));
 
     if (reply.Complete()) {
+        FPace.Note(frame, received);
         ++Replies;
         LastReply = std::chrono::steady_clock::now();
         // A change made while the write waited has a frame of its own, and
@@ -95,6 +99,27 @@ bool TTransaction::SendMsg(const QByteArray& frame, TZuIO* writing) {
         Count(frame);
     }
     return reply.Complete();
+}
+
+bool TTransaction::Take(TReplyAssembler& reply, int& received, const QByteArray& frame,
+                        const EventTimer& timer) {
+    TApdComPort& port = *FParts.ComPort1;
+    reply.Add(port.GetChar());
+    ++received;
+    if (reply.Complete())
+        return false;
+    // A rest of a few milliseconds at most, within the time-out, like the
+    // millisecond sleeps of a waiting loop: the events wait that long.
+    const auto charTime = CharacterTime(port.Baud(), port.DataBits,
+                                        port.Parity != TApdComPort::TParity::pNone, port.StopBits);
+    const auto rest = std::min<std::chrono::microseconds>(
+        FPace.Rest(frame, received, charTime), std::chrono::milliseconds(MsUntilExpired(timer)));
+    // Characters already waiting came faster than the line's pace (an
+    // adapter hands them over in packets): nothing to wait for.
+    if (rest <= std::chrono::microseconds(0) || port.CharReady())
+        return false;
+    std::this_thread::sleep_for(rest);
+    return true;
 }
 
 void TTransaction::Count(const QByteArray& frame) {

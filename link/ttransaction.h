@@ -1,5 +1,6 @@
 #pragma once
 
+#include "replypace.h"
 #include "tlinkparts.h"
 
 #include <QByteArray>
@@ -9,7 +10,9 @@
 #include <memory>
 
 class TPacedLabelText;
+class TReplyAssembler;
 class TZuIO;
+struct EventTimer;
 
 // One request and its reply: sends the frame, collects the reply up to its
 // carriage return within one second while the window's events keep running,
@@ -39,6 +42,11 @@ public:
 
 private:
     void Count(const QByteArray& frame);
+    // Takes a received character into `reply`; when the reply goes on and
+    // none of the rest is waiting yet, sleeps until all but its last
+    // character are due. True when it slept.
+    bool Take(TReplyAssembler& reply, int& received, const QByteArray& frame,
+              const EventTimer& timer);
 
     TLinkParts FParts;
     // The frame label shows the frame sent, at most 25 times a second: it
@@ -46,6 +54,7 @@ private:
     // second, more than an eye can follow and a good part of the polling's
     // processor time in a shown window.
     std::unique_ptr<TPacedLabelText> FFrameLabel;
+    TReplyPace FPace;
 };
 
 // The caption of the frame label for a frame: the frame as sent.

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+
+#include <chrono>
+
+// How long the rest of a reply takes on the line. The controller answers a
+// kind of request (its blank, letter and point code) with a reply of the
+// same length as last time, one character after another at line pace. Once
+// a reply has begun, the wait for it can sleep until all but its last
+// character are due, instead of waking for every character.
+class TReplyPace {
+public:
+    // The reply to `frame` was `chars` characters long, carriage return included.
+    void Note(const QByteArray& frame, int chars);
+
+    // How long to sleep when `received` characters of the reply to `frame`
+    // are in and no more are waiting: until all but the last of the
+    // characters the last such reply had are due, each taking `charTime`. Zero when there is no
+    // last reply, or when that would save less than two wake-ups; at most
+    // kLongestRest, so the window never waits long for its events.
+    std::chrono::microseconds Rest(const QByteArray& frame, int received,
+                                   std::chrono::microseconds charTime) const;
+
+    static constexpr std::chrono::microseconds kLongestRest{5000};
+
+private:
+    static QByteArray Kind(const QByteArray& frame) { return frame.left(3); }
+
+    QHash<QByteArray, int> FLengths;
+};
+
+// One character's time on a line: start bit, data bits, parity bit (if
+// any) and stop bits at `baud`.
+std::chrono::microseconds CharacterTime(int baud, int dataBits, bool parity, int stopBits);
