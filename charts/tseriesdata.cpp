@@ -1,6 +1,7 @@
 #include "tseriesdata.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 void TSeriesData::Append(double y) {
@@ -23,9 +24,8 @@ void TSeriesData::Append(double y) {
     // block spans everything held, the two blocks of the level below it.
     const qsizetype size = qsizetype(1) << (kFirstLevelShift + FLevels.size());
     if (Count() == size) {
-        const auto [minAt, maxAt] = FLevels.empty()
-                                        ? ExtremesOfPoints(0, size - 1)
-                                        : Extremes(0, size - 1);
+        const auto [minAt, maxAt] =
+            FLevels.empty() ? ExtremesOfPoints(0, size - 1) : Extremes(0, size - 1);
         FLevels.push_back({TBlock{std::uint32_t(minAt), std::uint32_t(maxAt)}});
     }
 }
@@ -45,6 +45,7 @@ std::pair<qsizetype, qsizetype> TSeriesData::ExtremesOfPoints(qsizetype from, qs
 void TSeriesData::Clear() {
     FY.Clear();
     FLevels.clear();
+    FGroups.clear();
 }
 
 void TSeriesData::AddGroup(QVector<QCPGraphData>& points, qsizetype minAt, qsizetype maxAt) const {
@@ -71,13 +72,12 @@ std::pair<qsizetype, qsizetype> TSeriesData::Extremes(qsizetype from, qsizetype 
             maxAt = high;
     };
     for (qsizetype at = from; at <= to;) {
-        // The largest block that starts here and ends within the stretch.
-        int level = int(FLevels.size()) - 1;
-        for (; level >= 0; --level) {
-            const qsizetype size = qsizetype(1) << (kFirstLevelShift + level);
-            if ((at & (size - 1)) == 0 && at + size - 1 <= to)
-                break;
-        }
+        // The largest block that starts here and ends within the stretch:
+        // its size divides `at` and does not exceed what is left.
+        const int alignment = at == 0 ? 63 : std::countr_zero(quint64(at));
+        const int fits = std::bit_width(quint64(to - at + 1)) - 1;
+        const int level = std::min({alignment, fits, kFirstLevelShift + int(FLevels.size()) - 1}) -
+                          kFirstLevelShift;
         if (level < 0) {
             take(at, at);
             ++at;
@@ -120,13 +120,22 @@ QVector<QCPGraphData> TSeriesData::Outline(double lower, double upper, int colum
     };
     points.reserve(2 * columns + 2);
     points.append(QCPGraphData(double(first), FY[first]));
+    // Points never change once held, so a column that covers the same
+    // points as in the last outline has the same extremes: as the data
+    // grows under a view of all of it, only a few columns move each time.
+    FGroups.resize(size_t(columns));
     for (qsizetype column = 0; column < columns; ++column) {
         const qsizetype from = boundary(column);
         const qsizetype to = boundary(column + 1) - 1;
-        if (to >= from) {
+        if (to < from)
+            continue;
+        TGroup& group = FGroups[size_t(column)];
+        if (group.From != std::uint32_t(from) || group.To != std::uint32_t(to)) {
             const auto [minAt, maxAt] = Extremes(from, to);
-            AddGroup(points, minAt, maxAt);
+            group = {std::uint32_t(from), std::uint32_t(to), std::uint32_t(minAt),
+                     std::uint32_t(maxAt)};
         }
+        AddGroup(points, group.MinAt, group.MaxAt);
     }
     AddGroup(points, end, end);
     return points;
