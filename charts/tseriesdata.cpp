@@ -46,6 +46,7 @@ void TSeriesData::Clear() {
     FY.Clear();
     FLevels.clear();
     FGroups.clear();
+    FOutline.clear();
 }
 
 void TSeriesData::AddGroup(QVector<QCPGraphData>& points, qsizetype minAt, qsizetype maxAt) const {
@@ -106,6 +107,8 @@ QVector<QCPGraphData> TSeriesData::Outline(double lower, double upper, int colum
     const qsizetype count = end - first + 1;
     columns = std::max(1, columns);
     if (count <= 4 * qsizetype(columns)) {
+        FGroups.clear();
+        FOutline.clear();
         points.reserve(count);
         for (qsizetype i = first; i <= end; ++i)
             points.append(QCPGraphData(double(i), FY[i]));
@@ -121,22 +124,34 @@ QVector<QCPGraphData> TSeriesData::Outline(double lower, double upper, int colum
     points.reserve(2 * columns + 2);
     points.append(QCPGraphData(double(first), FY[first]));
     // Points never change once held, so a column that covers the same
-    // points as in the last outline has the same extremes: as the data
-    // grows under a view of all of it, only a few columns move each time.
+    // points as in the last outline has the same one or two points in it:
+    // as the data grows under a view of all of it, only a few columns move
+    // each time. The others are copied from the last outline, which lies in
+    // order, rather than read again from all over the data.
+    const QVector<QCPGraphData> previous = FOutline;
     FGroups.resize(size_t(columns));
     for (qsizetype column = 0; column < columns; ++column) {
         const qsizetype from = boundary(column);
         const qsizetype to = boundary(column + 1) - 1;
-        if (to < from)
-            continue;
         TGroup& group = FGroups[size_t(column)];
-        if (group.From != std::uint32_t(from) || group.To != std::uint32_t(to)) {
-            const auto [minAt, maxAt] = Extremes(from, to);
-            group = {std::uint32_t(from), std::uint32_t(to), std::uint32_t(minAt),
-                     std::uint32_t(maxAt)};
+        if (to < from) {
+            group = TGroup();
+            continue;
         }
-        AddGroup(points, group.MinAt, group.MaxAt);
+        const auto offset = std::uint32_t(points.size());
+        if (group.From == std::uint32_t(from) && group.To == std::uint32_t(to)) {
+            for (std::uint32_t i = 0; i < group.Count; ++i)
+                points.append(previous[group.Offset + i]);
+        } else {
+            const auto [minAt, maxAt] = Extremes(from, to);
+            AddGroup(points, minAt, maxAt);
+            group.From = std::uint32_t(from);
+            group.To = std::uint32_t(to);
+        }
+        group.Offset = offset;
+        group.Count = std::uint32_t(points.size()) - offset;
     }
     AddGroup(points, end, end);
+    FOutline = points;
     return points;
 }

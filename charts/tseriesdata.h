@@ -48,16 +48,19 @@ private:
     std::pair<qsizetype, qsizetype> ExtremesOfPoints(qsizetype from, qsizetype to) const;
     void AddGroup(QVector<QCPGraphData>& points, qsizetype minAt, qsizetype maxAt) const;
 
-    // A column of the last outline: its points and where their extremes lie.
+    // A column of the last outline: the points it covers, and where its
+    // points of the outline lie in FOutline.
     struct TGroup {
         std::uint32_t From = 1;
         std::uint32_t To = 0;
-        std::uint32_t MinAt = 0;
-        std::uint32_t MaxAt = 0;
+        std::uint32_t Offset = 0;
+        std::uint32_t Count = 0;
     };
 
     TChunkedArray<double> FY;
     // FLevels[j] holds blocks of 64 << j points.
     std::vector<std::vector<TBlock>> FLevels;
     mutable std::vector<TGroup> FGroups;
+    // The last outline of columns (shared with the graph it was handed to).
+    mutable QVector<QCPGraphData> FOutline;
 };
