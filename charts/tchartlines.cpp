@@ -10,6 +10,7 @@ namespace {
 
 // A line's pixels lie within a column of its ends' columns.
 constexpr int kLineReach = 2;
+constexpr int kSpanGap = 4;
 
 } // namespace
 
@@ -48,13 +49,15 @@ void TChartLines::draw(QCPPainter* painter) {
         FImage.fill(Qt::transparent);
         // The clip each graph is drawn with (see QCPLayer::draw).
         FClip = clipRect().translated(0, -1) & FImage.rect();
-        Redraw(graphs, FClip.left(), FClip.right());
+        Redraw(graphs, {{FClip.left(), FClip.right()}});
     } else {
-        for (const auto& [from, to] : ChangedColumns(graphs))
-            Redraw(graphs, from, to);
+        Redraw(graphs, ChangedColumns(graphs));
     }
     FDrawn = std::move(graphs);
-    painter->drawImage(QPoint(0, 0), FImage);
+    // Only where lines are: the image is clear elsewhere.
+    const QRect ink = Ink();
+    if (!ink.isEmpty())
+        painter->drawImage(ink.topLeft(), FImage, ink);
     FCovering = true;
     for (const TGraphLines& graph : std::as_const(FDrawn))
         FCovered << graph.Graph;
@@ -92,7 +95,7 @@ bool TChartLines::Collect(QCPPainter* painter, QList<TGraphLines>& graphs) const
             if (stroke.Antialiased || lines.Pen.style() != Qt::SolidLine ||
                 lines.Pen.brush().style() != Qt::SolidPattern || lines.Pen.color().alpha() != 255 ||
                 lines.Pen.widthF() != 0 || lines.Pen.capStyle() == Qt::FlatCap ||
-                !ToLines(stroke, lines.Lines))
+                !ToLines(stroke, lines))
                 return false;
         }
         graphs << lines;
@@ -100,7 +103,7 @@ bool TChartLines::Collect(QCPPainter* painter, QList<TGraphLines>& graphs) const
     return true;
 }
 
-bool TChartLines::ToLines(const TOutlineGraph::TStroke& stroke, QVector<QLine>& lines) {
+bool TChartLines::ToLines(const TOutlineGraph::TStroke& stroke, TGraphLines& graph) {
     // As QCPAbstractPlottable1D::drawPolyline draws them: a line from each
     // point to the next, none to or from a point that is not a number, each
     // line's ends rounded to whole pixels (QCPPainter::drawLine).
@@ -110,6 +113,7 @@ bool TChartLines::ToLines(const TOutlineGraph::TStroke& stroke, QVector<QLine>& 
     while (i < points.size() && isNan(points[i]))
         ++i;
     ++i;
+    QVector<QLine>& lines = graph.Lines;
     lines.reserve(points.size());
     bool lastIsNan = false;
     for (; i < points.size(); ++i) {
@@ -126,8 +130,31 @@ bool TChartLines::ToLines(const TOutlineGraph::TStroke& stroke, QVector<QLine>& 
         if (line.x2() < line.x1() || (!lines.isEmpty() && line.x1() < lines.constLast().x2()))
             return false;
         lines.append(line);
+        graph.Left = std::min(graph.Left, line.x1());
+        graph.Right = std::max(graph.Right, line.x2());
+        graph.Top = std::min({graph.Top, line.y1(), line.y2()});
+        graph.Bottom = std::max({graph.Bottom, line.y1(), line.y2()});
     }
     return true;
+}
+
+QRect TChartLines::Ink() const {
+    int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
+    for (const TGraphLines& graph : FDrawn) {
+        left = std::min(left, graph.Left);
+        top = std::min(top, graph.Top);
+        right = std::max(right, graph.Right);
+        bottom = std::max(bottom, graph.Bottom);
+    }
+    if (left > right || top > bottom)
+        return QRect();
+    // Ends far outside the plot count as just outside it.
+    const QRect around = FClip.adjusted(-kLineReach, -kLineReach, kLineReach, kLineReach);
+    const QRect ends(QPoint(std::clamp(left, around.left(), around.right()),
+                            std::clamp(top, around.top(), around.bottom())),
+                     QPoint(std::clamp(right, around.left(), around.right()),
+                            std::clamp(bottom, around.top(), around.bottom())));
+    return ends.adjusted(-kLineReach, -kLineReach, kLineReach, kLineReach) & FClip;
 }
 
 bool TChartLines::SameLayout(const QList<TGraphLines>& graphs, const QSize& size) const {
@@ -170,7 +197,9 @@ QList<std::pair<int, int>> TChartLines::ChangedColumns(const QList<TGraphLines>&
     std::sort(changed.begin(), changed.end());
     QList<std::pair<int, int>> merged;
     for (const auto& [from, to] : std::as_const(changed)) {
-        if (!merged.isEmpty() && from <= merged.last().second + 1)
+        // Spans a few columns apart are drawn as one: a column costs less
+        // than setting up another span.
+        if (!merged.isEmpty() && from <= merged.last().second + kSpanGap)
             merged.last().second = std::max(merged.last().second, to);
         else
             merged.append({from, to});
@@ -178,26 +207,31 @@ QList<std::pair<int, int>> TChartLines::ChangedColumns(const QList<TGraphLines>&
     return merged;
 }
 
-void TChartLines::Redraw(const QList<TGraphLines>& graphs, int from, int to) {
-    const QRect columns = QRect(QPoint(from, FClip.top()), QPoint(to, FClip.bottom())) & FClip;
-    if (columns.isEmpty())
-        return;
+void TChartLines::Redraw(const QList<TGraphLines>& graphs,
+                         const QList<std::pair<int, int>>& spans) {
     QPainter painter(&FImage);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.fillRect(columns, Qt::transparent);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    painter.setClipRect(columns);
-    for (const TGraphLines& graph : graphs) {
-        const QVector<QLine>& lines = graph.Lines;
-        const auto first = std::lower_bound(lines.begin(), lines.end(), columns.left() - kLineReach,
-                                            [](const QLine& line, int x) { return line.x2() < x; });
-        auto last = first;
-        while (last != lines.end() && last->x1() <= columns.right() + kLineReach)
-            ++last;
-        if (first == last)
+    for (const auto& [from, to] : spans) {
+        const QRect columns = QRect(QPoint(from, FClip.top()), QPoint(to, FClip.bottom())) & FClip;
+        if (columns.isEmpty())
             continue;
-        painter.setPen(graph.Pen);
-        painter.drawLines(&*first, int(last - first));
+        painter.setClipping(false);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(columns, Qt::transparent);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        painter.setClipRect(columns);
+        for (const TGraphLines& graph : graphs) {
+            const QVector<QLine>& lines = graph.Lines;
+            const auto first =
+                std::lower_bound(lines.begin(), lines.end(), columns.left() - kLineReach,
+                                 [](const QLine& line, int x) { return line.x2() < x; });
+            auto last = first;
+            while (last != lines.end() && last->x1() <= columns.right() + kLineReach)
+                ++last;
+            if (first == last)
+                continue;
+            painter.setPen(graph.Pen);
+            painter.drawLines(&*first, int(last - first));
+        }
+        FColumnsDrawn += quint64(columns.width());
     }
-    FColumnsDrawn += quint64(columns.width());
 }

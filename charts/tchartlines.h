@@ -10,6 +10,7 @@
 
 #include <qcustomplot.h>
 
+#include <climits>
 #include <utility>
 
 class TChart;
@@ -50,17 +51,25 @@ protected:
     void draw(QCPPainter* painter) override;
 
 private:
-    // The lines of one graph, as its pixels are drawn.
+    // The lines of one graph, as its pixels are drawn, and a rectangle
+    // around their ends.
     struct TGraphLines {
         const TOutlineGraph* Graph;
         QPen Pen;
         QVector<QLine> Lines;
+        int Left = INT_MAX;
+        int Top = INT_MAX;
+        int Right = INT_MIN;
+        int Bottom = INT_MIN;
     };
     bool Collect(QCPPainter* painter, QList<TGraphLines>& graphs) const;
-    static bool ToLines(const TOutlineGraph::TStroke& stroke, QVector<QLine>& lines);
+    static bool ToLines(const TOutlineGraph::TStroke& stroke, TGraphLines& lines);
+    QRect Ink() const;
     bool SameLayout(const QList<TGraphLines>& graphs, const QSize& size) const;
     QList<std::pair<int, int>> ChangedColumns(const QList<TGraphLines>& graphs) const;
-    void Redraw(const QList<TGraphLines>& graphs, int from, int to);
+    // Clears the spans of columns (first and last column of each) and draws
+    // in them every line that reaches them.
+    void Redraw(const QList<TGraphLines>& graphs, const QList<std::pair<int, int>>& spans);
 
     TChart& FChart;
     bool FEnabled = true;
