@@ -32,6 +32,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 
@@ -95,18 +96,26 @@ void Fill(TFormMain& form, TProfile profile, int from, int to) {
     }
 }
 
-// Milliseconds per tick: the tick itself and a redraw of both charts.
+// Milliseconds per tick: the tick itself and a redraw of both charts. The
+// ticks run in five rounds and the median round counts, so that a burst of
+// other work on the machine does not decide the figure.
 double TickCost(TFormMain& form, TProfile profile, int ticks, int& second) {
     Ui::TFormMain& ui = form.Form();
-    QElapsedTimer timer;
-    timer.start();
-    for (int i = 0; i < ticks; ++i) {
-        profile(form, second++);
-        form.Timer1Timer();
-        ui.Chart1->replot();
-        ui.Chart2->replot();
+    std::array<double, 5> rounds{};
+    const int perRound = std::max(1, ticks / int(rounds.size()));
+    for (double& round : rounds) {
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < perRound; ++i) {
+            profile(form, second++);
+            form.Timer1Timer();
+            ui.Chart1->replot();
+            ui.Chart2->replot();
+        }
+        round = double(timer.nsecsElapsed()) / 1e6 / perRound;
     }
-    return double(timer.nsecsElapsed()) / 1e6 / ticks;
+    std::sort(rounds.begin(), rounds.end());
+    return rounds[rounds.size() / 2];
 }
 
 // Milliseconds per tick spent outlining the series of both charts (the part
@@ -121,6 +130,11 @@ double OutlineCost(TFormMain& form, int ticks) {
             series->PrepareGraph();
     }
     return double(timer.nsecsElapsed()) / 1e6 / ticks;
+}
+
+// The pixel columns of series lines both charts have drawn again so far.
+quint64 ColumnsDrawn(TFormMain& form) {
+    return form.Form().Chart1->Lines().ColumnsDrawn() + form.Form().Chart2->Lines().ColumnsDrawn();
 }
 
 } // namespace
@@ -151,9 +165,13 @@ void TickFigures(TFormMain& form, const char* name, TProfile profile, int ticks)
     std::printf("    tick, %7d samples held: %6.2f ms\n", kDay, day);
     Fill(form, profile, second, kWeek);
     second = kWeek;
+    const quint64 columnsBefore = ColumnsDrawn(form);
     const double week = TickCost(form, profile, ticks, second);
-    std::printf("    tick, %7d samples held: %6.2f ms  (goal 16 ms: %.2f of it; outlines %.2f ms)\n",
-                kWeek, week, week / 16.0, OutlineCost(form, ticks));
+    const double columns = double(ColumnsDrawn(form) - columnsBefore) / (second - kWeek);
+    std::printf("    tick, %7d samples held: %6.2f ms  (goal 16 ms: %.2f of it; outlines %.2f ms; "
+                "%.0f pixel columns of lines drawn again per tick, of %d)\n",
+                kWeek, week, week / 16.0, OutlineCost(form, ticks), columns,
+                form.Form().Chart1->axisRect()->width() + form.Form().Chart2->axisRect()->width());
     std::printf("    ratio week to empty: %.2f (goal <= 1.5)\n", week / empty);
 }
 

@@ -115,25 +115,31 @@ bool TChartLines::ToLines(const TOutlineGraph::TStroke& stroke, TGraphLines& gra
     ++i;
     QVector<QLine>& lines = graph.Lines;
     lines.reserve(points.size());
+    // Each point rounded once, as the end of one line and the start of the next.
+    QPoint from = i <= points.size() ? points[i - 1].toPoint() : QPoint();
     bool lastIsNan = false;
     for (; i < points.size(); ++i) {
         if (isNan(points[i])) {
             lastIsNan = true;
             continue;
         }
+        const QPoint to = points[i].toPoint();
         if (lastIsNan) {
             lastIsNan = false;
+            from = to;
             continue;
         }
-        const QLine line = QLineF(points[i - 1], points[i]).toLine();
         // Columns are compared in order: lines must run left to right.
-        if (line.x2() < line.x1() || (!lines.isEmpty() && line.x1() < lines.constLast().x2()))
+        if (to.x() < from.x() || (!lines.isEmpty() && from.x() < lines.constLast().x2()))
             return false;
-        lines.append(line);
-        graph.Left = std::min(graph.Left, line.x1());
-        graph.Right = std::max(graph.Right, line.x2());
-        graph.Top = std::min({graph.Top, line.y1(), line.y2()});
-        graph.Bottom = std::max({graph.Bottom, line.y1(), line.y2()});
+        lines.append(QLine(from, to));
+        graph.Top = std::min({graph.Top, from.y(), to.y()});
+        graph.Bottom = std::max({graph.Bottom, from.y(), to.y()});
+        from = to;
+    }
+    if (!lines.isEmpty()) {
+        graph.Left = lines.constFirst().x1();
+        graph.Right = lines.constLast().x2();
     }
     return true;
 }
