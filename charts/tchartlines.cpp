@@ -95,7 +95,7 @@ bool TChartLines::Collect(QCPPainter* painter, QList<TGraphLines>& graphs) const
             if (stroke.Antialiased || lines.Pen.style() != Qt::SolidLine ||
                 lines.Pen.brush().style() != Qt::SolidPattern || lines.Pen.color().alpha() != 255 ||
                 lines.Pen.widthF() != 0 || lines.Pen.capStyle() == Qt::FlatCap ||
-                !ToLines(stroke, lines))
+                !ToPoints(stroke, lines))
                 return false;
         }
         graphs << lines;
@@ -103,44 +103,32 @@ bool TChartLines::Collect(QCPPainter* painter, QList<TGraphLines>& graphs) const
     return true;
 }
 
-bool TChartLines::ToLines(const TOutlineGraph::TStroke& stroke, TGraphLines& graph) {
+bool TChartLines::ToPoints(const TOutlineGraph::TStroke& stroke, TGraphLines& graph) {
     // As QCPAbstractPlottable1D::drawPolyline draws them: a line from each
-    // point to the next, none to or from a point that is not a number, each
-    // line's ends rounded to whole pixels (QCPPainter::drawLine).
-    const QVector<QPointF>& points = stroke.Points;
-    const auto isNan = [](const QPointF& point) { return qIsNaN(point.x()) || qIsNaN(point.y()); };
-    qsizetype i = 0;
-    while (i < points.size() && isNan(points[i]))
-        ++i;
-    ++i;
-    QVector<QLine>& lines = graph.Lines;
-    lines.reserve(points.size());
-    // Each point rounded once, as the end of one line and the start of the next.
-    QPoint from = i <= points.size() ? points[i - 1].toPoint() : QPoint();
-    bool lastIsNan = false;
-    for (; i < points.size(); ++i) {
-        if (isNan(points[i])) {
-            lastIsNan = true;
-            continue;
-        }
-        const QPoint to = points[i].toPoint();
-        if (lastIsNan) {
-            lastIsNan = false;
-            from = to;
-            continue;
-        }
-        // Columns are compared in order: lines must run left to right.
-        if (to.x() < from.x() || (!lines.isEmpty() && from.x() < lines.constLast().x2()))
+    // point to the next, each line's ends rounded to whole pixels
+    // (QCPPainter::drawLine). A point that is not a number breaks the line:
+    // left to the graph.
+    QVector<QPoint>& points = graph.Points;
+    points.reserve(stroke.Points.size());
+    for (const QPointF& point : stroke.Points) {
+        if (qIsNaN(point.x()) || qIsNaN(point.y()))
             return false;
-        lines.append(QLine(from, to));
-        graph.Top = std::min({graph.Top, from.y(), to.y()});
-        graph.Bottom = std::max({graph.Bottom, from.y(), to.y()});
-        from = to;
+        const QPoint pixel = point.toPoint();
+        // Columns are compared in order: lines must run left to right.
+        if (!points.isEmpty() && pixel.x() < points.constLast().x())
+            return false;
+        points.append(pixel);
+        graph.Top = std::min(graph.Top, pixel.y());
+        graph.Bottom = std::max(graph.Bottom, pixel.y());
     }
-    if (!lines.isEmpty()) {
-        graph.Left = lines.constFirst().x1();
-        graph.Right = lines.constLast().x2();
+    if (points.size() < 2) { // no line
+        points.clear();
+        graph.Top = INT_MAX;
+        graph.Bottom = INT_MIN;
+        return true;
     }
+    graph.Left = points.constFirst().x();
+    graph.Right = points.constLast().x();
     return true;
 }
 
@@ -175,28 +163,30 @@ bool TChartLines::SameLayout(const QList<TGraphLines>& graphs, const QSize& size
 
 QList<std::pair<int, int>> TChartLines::ChangedColumns(const QList<TGraphLines>& graphs) const {
     QList<std::pair<int, int>> changed;
-    const auto mark = [&changed](const QLine& line) {
-        changed.append({std::min(line.x1(), line.x2()) - kLineReach,
-                        std::max(line.x1(), line.x2()) + kLineReach});
+    // A point without its equal at the same place marks the columns of the
+    // lines to and from it; a line whose two ends both have their equals,
+    // one after the other, is drawn as before.
+    const auto mark = [&changed](const QVector<QPoint>& points, qsizetype at) {
+        changed.append({points[std::max<qsizetype>(at - 1, 0)].x() - kLineReach,
+                        points[std::min(at + 1, points.size() - 1)].x() + kLineReach});
     };
     for (qsizetype g = 0; g < graphs.size(); ++g) {
-        // Both lists run left to right: walk them side by side; a line
-        // without its equal at the same place marks its columns.
-        const QVector<QLine>& before = FDrawn[g].Lines;
-        const QVector<QLine>& now = graphs[g].Lines;
+        // Both run left to right: walk them side by side.
+        const QVector<QPoint>& before = FDrawn[g].Points;
+        const QVector<QPoint>& now = graphs[g].Points;
         qsizetype i = 0;
         qsizetype j = 0;
         while (i < before.size() || j < now.size()) {
             if (i < before.size() && j < now.size() && before[i] == now[j]) {
                 ++i;
                 ++j;
-            } else if (j == now.size() || (i < before.size() && before[i].x1() < now[j].x1())) {
-                mark(before[i++]);
-            } else if (i == before.size() || now[j].x1() < before[i].x1()) {
-                mark(now[j++]);
+            } else if (j == now.size() || (i < before.size() && before[i].x() < now[j].x())) {
+                mark(before, i++);
+            } else if (i == before.size() || now[j].x() < before[i].x()) {
+                mark(now, j++);
             } else {
-                mark(before[i++]);
-                mark(now[j++]);
+                mark(before, i++);
+                mark(now, j++);
             }
         }
     }
@@ -216,6 +206,7 @@ QList<std::pair<int, int>> TChartLines::ChangedColumns(const QList<TGraphLines>&
 void TChartLines::Redraw(const QList<TGraphLines>& graphs,
                          const QList<std::pair<int, int>>& spans) {
     QPainter painter(&FImage);
+    QVector<QLine> lines;
     for (const auto& [from, to] : spans) {
         const QRect columns = QRect(QPoint(from, FClip.top()), QPoint(to, FClip.bottom())) & FClip;
         if (columns.isEmpty())
@@ -226,17 +217,21 @@ void TChartLines::Redraw(const QList<TGraphLines>& graphs,
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
         painter.setClipRect(columns);
         for (const TGraphLines& graph : graphs) {
-            const QVector<QLine>& lines = graph.Lines;
-            const auto first =
-                std::lower_bound(lines.begin(), lines.end(), columns.left() - kLineReach,
-                                 [](const QLine& line, int x) { return line.x2() < x; });
-            auto last = first;
-            while (last != lines.end() && last->x1() <= columns.right() + kLineReach)
-                ++last;
-            if (first == last)
+            // The lines from the last point left of the span to the first
+            // right of it.
+            const QVector<QPoint>& points = graph.Points;
+            auto first = std::lower_bound(points.begin(), points.end(), columns.left() - kLineReach,
+                                          [](const QPoint& point, int x) { return point.x() < x; });
+            if (first != points.begin())
+                --first;
+            lines.clear();
+            for (auto at = first; at + 1 < points.end() && at->x() <= columns.right() + kLineReach;
+                 ++at)
+                lines.append(QLine(*at, *(at + 1)));
+            if (lines.isEmpty())
                 continue;
             painter.setPen(graph.Pen);
-            painter.drawLines(&*first, int(last - first));
+            painter.drawLines(lines);
         }
         FColumnsDrawn += quint64(columns.width());
     }

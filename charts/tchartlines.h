@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QImage>
-#include <QLine>
 #include <QList>
 #include <QPen>
+#include <QPoint>
 #include <QVector>
 
 #include "toutlinegraph.h"
@@ -51,19 +51,19 @@ protected:
     void draw(QCPPainter* painter) override;
 
 private:
-    // The lines of one graph, as its pixels are drawn, and a rectangle
-    // around their ends.
+    // The lines of one graph as its pixels are drawn, a line from each
+    // point to the next, and a rectangle around the points.
     struct TGraphLines {
         const TOutlineGraph* Graph;
         QPen Pen;
-        QVector<QLine> Lines;
+        QVector<QPoint> Points;
         int Left = INT_MAX;
         int Top = INT_MAX;
         int Right = INT_MIN;
         int Bottom = INT_MIN;
     };
     bool Collect(QCPPainter* painter, QList<TGraphLines>& graphs) const;
-    static bool ToLines(const TOutlineGraph::TStroke& stroke, TGraphLines& lines);
+    static bool ToPoints(const TOutlineGraph::TStroke& stroke, TGraphLines& graph);
     QRect Ink() const;
     bool SameLayout(const QList<TGraphLines>& graphs, const QSize& size) const;
     QList<std::pair<int, int>> ChangedColumns(const QList<TGraphLines>& graphs) const;

@@ -16,7 +16,7 @@ using TValue = std::function<double(int index, QRandomGenerator& random)>;
 // A chart as the logs build theirs: a series on the left axis and one on the
 // right, a band with a stair-step series, the plot 600 pixels wide or so.
 struct TLinesChart {
-    explicit TLinesChart(bool keptLines) {
+    TLinesChart(bool keptLines, bool smoothing) {
         chart.resize(700, 420);
         chart.SetFixedRange(chart.yAxis, 500, 800);
         chart.yAxis2->setVisible(true);
@@ -27,6 +27,8 @@ struct TLinesChart {
                << chart.AddSeries(QStringLiteral("Matning"), chart.yAxis2, clGreen)
                << chart.AddSeries(QStringLiteral("Skruv"), band, clBlue, true);
         chart.Lines().SetEnabled(keptLines);
+        if (!smoothing) // as while the user drags the chart
+            chart.setNotAntialiasedElements(QCP::aePlottables);
         chart.show();
     }
     QImage Drawn() {
@@ -44,6 +46,7 @@ void TestChartLines::keptLinesDrawTheGraphsPixels_data() {
     QTest::addColumn<TValue>("temperature");
     QTest::addColumn<TValue>("feed");
     QTest::addColumn<TValue>("screw");
+    QTest::addColumn<bool>("smoothing");
     const TValue sweep = [](int i, QRandomGenerator&) { return 600 + (i * 7) % 150; };
     const TValue noise = [](int, QRandomGenerator& random) { return random.bounded(120.0) - 10; };
     const TValue toggle = [](int i, QRandomGenerator&) { return (i / 30) % 2; };
@@ -52,10 +55,11 @@ void TestChartLines::keptLinesDrawTheGraphsPixels_data() {
     const TValue rare = [](int i, QRandomGenerator&) { return (i % 900) > 60 ? 1 : 0; };
     const TValue beyond = [](int i, QRandomGenerator&) { return i % 3 ? 450 : 850; };
     // Few points are smoothed and drawn by the graphs themselves.
-    QTest::newRow("few points") << 300 << sweep << noise << toggle;
-    QTest::newRow("every column swept") << 60'000 << sweep << noise << toggle;
-    QTest::newRow("slow drift") << 60'000 << drift << steps << rare;
-    QTest::newRow("values beyond the axes") << 20'000 << beyond << noise << beyond;
+    QTest::newRow("few points") << 300 << sweep << noise << toggle << true;
+    QTest::newRow("few points, not smoothed") << 20 << sweep << noise << toggle << false;
+    QTest::newRow("every column swept") << 60'000 << sweep << noise << toggle << true;
+    QTest::newRow("slow drift") << 60'000 << drift << steps << rare << true;
+    QTest::newRow("values beyond the axes") << 20'000 << beyond << noise << beyond << true;
 }
 
 // The chart drawn from its kept lines, redraw after redraw as samples come
@@ -66,8 +70,9 @@ void TestChartLines::keptLinesDrawTheGraphsPixels() {
     QFETCH(TValue, temperature);
     QFETCH(TValue, feed);
     QFETCH(TValue, screw);
-    TLinesChart kept(true);
-    TLinesChart drawn(false);
+    QFETCH(bool, smoothing);
+    TLinesChart kept(true, smoothing);
+    TLinesChart drawn(false, smoothing);
     QRandomGenerator random(held);
     int index = 0;
     const auto append = [&](int count) {
@@ -87,7 +92,7 @@ void TestChartLines::keptLinesDrawTheGraphsPixels() {
     append(held);
     compare("first redraw");
     for (int tick = 0; tick < 40; ++tick) {
-        append(1 + tick % 3 * 50);
+        append(1 + tick % 3 * std::max(1, held / 1000));
         compare("after appends");
         if (QTest::currentTestFailed())
             return;
@@ -109,7 +114,7 @@ void TestChartLines::keptLinesDrawTheGraphsPixels() {
 }
 
 void TestChartLines::aNewSampleDrawsAFewColumnsAgain() {
-    TLinesChart chart(true);
+    TLinesChart chart(true, true);
     for (int i = 0; i < 200'000; ++i)
         for (TChartSeries* series : chart.series)
             series->AddY(i % 2 ? 550 : 95);
