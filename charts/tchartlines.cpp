@@ -2,6 +2,7 @@
 
 #include "tchart.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 
 #include <algorithm>
@@ -67,7 +68,8 @@ bool TChartLines::Collect(QCPPainter* painter, QList<TGraphLines>& graphs) const
     if (painter->modes() &
         (QCPPainter::pmVectorized | QCPPainter::pmNoCaching | QCPPainter::pmNonCosmetic))
         return false;
-    if (!painter->deviceTransform().isIdentity() || painter->device()->devicePixelRatio() != 1 ||
+    if (painter->paintEngine()->type() != QPaintEngine::Raster ||
+        !painter->deviceTransform().isIdentity() || painter->device()->devicePixelRatio() != 1 ||
         painter->compositionMode() != QPainter::CompositionMode_SourceOver)
         return false;
     if (!FChart.plottingHints().testFlag(QCP::phFastPolylines))
