@@ -9,7 +9,8 @@
 
 namespace {
 
-// A line's pixels lie within a column of its ends' columns.
+// How far beyond its ends' columns a line's pixels may lie: a column at
+// most (a square cap, a step along a steep line), and one to spare.
 constexpr int kLineReach = 2;
 constexpr int kSpanGap = 4;
 

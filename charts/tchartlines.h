@@ -1,12 +1,12 @@
 #pragma once
 
+#include "toutlinegraph.h"
+
 #include <QImage>
 #include <QList>
 #include <QPen>
 #include <QPoint>
 #include <QVector>
-
-#include "toutlinegraph.h"
 
 #include <qcustomplot.h>
 
@@ -19,8 +19,9 @@ class TChart;
 // redraw works out, series by series, the lines each graph would draw; only
 // the pixel columns where a line came or went are cleared and drawn again,
 // with every line that reaches them, and the image is laid over the plot.
-// A week of samples changes a few columns a second, so a redraw no longer
-// pays for painting every column of every series.
+// With a week of samples held a tick changes about a hundred of the two
+// charts' 1 500 columns, so a redraw no longer pays for painting every
+// column of every series.
 //
 // The pixels are those the graphs draw themselves: without smoothing,
 // QCustomPlot rounds each line's ends to whole pixels and Qt's raster
