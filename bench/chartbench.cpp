@@ -30,8 +30,10 @@
 #include <QTemporaryDir>
 
 #include <malloc.h>
+#include <time.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 
@@ -95,18 +97,44 @@ void Fill(TFormMain& form, TProfile profile, int from, int to) {
     }
 }
 
-// Milliseconds per tick: the tick itself and a redraw of both charts.
-double TickCost(TFormMain& form, TProfile profile, int ticks, int& second) {
+// The processor time this thread has used, in milliseconds: unlike the
+// time on the clock, it leaves out waiting for the disk (the journal syncs
+// every tick) and for other work on the machine.
+double ThreadMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// Milliseconds per tick, on the clock and of the processor: the tick itself
+// and a redraw of both charts. The ticks run in five rounds and the median
+// round counts, so that a burst of other work on the machine does not
+// decide the figure.
+struct TTickCost {
+    double Clock;
+    double Processor;
+};
+TTickCost TickCost(TFormMain& form, TProfile profile, int ticks, int& second) {
     Ui::TFormMain& ui = form.Form();
-    QElapsedTimer timer;
-    timer.start();
-    for (int i = 0; i < ticks; ++i) {
-        profile(form, second++);
-        form.Timer1Timer();
-        ui.Chart1->replot();
-        ui.Chart2->replot();
+    std::array<double, 5> clock{};
+    std::array<double, 5> processor{};
+    const int perRound = std::max(1, ticks / int(clock.size()));
+    for (size_t round = 0; round < clock.size(); ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        const double start = ThreadMilliseconds();
+        for (int i = 0; i < perRound; ++i) {
+            profile(form, second++);
+            form.Timer1Timer();
+            ui.Chart1->replot();
+            ui.Chart2->replot();
+        }
+        processor[round] = (ThreadMilliseconds() - start) / perRound;
+        clock[round] = double(timer.nsecsElapsed()) / 1e6 / perRound;
     }
-    return double(timer.nsecsElapsed()) / 1e6 / ticks;
+    std::sort(clock.begin(), clock.end());
+    std::sort(processor.begin(), processor.end());
+    return {clock[clock.size() / 2], processor[processor.size() / 2]};
 }
 
 // Milliseconds per tick spent outlining the series of both charts (the part
@@ -121,6 +149,11 @@ double OutlineCost(TFormMain& form, int ticks) {
             series->PrepareGraph();
     }
     return double(timer.nsecsElapsed()) / 1e6 / ticks;
+}
+
+// The pixel columns of series lines both charts have drawn again so far.
+quint64 ColumnsDrawn(TFormMain& form) {
+    return form.Form().Chart1->Lines().ColumnsDrawn() + form.Form().Chart2->Lines().ColumnsDrawn();
 }
 
 } // namespace
@@ -143,18 +176,26 @@ void ShowBothCharts(TFormMain& form) {
 void TickFigures(TFormMain& form, const char* name, TProfile profile, int ticks) {
     std::printf("  %s data:\n", name);
     int second = 0;
-    const double empty = TickCost(form, profile, ticks, second);
-    std::printf("    tick, %7d samples held: %6.2f ms\n", 0, empty);
+    const TTickCost empty = TickCost(form, profile, ticks, second);
+    std::printf("    tick, %7d samples held: %6.2f ms (processor %5.2f ms)\n", 0, empty.Clock,
+                empty.Processor);
     Fill(form, profile, second, kDay);
     second = kDay;
-    const double day = TickCost(form, profile, ticks, second);
-    std::printf("    tick, %7d samples held: %6.2f ms\n", kDay, day);
+    const TTickCost day = TickCost(form, profile, ticks, second);
+    std::printf("    tick, %7d samples held: %6.2f ms (processor %5.2f ms)\n", kDay, day.Clock,
+                day.Processor);
     Fill(form, profile, second, kWeek);
     second = kWeek;
-    const double week = TickCost(form, profile, ticks, second);
-    std::printf("    tick, %7d samples held: %6.2f ms  (goal 16 ms: %.2f of it; outlines %.2f ms)\n",
-                kWeek, week, week / 16.0, OutlineCost(form, ticks));
-    std::printf("    ratio week to empty: %.2f (goal <= 1.5)\n", week / empty);
+    const quint64 columnsBefore = ColumnsDrawn(form);
+    const TTickCost week = TickCost(form, profile, ticks, second);
+    const double columns = double(ColumnsDrawn(form) - columnsBefore) / (second - kWeek);
+    std::printf("    tick, %7d samples held: %6.2f ms (processor %5.2f ms)  (goal 16 ms: %.2f of "
+                "it; outlines %.2f ms; %.0f pixel columns of lines drawn again per tick, of %d)\n",
+                kWeek, week.Clock, week.Processor, week.Clock / 16.0, OutlineCost(form, ticks),
+                columns,
+                form.Form().Chart1->axisRect()->width() + form.Form().Chart2->axisRect()->width());
+    std::printf("    ratio week to empty: %.2f, of the processor time %.2f (goal <= 1.5)\n",
+                week.Clock / empty.Clock, week.Processor / empty.Processor);
 }
 
 // The journal's part of a tick with a week held: a tick of both logs with

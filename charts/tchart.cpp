@@ -1,5 +1,7 @@
 #include "tchart.h"
 
+#include "toutlinegraph.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QMouseEvent>
@@ -52,21 +54,6 @@ protected:
 
 private:
     double FShare;
-};
-
-// The graph of a band: drawn within the whole plot rather than its band,
-// so a line on a band's edge shows in full and a value beyond the band's
-// range is drawn outside it, where it can be seen.
-class TBandGraph : public QCPGraph {
-public:
-    TBandGraph(QCPAxis* key, QCPAxis* value, QCPAxisRect* plot)
-        : QCPGraph(key, value), FPlot(plot) {}
-
-protected:
-    QRect clipRect() const override { return FPlot->rect(); }
-
-private:
-    QCPAxisRect* FPlot;
 };
 
 } // namespace
@@ -144,6 +131,8 @@ TChart::TChart(QWidget* parent) : QCustomPlot(parent) {
     // Lines as one polyline each, not segment by segment.
     setPlottingHint(QCP::phFastPolylines, true);
     SetUserZoom(Qt::Horizontal | Qt::Vertical);
+    // Where the series' graphs will be on their layer, after everything else there.
+    FLines = new TChartLines(*this);
 }
 
 TChart::~TChart() {
@@ -162,9 +151,9 @@ QString TChart::Title() const {
 TChartSeries* TChart::AddSeries(const QString& title, QCPAxis* valueAxis, TColor colour,
                                 bool stairs) {
     QCPAxis* keyAxis = valueAxis->axisRect()->axis(QCPAxis::atBottom);
-    QCPGraph* graph = valueAxis->axisRect() == axisRect()
-                          ? addGraph(keyAxis, valueAxis)
-                          : new TBandGraph(keyAxis, valueAxis, axisRect());
+    // A band's graph is drawn within the whole plot.
+    QCPAxisRect* plot = valueAxis->axisRect() == axisRect() ? nullptr : axisRect();
+    auto* graph = new TOutlineGraph(keyAxis, valueAxis, plot, *FLines);
     graph->setName(title);
     graph->setPen(QPen(ColorToQColor(colour, palette())));
     graph->setLineStyle(stairs ? QCPGraph::lsStepLeft : QCPGraph::lsLine);

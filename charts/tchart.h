@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tchartlines.h"
 #include "tcolor.h"
 #include "tseriesdata.h"
 
@@ -117,6 +118,10 @@ public:
 
     // How many redraws ran (for tests and the benchmark).
     quint64 Redraws() const { return FRedraws; }
+    // Whether a redraw is painting the chart's buffers now.
+    bool Redrawing() const { return mReplotting; }
+    // The series' lines as kept between redraws.
+    TChartLines& Lines() { return *FLines; }
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -129,6 +134,7 @@ private:
     void SetKeyRange(const QCPRange& range);
 
     QCPTextElement* FTitle = nullptr;
+    TChartLines* FLines = nullptr;
     QList<TChartSeries*> FSeries;
     QList<QCPAxis*> FKeyAxes; // the main bottom axis, then one per band
     struct TFixedRange {

@@ -1,6 +1,7 @@
 #include "tseriesdata.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 void TSeriesData::Append(double y) {
@@ -23,9 +24,8 @@ void TSeriesData::Append(double y) {
     // block spans everything held, the two blocks of the level below it.
     const qsizetype size = qsizetype(1) << (kFirstLevelShift + FLevels.size());
     if (Count() == size) {
-        const auto [minAt, maxAt] = FLevels.empty()
-                                        ? ExtremesOfPoints(0, size - 1)
-                                        : Extremes(0, size - 1);
+        const auto [minAt, maxAt] =
+            FLevels.empty() ? ExtremesOfPoints(0, size - 1) : Extremes(0, size - 1);
         FLevels.push_back({TBlock{std::uint32_t(minAt), std::uint32_t(maxAt)}});
     }
 }
@@ -45,6 +45,8 @@ std::pair<qsizetype, qsizetype> TSeriesData::ExtremesOfPoints(qsizetype from, qs
 void TSeriesData::Clear() {
     FY.Clear();
     FLevels.clear();
+    FGroups.clear();
+    FOutline.clear();
 }
 
 void TSeriesData::AddGroup(QVector<QCPGraphData>& points, qsizetype minAt, qsizetype maxAt) const {
@@ -71,13 +73,12 @@ std::pair<qsizetype, qsizetype> TSeriesData::Extremes(qsizetype from, qsizetype 
             maxAt = high;
     };
     for (qsizetype at = from; at <= to;) {
-        // The largest block that starts here and ends within the stretch.
-        int level = int(FLevels.size()) - 1;
-        for (; level >= 0; --level) {
-            const qsizetype size = qsizetype(1) << (kFirstLevelShift + level);
-            if ((at & (size - 1)) == 0 && at + size - 1 <= to)
-                break;
-        }
+        // The largest block that starts here and ends within the stretch:
+        // its size divides `at` and does not exceed what is left.
+        const int alignment = at == 0 ? 63 : std::countr_zero(quint64(at));
+        const int fits = std::bit_width(quint64(to - at + 1)) - 1;
+        const int level = std::min({alignment, fits, kFirstLevelShift + int(FLevels.size()) - 1}) -
+                          kFirstLevelShift;
         if (level < 0) {
             take(at, at);
             ++at;
@@ -106,6 +107,8 @@ QVector<QCPGraphData> TSeriesData::Outline(double lower, double upper, int colum
     const qsizetype count = end - first + 1;
     columns = std::max(1, columns);
     if (count <= 4 * qsizetype(columns)) {
+        FGroups.clear();
+        FOutline.clear();
         points.reserve(count);
         for (qsizetype i = first; i <= end; ++i)
             points.append(QCPGraphData(double(i), FY[i]));
@@ -120,14 +123,35 @@ QVector<QCPGraphData> TSeriesData::Outline(double lower, double upper, int colum
     };
     points.reserve(2 * columns + 2);
     points.append(QCPGraphData(double(first), FY[first]));
+    // Points never change once held, so a column that covers the same
+    // points as in the last outline has the same one or two points in it:
+    // as the data grows under a view of all of it, only a few columns move
+    // each time. The others are copied from the last outline, which lies in
+    // order, rather than read again from all over the data.
+    const QVector<QCPGraphData> previous = FOutline;
+    FGroups.resize(size_t(columns));
     for (qsizetype column = 0; column < columns; ++column) {
         const qsizetype from = boundary(column);
         const qsizetype to = boundary(column + 1) - 1;
-        if (to >= from) {
+        TGroup& group = FGroups[size_t(column)];
+        if (to < from) {
+            group = TGroup();
+            continue;
+        }
+        const auto offset = std::uint32_t(points.size());
+        if (group.From == std::uint32_t(from) && group.To == std::uint32_t(to)) {
+            for (std::uint32_t i = 0; i < group.Count; ++i)
+                points.append(previous[group.Offset + i]);
+        } else {
             const auto [minAt, maxAt] = Extremes(from, to);
             AddGroup(points, minAt, maxAt);
+            group.From = std::uint32_t(from);
+            group.To = std::uint32_t(to);
         }
+        group.Offset = offset;
+        group.Count = std::uint32_t(points.size()) - offset;
     }
     AddGroup(points, end, end);
+    FOutline = points;
     return points;
 }

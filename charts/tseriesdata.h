@@ -26,6 +26,8 @@ public:
     // the first and last point and, per column, the lowest and highest
     // point of the points it covers, in order. One point beyond each
     // end of the stretch is included so the line runs to the edges.
+    // Columns that cover the same points as in the last outline are not
+    // looked at again.
     QVector<QCPGraphData> Outline(double lower, double upper, int columns) const;
 
     // The lowest and the highest value of the points from..to (both within
@@ -46,7 +48,19 @@ private:
     std::pair<qsizetype, qsizetype> ExtremesOfPoints(qsizetype from, qsizetype to) const;
     void AddGroup(QVector<QCPGraphData>& points, qsizetype minAt, qsizetype maxAt) const;
 
+    // A column of the last outline: the points it covers, and where its
+    // points of the outline lie in FOutline.
+    struct TGroup {
+        std::uint32_t From = 1;
+        std::uint32_t To = 0;
+        std::uint32_t Offset = 0;
+        std::uint32_t Count = 0;
+    };
+
     TChunkedArray<double> FY;
     // FLevels[j] holds blocks of 64 << j points.
     std::vector<std::vector<TBlock>> FLevels;
+    mutable std::vector<TGroup> FGroups;
+    // The last outline of columns (shared with the graph it was handed to).
+    mutable QVector<QCPGraphData> FOutline;
 };

@@ -1,8 +1,9 @@
 #include "testsupport.h"
 #include "tst_chart.h"
+#include "tst_chartlines.h"
 #include "tst_chartreadout.h"
 #include "tst_seriesdata.h"
 
 int main(int argc, char** argv) {
-    return RunTests<TestChart, TestSeriesData, TestChartReadout>(argc, argv);
+    return RunTests<TestChart, TestChartLines, TestSeriesData, TestChartReadout>(argc, argv);
 }

@@ -102,3 +102,65 @@ void TestSeriesData::clearStartsAgain() {
     for (const QCPGraphData& point : outline)
         QCOMPARE(point.value, -point.key);
 }
+
+void TestSeriesData::outlineAsTheDataGrowsIsTheOutlineAfresh_data() {
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("step");
+    QTest::addColumn<double>("lowerShare");
+    QTest::addColumn<double>("upperShare");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<bool>("refill");
+    QTest::newRow("whole view, a point at a time") << 150'000 << 1 << 0.0 << 1.0 << 1200 << false;
+    QTest::newRow("whole view, in bursts") << 150'000 << 997 << 0.0 << 1.0 << 1200 << false;
+    QTest::newRow("few points a column") << 3000 << 7 << 0.0 << 1.0 << 700 << false;
+    QTest::newRow("zoomed") << 150'000 << 61 << 0.2 << 0.7 << 900 << false;
+    QTest::newRow("columns change") << 150'000 << 13 << 0.0 << 1.0 << -1 << false;
+    QTest::newRow("cleared and filled again") << 150'000 << 5 << 0.0 << 1.0 << 1200 << true;
+}
+
+// Outlines taken again and again as points come give what an outline of
+// the same points taken once gives.
+void TestSeriesData::outlineAsTheDataGrowsIsTheOutlineAfresh() {
+    QFETCH(int, count);
+    QFETCH(int, step);
+    QFETCH(double, lowerShare);
+    QFETCH(double, upperShare);
+    QFETCH(int, columns);
+    QFETCH(bool, refill);
+    QRandomGenerator random(count + step);
+    TSeriesData grown;
+    std::vector<double> y;
+    const auto append = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            y.push_back(random.bounded(100) == 0 ? random.bounded(2000) - 1000
+                                                 : (y.size() / 97) % 3);
+            grown.Append(y.back());
+        }
+    };
+    append(count);
+    for (int round = 0; round < 30; ++round) {
+        if (refill && round == 15) {
+            // As many points as before, other values.
+            grown.Clear();
+            const size_t before = y.size();
+            y.clear();
+            append(int(before));
+        } else {
+            append(step);
+        }
+        const double last = double(y.size() - 1);
+        const double lower = last * lowerShare;
+        const double upper = last * upperShare;
+        const int width = columns > 0 ? columns : 600 + round % 3 * 100;
+        TSeriesData afresh;
+        for (double value : y)
+            afresh.Append(value);
+        const QVector<QCPGraphData> expected = afresh.Outline(lower, upper, width);
+        const QVector<QCPGraphData> outline = grown.Outline(lower, upper, width);
+        QCOMPARE(outline.size(), expected.size());
+        for (qsizetype i = 0; i < outline.size(); ++i) {
+            QCOMPARE(outline[i].key, expected[i].key);
+            QCOMPARE(outline[i].value, expected[i].value);
+        }
+    }
+}

@@ -10,4 +10,6 @@ private slots:
     void outlineKeepsEveryExtreme_data();
     void outlineKeepsEveryExtreme();
     void clearStartsAgain();
+    void outlineAsTheDataGrowsIsTheOutlineAfresh_data();
+    void outlineAsTheDataGrowsIsTheOutlineAfresh();
 };
