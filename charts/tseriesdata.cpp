@@ -115,11 +115,14 @@ QVector<QCPGraphData> TSeriesData::Outline(double lower, double upper, int colum
         return points;
     }
     // One group per column; wide columns start on a block boundary, so
-    // that their extremes come from the blocks alone.
+    // that their extremes come from the blocks alone. The last column runs
+    // to the end, so the newest points, not yet a whole block, are in it.
     const bool aligned = count >= (qsizetype(1) << kFirstLevelShift) * columns;
     const auto boundary = [&](qsizetype column) {
         const qsizetype at = first + column * count / columns;
-        return aligned && column > 0 ? at & ~((qsizetype(1) << kFirstLevelShift) - 1) : at;
+        return aligned && column > 0 && column < columns
+                   ? at & ~((qsizetype(1) << kFirstLevelShift) - 1)
+                   : at;
     };
     points.reserve(2 * columns + 2);
     points.append(QCPGraphData(double(first), FY[first]));

@@ -88,6 +88,33 @@ void TestSeriesData::outlineKeepsEveryExtreme() {
     }
 }
 
+void TestSeriesData::newestPointsShowInTheOutline_data() {
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("fromEnd"); // where the spike is: 1 is the last point
+    // 604 831 points: the newest 31 are not yet a whole block of 64.
+    QTest::newRow("second to last") << 604'831 << 2;
+    QTest::newRow("first of the newest") << 604'831 << 31;
+    QTest::newRow("in the last whole block") << 604'831 << 63;
+    QTest::newRow("the last point") << 604'831 << 1;
+    QTest::newRow("whole blocks only") << 604'800 << 2;
+}
+
+// A spike among the newest points, before they make up a whole block of
+// the outline, is drawn at once, not when its block is full.
+void TestSeriesData::newestPointsShowInTheOutline() {
+    QFETCH(int, count);
+    QFETCH(int, fromEnd);
+    TSeriesData data;
+    for (int i = 0; i < count; ++i)
+        data.Append(i == count - fromEnd ? 900 : 600);
+    const QVector<QCPGraphData> outline = data.Outline(0, count - 1, 1232);
+    QVERIFY(outline.size() <= 2 * 1232 + 4);
+    const bool shown = std::any_of(outline.begin(), outline.end(), [&](const QCPGraphData& point) {
+        return point.key == count - fromEnd && point.value == 900;
+    });
+    QVERIFY(shown);
+}
+
 void TestSeriesData::clearStartsAgain() {
     TSeriesData data;
     for (int i = 0; i < 1000; ++i)

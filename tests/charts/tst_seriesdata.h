@@ -9,6 +9,8 @@ private slots:
     void fewPointsAreDrawnAsTheyAre();
     void outlineKeepsEveryExtreme_data();
     void outlineKeepsEveryExtreme();
+    void newestPointsShowInTheOutline_data();
+    void newestPointsShowInTheOutline();
     void clearStartsAgain();
     void outlineAsTheDataGrowsIsTheOutlineAfresh_data();
     void outlineAsTheDataGrowsIsTheOutlineAfresh();
