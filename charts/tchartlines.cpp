@@ -223,6 +223,8 @@ void TChartLines::Redraw(const QList<TGraphLines>& graphs,
             // The lines from the last point left of the span to the first
             // right of it.
             const QVector<QPoint>& points = graph.Points;
+            if (points.size() < 2)
+                continue; // no line
             auto first = std::lower_bound(points.begin(), points.end(), columns.left() - kLineReach,
                                           [](const QPoint& point, int x) { return point.x() < x; });
             if (first != points.begin())
