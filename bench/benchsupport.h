@@ -4,7 +4,9 @@
 #include <QProcess>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 // Benchmarks run offscreen, with the COM link folder in a temporary folder of
 // their own so they never meet another simulator's links, and the logs'
@@ -14,6 +16,16 @@ inline void PrepareBenchEnvironment(const QString& runtimeFolder) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("XDG_RUNTIME_DIR", runtimeFolder.toLocal8Bit());
     qputenv("XDG_STATE_HOME", (runtimeFolder + QStringLiteral("/state")).toLocal8Bit());
+}
+
+// The middle of the values (the mean of the two middle ones for an even
+// count): a burst of other work on the machine moves it little.
+inline double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    if (n == 0)
+        return 0;
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 #ifdef KOLVO_SIM_PATH

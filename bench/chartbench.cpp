@@ -33,7 +33,6 @@
 #include <time.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdio>
 
@@ -116,10 +115,11 @@ struct TTickCost {
 };
 TTickCost TickCost(TFormMain& form, TProfile profile, int ticks, int& second) {
     Ui::TFormMain& ui = form.Form();
-    std::array<double, 5> clock{};
-    std::array<double, 5> processor{};
-    const int perRound = std::max(1, ticks / int(clock.size()));
-    for (size_t round = 0; round < clock.size(); ++round) {
+    constexpr int kRounds = 5;
+    std::vector<double> clock(kRounds);
+    std::vector<double> processor(kRounds);
+    const int perRound = std::max(1, ticks / kRounds);
+    for (int round = 0; round < kRounds; ++round) {
         QElapsedTimer timer;
         timer.start();
         const double start = ThreadMilliseconds();
@@ -132,9 +132,7 @@ TTickCost TickCost(TFormMain& form, TProfile profile, int ticks, int& second) {
         processor[round] = (ThreadMilliseconds() - start) / perRound;
         clock[round] = double(timer.nsecsElapsed()) / 1e6 / perRound;
     }
-    std::sort(clock.begin(), clock.end());
-    std::sort(processor.begin(), processor.end());
-    return {clock[clock.size() / 2], processor[processor.size() / 2]};
+    return {Median(clock), Median(processor)};
 }
 
 // Milliseconds per tick spent outlining the series of both charts (the part
