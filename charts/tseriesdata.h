@@ -1,6 +1,6 @@
 #pragma once
 
-#include "chunkedarray.h"
+#include "seriesvalues.h"
 
 #include <QVector>
 
@@ -57,7 +57,7 @@ private:
         std::uint32_t Count = 0;
     };
 
-    TChunkedArray<double> FY;
+    TSeriesValues FY;
     // FLevels[j] holds blocks of 64 << j points.
     std::vector<std::vector<TBlock>> FLevels;
     mutable std::vector<TGroup> FGroups;

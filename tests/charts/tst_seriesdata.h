@@ -14,4 +14,7 @@ private slots:
     void clearStartsAgain();
     void outlineAsTheDataGrowsIsTheOutlineAfresh_data();
     void outlineAsTheDataGrowsIsTheOutlineAfresh();
+    void valuesReadBackToTheBit_data();
+    void valuesReadBackToTheBit();
+    void aWideValueWidensItsChunkAlone();
 };
