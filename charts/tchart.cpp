@@ -158,7 +158,9 @@ TChartSeries* TChart::AddSeries(const QString& title, QCPAxis* valueAxis, TColor
     graph->setPen(QPen(ColorToQColor(colour, palette())));
     graph->setLineStyle(stairs ? QCPGraph::lsStepLeft : QCPGraph::lsLine);
     graph->setScatterStyle(QCPScatterStyle::ssNone);
-    graph->setAdaptiveSampling(true);
+    // The series hands the graph an outline of at most a few points per
+    // pixel column already: QCustomPlot's own sampling would only cost.
+    graph->setAdaptiveSampling(false);
     auto* series = new TChartSeries(*this, graph);
     FSeries << series;
     return series;

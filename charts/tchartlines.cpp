@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -13,6 +14,9 @@ namespace {
 // most (a square cap, a step along a steep line), and one to spare.
 constexpr int kLineReach = 2;
 constexpr int kSpanGap = 4;
+// Pixels beyond this lie far outside any screen; rounding them to int
+// could overflow.
+constexpr double kFarPixel = 1e7;
 
 } // namespace
 
@@ -85,54 +89,65 @@ bool TChartLines::Collect(QCPPainter* painter, QList<TGraphLines>& graphs) const
             graph->brush().style() != Qt::NoBrush || graph->lineStyle() == QCPGraph::lsImpulse ||
             graph->channelFillGraph() || !graph->selection().isEmpty())
             return false;
-        const QList<TOutlineGraph::TStroke> strokes = graph->Strokes(painter);
-        if (strokes.size() > 1)
-            return false;
-        TGraphLines lines{graph, graph->pen(), {}};
-        if (!strokes.isEmpty()) {
-            const TOutlineGraph::TStroke& stroke = strokes.constFirst();
-            lines.Pen = stroke.Pen;
+        TOutlineGraph::TPixelLine line;
+        if (!graph->PixelLine(painter, line)) {
+            const QList<TOutlineGraph::TStroke> strokes = graph->Strokes(painter);
+            if (strokes.size() > 1)
+                return false;
+            line = {graph->pen(), false, {}};
+            if (!strokes.isEmpty()) {
+                line.Pen = strokes.constFirst().Pen;
+                line.Antialiased = strokes.constFirst().Antialiased;
+                if (!ToPoints(strokes.constFirst(), line.Points))
+                    return false;
+            }
+        }
+        TGraphLines lines{graph, line.Pen, std::move(line.Points)};
+        if (!lines.Points.isEmpty()) {
             // QCustomPlot draws lines of width 1 on screen with the cosmetic pen.
             if (qFuzzyCompare(lines.Pen.widthF(), 1.0))
                 lines.Pen.setWidth(0);
-            if (stroke.Antialiased || lines.Pen.style() != Qt::SolidLine ||
+            if (line.Antialiased || lines.Pen.style() != Qt::SolidLine ||
                 lines.Pen.brush().style() != Qt::SolidPattern || lines.Pen.color().alpha() != 255 ||
-                lines.Pen.widthF() != 0 || lines.Pen.capStyle() == Qt::FlatCap ||
-                !ToPoints(stroke, lines))
+                lines.Pen.widthF() != 0 || lines.Pen.capStyle() == Qt::FlatCap)
                 return false;
         }
+        Bound(lines);
         graphs << lines;
     }
     return true;
 }
 
-bool TChartLines::ToPoints(const TOutlineGraph::TStroke& stroke, TGraphLines& graph) {
+bool TChartLines::ToPoints(const TOutlineGraph::TStroke& stroke, QVector<QPoint>& points) {
     // As QCPAbstractPlottable1D::drawPolyline draws them: a line from each
     // point to the next, each line's ends rounded to whole pixels
-    // (QCPPainter::drawLine). A point that is not a number breaks the line:
-    // left to the graph.
-    QVector<QPoint>& points = graph.Points;
+    // (QCPPainter::drawLine). A point that is not a number breaks the line,
+    // and one far off the pixels could not be rounded: left to the graph.
     points.reserve(stroke.Points.size());
     for (const QPointF& point : stroke.Points) {
-        if (qIsNaN(point.x()) || qIsNaN(point.y()))
+        if (!(std::fabs(point.x()) < kFarPixel && std::fabs(point.y()) < kFarPixel))
             return false;
         const QPoint pixel = point.toPoint();
         // Columns are compared in order: lines must run left to right.
         if (!points.isEmpty() && pixel.x() < points.constLast().x())
             return false;
         points.append(pixel);
-        graph.Top = std::min(graph.Top, pixel.y());
-        graph.Bottom = std::max(graph.Bottom, pixel.y());
     }
+    return true;
+}
+
+void TChartLines::Bound(TGraphLines& graph) {
+    const QVector<QPoint>& points = graph.Points;
     if (points.size() < 2) { // no line
-        points.clear();
-        graph.Top = INT_MAX;
-        graph.Bottom = INT_MIN;
-        return true;
+        graph.Points.clear();
+        return;
+    }
+    for (const QPoint& point : points) {
+        graph.Top = std::min(graph.Top, point.y());
+        graph.Bottom = std::max(graph.Bottom, point.y());
     }
     graph.Left = points.constFirst().x();
     graph.Right = points.constLast().x();
-    return true;
 }
 
 QRect TChartLines::Ink() const {

@@ -64,7 +64,9 @@ private:
         int Bottom = INT_MIN;
     };
     bool Collect(QCPPainter* painter, QList<TGraphLines>& graphs) const;
-    static bool ToPoints(const TOutlineGraph::TStroke& stroke, TGraphLines& graph);
+    static bool ToPoints(const TOutlineGraph::TStroke& stroke, QVector<QPoint>& points);
+    // Sets the rectangle around the points; fewer than two points draw no line.
+    static void Bound(TGraphLines& graph);
     QRect Ink() const;
     bool SameLayout(const QList<TGraphLines>& graphs, const QSize& size) const;
     QList<std::pair<int, int>> ChangedColumns(const QList<TGraphLines>& graphs) const;

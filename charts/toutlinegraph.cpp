@@ -2,6 +2,40 @@
 
 #include "tchartlines.h"
 
+#include <cmath>
+
+namespace {
+
+// Pixels beyond this lie far outside any screen; rounding them to int
+// could overflow.
+constexpr double kFarPixel = 1e7;
+
+// A linear axis' coordinate as a pixel, by the same arithmetic as
+// QCPAxis::coordToPixel for a horizontal or vertical axis that is not
+// reversed, so that the results agree to the bit.
+struct TLinearMap {
+    explicit TLinearMap(const QCPAxis& axis)
+        : Lower(axis.range().lower), Size(axis.range().size()),
+          Horizontal(axis.orientation() == Qt::Horizontal),
+          Start(Horizontal ? axis.axisRect()->left() : axis.axisRect()->bottom()),
+          Length(Horizontal ? axis.axisRect()->width() : axis.axisRect()->height()) {}
+    double operator()(double value) const {
+        return Horizontal ? (value - Lower) / Size * Length + Start
+                          : Start - (value - Lower) / Size * Length;
+    }
+    static bool Follows(const QCPAxis& axis, Qt::Orientation orientation) {
+        return axis.orientation() == orientation && axis.scaleType() == QCPAxis::stLinear &&
+               !axis.rangeReversed();
+    }
+    double Lower;
+    double Size;
+    bool Horizontal;
+    int Start;
+    int Length;
+};
+
+} // namespace
+
 TOutlineGraph::TOutlineGraph(QCPAxis* key, QCPAxis* value, QCPAxisRect* plot,
                              const TChartLines& lines)
     : QCPGraph(key, value), FPlot(plot), FLines(lines) {}
@@ -36,4 +70,54 @@ void TOutlineGraph::drawLinePlot(QCPPainter* painter, const QVector<QPointF>& li
         return;
     applyDefaultAntialiasingHint(painter);
     FRecording->append({painter->pen(), painter->antialiasing(), lines});
+}
+
+bool TOutlineGraph::PixelLine(QCPPainter* painter, TPixelLine& line) const {
+    const QCPAxis* key = keyAxis();
+    const QCPAxis* value = valueAxis();
+    if (!key || !value || mAdaptiveSampling ||
+        (mLineStyle != lsLine && mLineStyle != lsStepLeft) ||
+        !TLinearMap::Follows(*key, Qt::Horizontal) || !TLinearMap::Follows(*value, Qt::Vertical))
+        return false;
+    line.Pen = mPen;
+    line.Points.clear();
+    // As QCPGraph::draw: nothing for an empty range or no data; the line's
+    // smoothing as drawLinePlot sets it.
+    if (key->range().size() <= 0 || mDataContainer->isEmpty() || mPen.style() == Qt::NoPen ||
+        mPen.color().alpha() == 0)
+        return true;
+    painter->save();
+    applyDefaultAntialiasingHint(painter);
+    line.Antialiased = painter->antialiasing();
+    painter->restore();
+    QCPGraphDataContainer::const_iterator begin;
+    QCPGraphDataContainer::const_iterator end;
+    getVisibleDataBounds(begin, end, QCPDataRange(0, dataCount()));
+    if (begin == end)
+        return true;
+    const TLinearMap x(*key);
+    const TLinearMap y(*value);
+    const auto pixel = [](double at, int& to) {
+        if (!(std::fabs(at) < kFarPixel)) // also a NaN
+            return false;
+        to = qRound(at); // as QLineF::toLine rounds a line's ends
+        return true;
+    };
+    QVector<QPoint>& points = line.Points;
+    points.reserve((end - begin) * (mLineStyle == lsStepLeft ? 2 : 1));
+    int lastY = 0;
+    if (!pixel(y(begin->value), lastY))
+        return false;
+    for (auto at = begin; at != end; ++at) {
+        int px = 0;
+        int py = 0;
+        if (!pixel(x(at->key), px) || !pixel(y(at->value), py))
+            return false;
+        // A step: along at the last value, then up or down to this one.
+        if (mLineStyle == lsStepLeft)
+            points.append(QPoint(px, lastY));
+        points.append(QPoint(px, py));
+        lastY = py;
+    }
+    return true;
 }

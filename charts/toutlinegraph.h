@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QPen>
+#include <QPoint>
 #include <QPointF>
 #include <QVector>
 
@@ -28,6 +29,21 @@ public:
     };
     // The polylines a draw with this painter would make, drawing nothing.
     QList<TStroke> Strokes(QCPPainter* painter);
+
+    // The one polyline of a graph of plain lines or steps, its points
+    // rounded to whole pixels as the painter draws them. It is worked out
+    // from the points with the axes' own arithmetic, without the copies
+    // and passes of a draw; what a draw would give, pixel for pixel.
+    struct TPixelLine {
+        QPen Pen;
+        bool Antialiased = false;
+        QVector<QPoint> Points; // none: no line is drawn
+    };
+    // False when the graph draws in a way this does not follow (another
+    // line style, axes not linear or turned, QCustomPlot's own sampling,
+    // a value that is not a number or lies far off the pixels): then
+    // Strokes tells.
+    bool PixelLine(QCPPainter* painter, TPixelLine& line) const;
 
     QRect clipRect() const override;
 
