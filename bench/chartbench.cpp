@@ -106,31 +106,61 @@ double ThreadMilliseconds() {
 }
 
 // Milliseconds per tick, on the clock and of the processor: the tick itself
-// and a redraw of both charts. The ticks run in five rounds and the median
-// round counts, so that a burst of other work on the machine does not
-// decide the figure.
+// and a redraw of both charts.
 struct TTickCost {
     double Clock;
     double Processor;
 };
 TTickCost TickCost(TFormMain& form, TProfile profile, int ticks, int& second) {
     Ui::TFormMain& ui = form.Form();
-    constexpr int kRounds = 5;
-    std::vector<double> clock(kRounds);
-    std::vector<double> processor(kRounds);
-    const int perRound = std::max(1, ticks / kRounds);
-    for (int round = 0; round < kRounds; ++round) {
-        QElapsedTimer timer;
-        timer.start();
-        const double start = ThreadMilliseconds();
-        for (int i = 0; i < perRound; ++i) {
-            profile(form, second++);
-            form.Timer1Timer();
-            ui.Chart1->replot();
-            ui.Chart2->replot();
+    QElapsedTimer timer;
+    timer.start();
+    const double start = ThreadMilliseconds();
+    for (int i = 0; i < ticks; ++i) {
+        profile(form, second++);
+        form.Timer1Timer();
+        ui.Chart1->replot();
+        ui.Chart2->replot();
+    }
+    return {double(timer.nsecsElapsed()) / 1e6 / ticks, (ThreadMilliseconds() - start) / ticks};
+}
+
+// A window holding logs of some length, and the second its next tick samples.
+struct TTicking {
+    TFormMain& Form;
+    int Second;
+    std::vector<TTickCost> Rounds;
+    TTickCost Cost() const {
+        std::vector<double> clock;
+        std::vector<double> processor;
+        for (const TTickCost& round : Rounds) {
+            clock.push_back(round.Clock);
+            processor.push_back(round.Processor);
         }
-        processor[round] = (ThreadMilliseconds() - start) / perRound;
-        clock[round] = double(timer.nsecsElapsed()) / 1e6 / perRound;
+        return {Median(clock), Median(processor)};
+    }
+};
+
+// The windows tick in turns, a few ticks each, round after round, the
+// order turning each round, so that other work on the machine falls on
+// all of them alike; a round's figures are per tick.
+void TickInTurns(std::vector<TTicking*> windows, TProfile profile, int ticks) {
+    constexpr int kRounds = 9;
+    const int perRound = std::max(1, ticks / kRounds);
+    for (int round = 0; round < kRounds; ++round)
+        for (size_t i = 0; i < windows.size(); ++i) {
+            TTicking& window = *windows[(i + size_t(round)) % windows.size()];
+            window.Rounds.push_back(TickCost(window.Form, profile, perRound, window.Second));
+        }
+}
+
+// The median over the rounds of the ratio of two windows' ticks in one round.
+TTickCost RatioInTurns(const TTicking& over, const TTicking& under) {
+    std::vector<double> clock;
+    std::vector<double> processor;
+    for (size_t r = 0; r < over.Rounds.size(); ++r) {
+        clock.push_back(over.Rounds[r].Clock / under.Rounds[r].Clock);
+        processor.push_back(over.Rounds[r].Processor / under.Rounds[r].Processor);
     }
     return {Median(clock), Median(processor)};
 }
@@ -170,30 +200,42 @@ void ShowBothCharts(TFormMain& form) {
     QApplication::processEvents();
 }
 
-// The tick's cost as the logs grow; the form keeps its week of samples.
-void TickFigures(TFormMain& form, const char* name, TProfile profile, int ticks) {
+// The tick's cost as the logs grow: three windows, with empty logs, a day
+// and a week of samples held, tick in turns. `week` keeps its week. Returns
+// the memory the week's samples added, in KiB, with the week's first ticks
+// drawn (its lines' kept images are made then).
+long TickFigures(TFormMain& week, const char* name, TProfile profile, int ticks) {
     std::printf("  %s data:\n", name);
-    int second = 0;
-    const TTickCost empty = TickCost(form, profile, ticks, second);
-    std::printf("    tick, %7d samples held: %6.2f ms (processor %5.2f ms)\n", 0, empty.Clock,
-                empty.Processor);
-    Fill(form, profile, second, kDay);
-    second = kDay;
-    const TTickCost day = TickCost(form, profile, ticks, second);
-    std::printf("    tick, %7d samples held: %6.2f ms (processor %5.2f ms)\n", kDay, day.Clock,
-                day.Processor);
-    Fill(form, profile, second, kWeek);
-    second = kWeek;
-    const quint64 columnsBefore = ColumnsDrawn(form);
-    const TTickCost week = TickCost(form, profile, ticks, second);
-    const double columns = double(ColumnsDrawn(form) - columnsBefore) / (second - kWeek);
+    TFormMain emptyForm;
+    TFormMain dayForm;
+    for (TFormMain* form : {&emptyForm, &dayForm})
+        ShowBothCharts(*form);
+    Fill(dayForm, profile, 0, kDay);
+    const long beforeKiB = ResidentKiB();
+    Fill(week, profile, 0, kWeek);
+    TTicking empty{emptyForm, 0, {}};
+    TTicking day{dayForm, kDay, {}};
+    TTicking held{week, kWeek, {}};
+    const quint64 columnsBefore = ColumnsDrawn(week);
+    TickInTurns({&empty, &day, &held}, profile, ticks);
+    const double columns = double(ColumnsDrawn(week) - columnsBefore) / (held.Second - kWeek);
+    const long addedKiB = ResidentKiB() - beforeKiB;
+    for (const TTicking* window : {&empty, &day}) {
+        const TTickCost cost = window->Cost();
+        std::printf("    tick, %7d samples held: %6.2f ms (processor %5.2f ms)\n",
+                    window == &empty ? 0 : kDay, cost.Clock, cost.Processor);
+    }
+    const TTickCost cost = held.Cost();
     std::printf("    tick, %7d samples held: %6.2f ms (processor %5.2f ms)  (goal 16 ms: %.2f of "
                 "it; outlines %.2f ms; %.0f pixel columns of lines drawn again per tick, of %d)\n",
-                kWeek, week.Clock, week.Processor, week.Clock / 16.0, OutlineCost(form, ticks),
+                kWeek, cost.Clock, cost.Processor, cost.Clock / 16.0, OutlineCost(week, ticks),
                 columns,
-                form.Form().Chart1->axisRect()->width() + form.Form().Chart2->axisRect()->width());
-    std::printf("    ratio week to empty: %.2f, of the processor time %.2f (goal <= 1.5)\n",
-                week.Clock / empty.Clock, week.Processor / empty.Processor);
+                week.Form().Chart1->axisRect()->width() + week.Form().Chart2->axisRect()->width());
+    const TTickCost ratio = RatioInTurns(held, empty);
+    std::printf("    ratio week to empty (median of %zu rounds in turns): %.2f, of the processor "
+                "time %.2f (goal <= 1.5)\n",
+                held.Rounds.size(), ratio.Clock, ratio.Processor);
+    return addedKiB;
 }
 
 // The journal's part of a tick with a week held: a tick of both logs with
@@ -286,20 +328,18 @@ int main(int argc, char** argv) {
         // redraws) is no part of what a held sample costs.
         burner.Form().Chart1->replot();
         burner.Form().Chart2->replot();
-        const long emptyKiB = ResidentKiB();
         std::printf("chartbench: charts %dx%d, %d ticks per figure\n",
                     burner.Form().Chart1->width(), burner.Form().Chart1->height(), ticks);
-        TickFigures(burner, "burner-like", &Burner, ticks);
-        const long weekKiB = ResidentKiB();
+        const long addedKiB = TickFigures(burner, "burner-like", &Burner, ticks);
         JournalFigures(burner, ticks, runtime.path());
         ReadoutFigures(burner, 10 * ticks);
         const int held = burner.Logs().TemperatureSeries().constFirst()->Count();
         const int series =
             int(burner.Logs().TemperatureSeries().size() + burner.Logs().SequenceSeries().size());
-        const double perSample = (weekKiB - emptyKiB) * 1024.0 / held;
+        const double perSample = double(addedKiB) * 1024.0 / held;
         std::printf("  memory: %.1f MiB more for %d samples of %d series: %.0f bytes per sample "
                     "(goal 96), %.1f per value\n",
-                    (weekKiB - emptyKiB) / 1024.0, held, series, perSample, perSample / series);
+                    addedKiB / 1024.0, held, series, perSample, perSample / series);
     }
     TFormMain form;
     ShowBothCharts(form);
