@@ -60,9 +60,10 @@ void TChartLines::draw(QCPPainter* painter) {
         Redraw(graphs, ChangedColumns(graphs));
     }
     FDrawn = std::move(graphs);
-    // Only where lines are: the image is clear elsewhere.
-    const QRect ink = Ink();
-    if (!ink.isEmpty())
+    // Only where lines are: the image is clear elsewhere. The bands of the
+    // sequence chart, and lines that keep to part of the height, leave
+    // much of the plot out.
+    for (const QRect& ink : Ink())
         painter->drawImage(ink.topLeft(), FImage, ink);
     FCovering = true;
     for (const TGraphLines& graph : std::as_const(FDrawn))
@@ -150,23 +151,20 @@ void TChartLines::Bound(TGraphLines& graph) {
     graph.Right = points.constLast().x();
 }
 
-QRect TChartLines::Ink() const {
-    int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
-    for (const TGraphLines& graph : FDrawn) {
-        left = std::min(left, graph.Left);
-        top = std::min(top, graph.Top);
-        right = std::max(right, graph.Right);
-        bottom = std::max(bottom, graph.Bottom);
-    }
-    if (left > right || top > bottom)
-        return QRect();
+QRegion TChartLines::Ink() const {
     // Ends far outside the plot count as just outside it.
     const QRect around = FClip.adjusted(-kLineReach, -kLineReach, kLineReach, kLineReach);
-    const QRect ends(QPoint(std::clamp(left, around.left(), around.right()),
-                            std::clamp(top, around.top(), around.bottom())),
-                     QPoint(std::clamp(right, around.left(), around.right()),
-                            std::clamp(bottom, around.top(), around.bottom())));
-    return ends.adjusted(-kLineReach, -kLineReach, kLineReach, kLineReach) & FClip;
+    QRegion ink;
+    for (const TGraphLines& graph : FDrawn) {
+        if (graph.Left > graph.Right || graph.Top > graph.Bottom)
+            continue;
+        const QRect ends(QPoint(std::clamp(graph.Left, around.left(), around.right()),
+                                std::clamp(graph.Top, around.top(), around.bottom())),
+                         QPoint(std::clamp(graph.Right, around.left(), around.right()),
+                                std::clamp(graph.Bottom, around.top(), around.bottom())));
+        ink += ends.adjusted(-kLineReach, -kLineReach, kLineReach, kLineReach) & FClip;
+    }
+    return ink;
 }
 
 bool TChartLines::SameLayout(const QList<TGraphLines>& graphs, const QSize& size) const {

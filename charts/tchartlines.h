@@ -6,6 +6,7 @@
 #include <QList>
 #include <QPen>
 #include <QPoint>
+#include <QRegion>
 #include <QVector>
 
 #include <qcustomplot.h>
@@ -67,7 +68,8 @@ private:
     static bool ToPoints(const TOutlineGraph::TStroke& stroke, QVector<QPoint>& points);
     // Sets the rectangle around the points; fewer than two points draw no line.
     static void Bound(TGraphLines& graph);
-    QRect Ink() const;
+    // Where the lines lie: the rectangles around each graph's lines.
+    QRegion Ink() const;
     bool SameLayout(const QList<TGraphLines>& graphs, const QSize& size) const;
     QList<std::pair<int, int>> ChangedColumns(const QList<TGraphLines>& graphs) const;
     // Clears the spans of columns (first and last column of each) and draws

@@ -118,8 +118,22 @@ QVector<QCPGraphData> TSeriesData::Outline(double lower, double upper, int colum
     // that their extremes come from the blocks alone. The last column runs
     // to the end, so the newest points, not yet a whole block, are in it.
     const bool aligned = count >= (qsizetype(1) << kFirstLevelShift) * columns;
+    // The column boundaries first + column * count / columns, stepped
+    // along without a division per column.
+    const qsizetype step = count / columns;
+    const qsizetype remainder = count % columns;
+    qsizetype share = 0; // first + column * count / columns
+    qsizetype carried = 0; // column * count % columns
+    const auto next = [&] {
+        share += step;
+        carried += remainder;
+        if (carried >= columns) {
+            carried -= columns;
+            ++share;
+        }
+    };
     const auto boundary = [&](qsizetype column) {
-        const qsizetype at = first + column * count / columns;
+        const qsizetype at = first + share;
         return aligned && column > 0 && column < columns
                    ? at & ~((qsizetype(1) << kFirstLevelShift) - 1)
                    : at;
@@ -133,12 +147,15 @@ QVector<QCPGraphData> TSeriesData::Outline(double lower, double upper, int colum
     // order, rather than read again from all over the data.
     const QVector<QCPGraphData> previous = FOutline;
     FGroups.resize(size_t(columns));
+    qsizetype from = boundary(0);
     for (qsizetype column = 0; column < columns; ++column) {
-        const qsizetype from = boundary(column);
-        const qsizetype to = boundary(column + 1) - 1;
+        next();
+        const qsizetype following = boundary(column + 1);
+        const qsizetype to = following - 1;
         TGroup& group = FGroups[size_t(column)];
         if (to < from) {
             group = TGroup();
+            from = following;
             continue;
         }
         const auto offset = std::uint32_t(points.size());
@@ -153,6 +170,7 @@ QVector<QCPGraphData> TSeriesData::Outline(double lower, double upper, int colum
         }
         group.Offset = offset;
         group.Count = std::uint32_t(points.size()) - offset;
+        from = following;
     }
     AddGroup(points, end, end);
     FOutline = points;
