@@ -11,8 +11,10 @@
 namespace {
 
 // How far beyond its ends' columns a line's pixels may lie: a column at
-// most (a square cap, a step along a steep line), and one to spare.
-constexpr int kLineReach = 2;
+// most (a square cap, a step along a steep line). Lines between whole
+// pixels drawn with the cosmetic pen were not seen to leave their columns
+// at all; the column is kept as the bound the stroker allows.
+constexpr int kLineReach = 1;
 constexpr int kSpanGap = 4;
 // Pixels beyond this lie far outside any screen; rounding them to int
 // could overflow.
