@@ -2,13 +2,29 @@
 
 #include <algorithm>
 
-void TReplyPace::Note(const QByteArray& frame, int chars) {
-    FLengths.insert(Kind(frame), chars);
+void TReplyPace::Note(const QByteArray& frame, int chars, std::chrono::microseconds took) {
+    FLast.insert(Kind(frame), {chars, took});
 }
 
 std::chrono::microseconds TReplyPace::Rest(const QByteArray& frame, int received,
                                            std::chrono::microseconds charTime) const {
-    const int still = FLengths.value(Kind(frame), 0) - received;
+    const auto last = FLast.constFind(Kind(frame));
+    return Until(last == FLast.constEnd() ? 0 : last->Chars - received, charTime);
+}
+
+std::chrono::microseconds TReplyPace::RestAfterSending(const QByteArray& frame,
+                                                       std::chrono::microseconds charTime) const {
+    const auto last = FLast.constFind(Kind(frame));
+    if (last == FLast.constEnd())
+        return std::chrono::microseconds(0);
+    const auto rest = last->Took - charTime;
+    // Shorter than two characters: it would save no wake-up.
+    if (rest < 2 * charTime)
+        return std::chrono::microseconds(0);
+    return std::min(kLongestRest, rest);
+}
+
+std::chrono::microseconds TReplyPace::Until(int still, std::chrono::microseconds charTime) {
     // Sleeping until the last character saves a wake-up for each of the
     // others; for fewer than two of them the sleep saves nothing.
     if (still < 3)

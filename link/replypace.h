@@ -12,8 +12,10 @@
 // character are due, instead of waking for every character.
 class TReplyPace {
 public:
-    // The reply to `frame` was `chars` characters long, carriage return included.
-    void Note(const QByteArray& frame, int chars);
+    // The reply to `frame` was `chars` characters long, carriage return
+    // included, and was complete `took` after the frame was sent.
+    void Note(const QByteArray& frame, int chars,
+              std::chrono::microseconds took = std::chrono::microseconds(0));
 
     // How long to sleep when `received` characters of the reply to `frame`
     // are in and no more are waiting: until all but the last of the
@@ -23,12 +25,27 @@ public:
     std::chrono::microseconds Rest(const QByteArray& frame, int received,
                                    std::chrono::microseconds charTime) const;
 
+    // How long to sleep right after sending `frame`, before any of its
+    // reply is in: until one character time before the last reply to its
+    // kind was complete, when all but its last character were in. The
+    // controller takes the same time to answer the same kind of request.
+    // Zero while no such reply is known, or when the sleep would not save
+    // a wake-up for a character; at most kLongestRest.
+    std::chrono::microseconds RestAfterSending(const QByteArray& frame,
+                                               std::chrono::microseconds charTime) const;
+
     static constexpr std::chrono::microseconds kLongestRest{5000};
 
 private:
+    // The sleep until all but the last of `still` characters are due.
+    static std::chrono::microseconds Until(int still, std::chrono::microseconds charTime);
     static QByteArray Kind(const QByteArray& frame) { return frame.left(3); }
 
-    QHash<QByteArray, int> FLengths;
+    struct TLastReply {
+        int Chars;
+        std::chrono::microseconds Took;
+    };
+    QHash<QByteArray, TLastReply> FLast;
 };
 
 // One character's time on a line: start bit, data bits, parity bit (if

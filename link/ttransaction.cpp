@@ -42,8 +42,16 @@ bool TTransaction::SendMsg(const QByteArray& frame, TZuIO* writing) {
     if (!port.Open())
         return false;
     port.PutString(frame);
+    const auto sent = std::chrono::steady_clock::now();
     if (FFrameLabel)
         FFrameLabel->Show(FrameCaption(frame));
+    // The request goes out and its reply comes back at line pace, as long
+    // after sending as last time: nothing worth waking for comes before all
+    // but its last character are in. The first pass then runs the events
+    // held meanwhile.
+    const auto firstRest = FPace.RestAfterSending(frame, CharTime());
+    if (firstRest > std::chrono::microseconds(0) && !port.CharReady())
+        std::this_thread::sleep_until(sent + firstRest);
 
     EventTimer timer;
     NewTimerSecs(timer, 1);
@@ -89,9 +97,10 @@ bool TTransaction::SendMsg(const QByteArray& frame, TZuIO* writing) {
     } while (!reply.Complete() && !TimerExpired(timer));
 
     if (reply.Complete()) {
-        FPace.Note(frame, received);
         ++Replies;
         LastReply = std::chrono::steady_clock::now();
+        FPace.Note(frame, received,
+                   std::chrono::duration_cast<std::chrono::microseconds>(LastReply - sent));
         // A change made while the write waited has a frame of its own, and
         // the reply to the older value must not replace it.
         const bool ownWrite = writing && writing->WriteMsg == frame;
@@ -110,16 +119,20 @@ bool TTransaction::Take(TReplyAssembler& reply, int& received, const QByteArray&
         return false;
     // A rest of a few milliseconds at most, within the time-out, like the
     // millisecond sleeps of a waiting loop: the events wait that long.
-    const auto charTime = CharacterTime(port.Baud(), port.DataBits,
-                                        port.Parity != TApdComPort::TParity::pNone, port.StopBits);
     const auto rest = std::min<std::chrono::microseconds>(
-        FPace.Rest(frame, received, charTime), std::chrono::milliseconds(MsUntilExpired(timer)));
+        FPace.Rest(frame, received, CharTime()), std::chrono::milliseconds(MsUntilExpired(timer)));
     // Characters already waiting came faster than the line's pace (an
     // adapter hands them over in packets): nothing to wait for.
     if (rest <= std::chrono::microseconds(0) || port.CharReady())
         return false;
     std::this_thread::sleep_for(rest);
     return true;
+}
+
+std::chrono::microseconds TTransaction::CharTime() const {
+    const TApdComPort& port = *FParts.ComPort1;
+    return CharacterTime(port.Baud(), port.DataBits, port.Parity != TApdComPort::TParity::pNone,
+                         port.StopBits);
 }
 
 void TTransaction::Count(const QByteArray& frame) {

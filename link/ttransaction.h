@@ -41,6 +41,8 @@ public:
     int FotoProcent = 0;
 
 private:
+    // One character's time on the port's line.
+    std::chrono::microseconds CharTime() const;
     void Count(const QByteArray& frame);
     // Takes a received character into `reply`; when the reply goes on and
     // none of the rest is waiting yet, sleeps until all but its last

@@ -53,6 +53,37 @@ void TestReplyPace::rest() {
     QCOMPARE(pace.Rest(frame, received, kCharTime).count(), restUs);
 }
 
+void TestReplyPace::restAfterSending_data() {
+    QTest::addColumn<QByteArray>("last");   // the last request noted
+    QTest::addColumn<qint64>("lastTookUs"); // its reply complete this long after sending
+    QTest::addColumn<QByteArray>("frame");
+    QTest::addColumn<qint64>("restUs");
+    QTest::newRow("one character before the last reply was complete")
+        << QByteArray(" RC\r") << qint64(4900) << QByteArray(" RC\r") << qint64(4900 - 521);
+    QTest::newRow("no reply yet") << QByteArray() << qint64(0) << QByteArray(" RC\r") << qint64(0);
+    QTest::newRow("another kind") << QByteArray(" RC\r") << qint64(4900) << QByteArray(" Ra\r")
+                                  << qint64(0);
+    QTest::newRow("a write is known by its kind")
+        << QByteArray(" WK12C\r") << qint64(4000) << QByteArray(" WK7\r") << qint64(4000 - 521);
+    QTest::newRow("too soon to save a wake-up")
+        << QByteArray(" RC\r") << qint64(3 * 521 - 1) << QByteArray(" RC\r") << qint64(0);
+    QTest::newRow("never longer than the longest rest")
+        << QByteArray(" RC\r") << qint64(900'000) << QByteArray(" RC\r") << qint64(5000);
+}
+
+// Right after sending, the wait sleeps until one character before the
+// reply to the last request of the same kind was complete.
+void TestReplyPace::restAfterSending() {
+    QFETCH(QByteArray, last);
+    QFETCH(qint64, lastTookUs);
+    QFETCH(QByteArray, frame);
+    QFETCH(qint64, restUs);
+    TReplyPace pace;
+    if (!last.isEmpty())
+        pace.Note(last, 6, microseconds(lastTookUs));
+    QCOMPARE(pace.RestAfterSending(frame, kCharTime).count(), restUs);
+}
+
 void TestReplyPace::characterTime_data() {
     QTest::addColumn<int>("baud");
     QTest::addColumn<int>("dataBits");

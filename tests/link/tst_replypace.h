@@ -8,6 +8,8 @@ class TestReplyPace : public QObject {
 private slots:
     void rest_data();
     void rest();
+    void restAfterSending_data();
+    void restAfterSending();
     void characterTime_data();
     void characterTime();
 };
