@@ -12,5 +12,6 @@ private slots:
     void parses();
     void formattedNumbersReadBack_data();
     void formattedNumbersReadBack();
+    void ansiText_data();
     void ansiText();
 };
