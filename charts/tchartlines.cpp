@@ -16,9 +16,7 @@ namespace {
 // at all; the column is kept as the bound the stroker allows.
 constexpr int kLineReach = 1;
 constexpr int kSpanGap = 4;
-// Pixels beyond this lie far outside any screen; rounding them to int
-// could overflow.
-constexpr double kFarPixel = 1e7;
+constexpr double kFarPixel = TOutlineGraph::kFarPixel;
 
 } // namespace
 

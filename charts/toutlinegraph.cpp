@@ -6,10 +6,6 @@
 
 namespace {
 
-// Pixels beyond this lie far outside any screen; rounding them to int
-// could overflow.
-constexpr double kFarPixel = 1e7;
-
 // A linear axis' coordinate as a pixel, by the same arithmetic as
 // QCPAxis::coordToPixel for a horizontal or vertical axis that is not
 // reversed, so that the results agree to the bit.
@@ -103,20 +99,26 @@ bool TOutlineGraph::PixelLine(QCPPainter* painter, TPixelLine& line) const {
         to = qRound(at); // as QLineF::toLine rounds a line's ends
         return true;
     };
-    QVector<QPoint>& points = line.Points;
-    points.reserve((end - begin) * (mLineStyle == lsStepLeft ? 2 : 1));
+    const bool steps = mLineStyle == lsStepLeft;
     int lastY = 0;
     if (!pixel(y(begin->value), lastY))
         return false;
+    // Written in place: appending point by point costs more than the
+    // arithmetic.
+    QVector<QPoint>& points = line.Points;
+    points.resize((end - begin) * (steps ? 2 : 1));
+    QPoint* out = points.data();
     for (auto at = begin; at != end; ++at) {
         int px = 0;
         int py = 0;
-        if (!pixel(x(at->key), px) || !pixel(y(at->value), py))
+        if (!pixel(x(at->key), px) || !pixel(y(at->value), py)) {
+            points.clear();
             return false;
+        }
         // A step: along at the last value, then up or down to this one.
-        if (mLineStyle == lsStepLeft)
-            points.append(QPoint(px, lastY));
-        points.append(QPoint(px, py));
+        if (steps)
+            *out++ = QPoint(px, lastY);
+        *out++ = QPoint(px, py);
         lastY = py;
     }
     return true;

@@ -44,6 +44,9 @@ public:
     // a value that is not a number or lies far off the pixels): then
     // Strokes tells.
     bool PixelLine(QCPPainter* painter, TPixelLine& line) const;
+    // Pixels beyond this lie far outside any screen; rounding them to int
+    // could overflow.
+    static constexpr double kFarPixel = 1e7;
 
     QRect clipRect() const override;
 

@@ -122,7 +122,7 @@ QVector<QCPGraphData> TSeriesData::Outline(double lower, double upper, int colum
     // along without a division per column.
     const qsizetype step = count / columns;
     const qsizetype remainder = count % columns;
-    qsizetype share = 0; // first + column * count / columns
+    qsizetype share = 0; // column * count / columns
     qsizetype carried = 0; // column * count % columns
     const auto next = [&] {
         share += step;
@@ -146,6 +146,19 @@ QVector<QCPGraphData> TSeriesData::Outline(double lower, double upper, int colum
     // each time. The others are copied from the last outline, which lies in
     // order, rather than read again from all over the data.
     const QVector<QCPGraphData> previous = FOutline;
+    // Columns lie in order in both outlines, so unchanged columns that
+    // follow one another are one stretch of the last outline: copied a run
+    // at a time.
+    qsizetype runFrom = 0;
+    qsizetype runCount = 0;
+    const auto flush = [&] {
+        if (runCount == 0)
+            return;
+        const qsizetype size = points.size();
+        points.resize(size + runCount);
+        std::copy_n(previous.constData() + runFrom, runCount, points.data() + size);
+        runCount = 0;
+    };
     FGroups.resize(size_t(columns));
     qsizetype from = boundary(0);
     for (qsizetype column = 0; column < columns; ++column) {
@@ -158,20 +171,23 @@ QVector<QCPGraphData> TSeriesData::Outline(double lower, double upper, int colum
             from = following;
             continue;
         }
-        const auto offset = std::uint32_t(points.size());
+        const auto offset = std::uint32_t(points.size() + runCount);
         if (group.From == std::uint32_t(from) && group.To == std::uint32_t(to)) {
-            for (std::uint32_t i = 0; i < group.Count; ++i)
-                points.append(previous[group.Offset + i]);
+            if (runCount == 0)
+                runFrom = group.Offset;
+            runCount += group.Count;
         } else {
+            flush();
             const auto [minAt, maxAt] = Extremes(from, to);
             AddGroup(points, minAt, maxAt);
             group.From = std::uint32_t(from);
             group.To = std::uint32_t(to);
+            group.Count = std::uint32_t(points.size()) - offset;
         }
         group.Offset = offset;
-        group.Count = std::uint32_t(points.size()) - offset;
         from = following;
     }
+    flush();
     AddGroup(points, end, end);
     FOutline = points;
     return points;
