@@ -98,7 +98,10 @@ bool TZuIO::UserEditing() const {
 }
 
 void TZuIO::PutText(const QString& text) {
-    FEdit->setText(text);
+    // The same text again would still move the cursor to the end, drop a
+    // selection and repaint the box, at every reply.
+    if (FEdit->text() != text)
+        FEdit->setText(text);
     FShownText = text;
     FBoxBehind = false;
 }

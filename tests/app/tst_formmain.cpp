@@ -496,19 +496,6 @@ QList<QRect> ControlPlaces(TFormMain& form) {
     return places;
 }
 
-// Counts the layout requests any object of the program receives.
-class TLayoutRequests : public QObject {
-public:
-    int Count = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::LayoutRequest)
-            ++Count;
-        return QObject::eventFilter(watched, event);
-    }
-};
-
 } // namespace
 
 // The labels whose text changes while polling keep their size: nothing
@@ -524,8 +511,7 @@ void TestFormMain::labelsChangingWhilePollingMoveNothing() {
     const QList<QRect> before = ControlPlaces(form);
     // Laying the window out may have asked for another pass: let it run.
     QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    TLayoutRequests layouts;
-    qApp->installEventFilter(&layouts);
+    TEventCount layouts(*qApp, QEvent::LayoutRequest);
     const QStringList photoCell{"5%", "55%", "100%", "0%"};
     const QStringList frames{" RC\r", " WhFFFF\r", " WK12C\r", " W7DDDD\r", "NoFrame"};
     const QStringList rates{"7 Hz", "88 Hz", "240 Hz", "0 Hz"};
@@ -535,7 +521,6 @@ void TestFormMain::labelsChangingWhilePollingMoveNothing() {
         ui.LabelFreq->setText(rates[i % rates.size()]);
         QCOMPARE(ControlPlaces(form), before);
     }
-    qApp->removeEventFilter(&layouts);
     QCOMPARE(layouts.Count, 0);
 }
 

@@ -131,6 +131,31 @@ void OnModal(std::type_identity_t<std::function<void(T*)>> action, QObject* owne
     poll->start(5);
 }
 
+// Counts the events of one type that an object receives, from its making
+// to its end; watching the application counts those of every object.
+class TEventCount : public QObject {
+public:
+    TEventCount(QObject& watched, QEvent::Type type) : FWatched(&watched), FType(type) {
+        watched.installEventFilter(this);
+    }
+    ~TEventCount() override {
+        if (FWatched)
+            FWatched->removeEventFilter(this);
+    }
+    int Count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == FType)
+            ++Count;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPointer<QObject> FWatched;
+    QEvent::Type FType;
+};
+
 // Answers the message boxes shown from now on, one answer each, in order:
 // "Ja", "Nej" and "OK" click that button, "Enter" presses the box's default
 // button. Each box is recorded as its text and, for a question, the default

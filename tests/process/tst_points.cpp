@@ -494,6 +494,31 @@ void TestPoints::undoReturnsTheTextFromBeforeTheEdit() {
     QCOMPARE(f.changes, events);
 }
 
+// Replies that bring the value the box shows already leave it as it is:
+// the cursor and a selection where the user put them, no repaint.
+void TestPoints::sameValueLeavesTheBoxAlone() {
+    LocaleScope scope(SwedishLocale());
+    PointFixture f(IOType::sWord);
+    f.window.show();
+    QApplication::setActiveWindow(&f.window);
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    f.point->UpdateWithNoEvent(1234);
+    f.edit->setFocus(Qt::MouseFocusReason);
+    QTRY_VERIFY(f.edit->hasFocus());
+    f.edit->setSelection(1, 2);
+    QApplication::processEvents();
+    const TEventCount paints(*f.edit, QEvent::Paint);
+    for (int i = 0; i < 5; ++i) {
+        f.point->UpdateWithNoEvent(1234);
+        QApplication::processEvents();
+    }
+    QCOMPARE(f.edit->selectedText(), QStringLiteral("23"));
+    QCOMPARE(paints.Count, 0);
+    // Another value shows at once.
+    f.point->UpdateWithNoEvent(99);
+    QCOMPARE(f.edit->text(), QStringLiteral("99"));
+}
+
 // A reply for a box the user is typing in stores the value and drives the
 // bits but leaves the text; the edit then ends as usual, and a box left
 // untouched catches up with the latest value.

@@ -27,4 +27,5 @@ private slots:
     void undoReturnsTheTextFromBeforeTheEdit_data();
     void undoReturnsTheTextFromBeforeTheEdit();
     void replyWhileTypingLeavesTheText();
+    void sameValueLeavesTheBoxAlone();
 };
