@@ -65,6 +65,12 @@ void KeepStatusLabelsSteady(QLabel& frame, QLabel& rate, QLabel& photoCell,
     // 19200 baud: the rate stays below a thousand per second.
     const QChar digit = Widest(rate.fontMetrics(), QStringLiteral("0123456789"));
     ReserveWidth(rate, {QString(3, digit) + QStringLiteral(" Hz")});
+    // These two stand on the window's own colour and paint it themselves,
+    // so a new text repaints the label alone, not the panel behind it. (The
+    // photo-cell label stands in a group box, whose inside is shaded: it
+    // keeps drawing on it.)
+    frame.setAutoFillBackground(true);
+    rate.setAutoFillBackground(true);
 
     QStringList percentages;
     for (int percent = 0; percent <= 100; percent += 5)

@@ -501,17 +501,32 @@ QList<QRect> ControlPlaces(TFormMain& form) {
 // The labels whose text changes while polling keep their size: nothing
 // beside them moves, so a lamp is where the mouse was aimed, and a new text
 // does not lay the window out again (the frame label changes with every
-// transaction).
+// transaction). Nor does a new frame or rate repaint the panel they stand
+// in: they paint their own background, the colour that was behind them.
 void TestFormMain::labelsChangingWhilePollingMoveNothing() {
     TFormMain form;
     form.resize(1366, 768);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     Ui::TFormMain& ui = form.Form();
-    const QList<QRect> before = ControlPlaces(form);
     // Laying the window out may have asked for another pass: let it run.
     QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QApplication::processEvents();
+    // The background they paint is the one that was behind them.
+    const QList<QLabel*> labels{ui.Label98, ui.LabelFreq};
+    const QImage shown = form.grab().toImage();
+    QList<bool> filling;
+    for (QLabel* label : labels) {
+        filling << label->autoFillBackground();
+        label->setAutoFillBackground(false);
+    }
+    QCOMPARE(form.grab().toImage(), shown);
+    for (qsizetype i = 0; i < labels.size(); ++i)
+        labels[i]->setAutoFillBackground(filling[i]);
+    QApplication::processEvents();
+    const QList<QRect> before = ControlPlaces(form);
     TEventCount layouts(*qApp, QEvent::LayoutRequest);
+    TEventCount panel(*ui.Panel1, QEvent::Paint);
     const QStringList photoCell{"5%", "55%", "100%", "0%"};
     const QStringList frames{" RC\r", " WhFFFF\r", " WK12C\r", " W7DDDD\r", "NoFrame"};
     const QStringList rates{"7 Hz", "88 Hz", "240 Hz", "0 Hz"};
@@ -522,6 +537,9 @@ void TestFormMain::labelsChangingWhilePollingMoveNothing() {
         QCOMPARE(ControlPlaces(form), before);
     }
     QCOMPARE(layouts.Count, 0);
+    // The new texts painted: the labels alone.
+    QApplication::processEvents();
+    QCOMPARE(panel.Count, 0);
 }
 
 namespace {
