@@ -5,11 +5,12 @@
 
 #include <chrono>
 
-// How long the rest of a reply takes on the line. The controller answers a
-// kind of request (its blank, letter and point code) with a reply of the
-// same length as last time, one character after another at line pace. Once
-// a reply has begun, the wait for it can sleep until all but its last
-// character are due, instead of waking for every character.
+// How long a reply takes on the line. The controller answers a kind of
+// request (its blank, letter and point code) with a reply of the same
+// length as last time, as long after the request as last time, one
+// character after another at line pace. So the wait for a reply can sleep
+// until all but its last character are due, right after sending and again
+// once it has begun, instead of waking for every character.
 class TReplyPace {
 public:
     // The reply to `frame` was `chars` characters long, carriage return
