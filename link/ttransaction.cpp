@@ -49,9 +49,7 @@ bool TTransaction::SendMsg(const QByteArray& frame, TZuIO* writing) {
     // after sending as last time: nothing worth waking for comes before all
     // but its last character are in. The first pass then runs the events
     // held meanwhile.
-    const auto firstRest = FPace.RestAfterSending(frame, CharTime());
-    if (firstRest > std::chrono::microseconds(0) && !port.CharReady())
-        std::this_thread::sleep_until(sent + firstRest);
+    RestUnlessWaiting(sent + FPace.RestAfterSending(frame, CharTime()));
 
     EventTimer timer;
     NewTimerSecs(timer, 1);
@@ -121,11 +119,17 @@ bool TTransaction::Take(TReplyAssembler& reply, int& received, const QByteArray&
     // millisecond sleeps of a waiting loop: the events wait that long.
     const auto rest = std::min<std::chrono::microseconds>(
         FPace.Rest(frame, received, CharTime()), std::chrono::milliseconds(MsUntilExpired(timer)));
+    return RestUnlessWaiting(std::chrono::steady_clock::now() + rest);
+}
+
+bool TTransaction::RestUnlessWaiting(std::chrono::steady_clock::time_point until) {
+    if (until <= std::chrono::steady_clock::now())
+        return false;
     // Characters already waiting came faster than the line's pace (an
     // adapter hands them over in packets): nothing to wait for.
-    if (rest <= std::chrono::microseconds(0) || port.CharReady())
+    if (FParts.ComPort1->CharReady())
         return false;
-    std::this_thread::sleep_for(rest);
+    std::this_thread::sleep_until(until);
     return true;
 }
 

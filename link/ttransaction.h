@@ -43,6 +43,9 @@ public:
 private:
     // One character's time on the port's line.
     std::chrono::microseconds CharTime() const;
+    // Sleeps until `until`, unless that has passed or characters are
+    // waiting already; true when it slept.
+    bool RestUnlessWaiting(std::chrono::steady_clock::time_point until);
     void Count(const QByteArray& frame);
     // Takes a received character into `reply`; when the reply goes on and
     // none of the rest is waiting yet, sleeps until all but its last

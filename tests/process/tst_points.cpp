@@ -72,6 +72,18 @@ struct PointFixture {
     TZuIO* lastSender = nullptr;
 };
 
+// Shows the fixture's window, active, with `value` in the box and the
+// focus in it, as when the user has clicked into the box.
+[[nodiscard]] bool FocusInBox(PointFixture& f, int value) {
+    f.window.show();
+    QApplication::setActiveWindow(&f.window);
+    if (!QTest::qWaitForWindowActive(&f.window))
+        return false;
+    f.point->UpdateWithNoEvent(value);
+    f.edit->setFocus(Qt::MouseFocusReason);
+    return QTest::qWaitFor([&f] { return f.edit->hasFocus(); });
+}
+
 } // namespace
 
 // Each row: type, scale, value before, argument; stored value, shown text, events.
@@ -499,12 +511,7 @@ void TestPoints::undoReturnsTheTextFromBeforeTheEdit() {
 void TestPoints::sameValueLeavesTheBoxAlone() {
     LocaleScope scope(SwedishLocale());
     PointFixture f(IOType::sWord);
-    f.window.show();
-    QApplication::setActiveWindow(&f.window);
-    QVERIFY(QTest::qWaitForWindowActive(&f.window));
-    f.point->UpdateWithNoEvent(1234);
-    f.edit->setFocus(Qt::MouseFocusReason);
-    QTRY_VERIFY(f.edit->hasFocus());
+    QVERIFY(FocusInBox(f, 1234));
     f.edit->setSelection(1, 2);
     QApplication::processEvents();
     const TEventCount paints(*f.edit, QEvent::Paint);
@@ -525,12 +532,7 @@ void TestPoints::sameValueLeavesTheBoxAlone() {
 void TestPoints::replyWhileTypingLeavesTheText() {
     LocaleScope scope(SwedishLocale());
     PointFixture f(IOType::sByte, 1.0, IODir::In, true);
-    f.window.show();
-    QApplication::setActiveWindow(&f.window);
-    QVERIFY(QTest::qWaitForWindowActive(&f.window));
-    f.point->UpdateWithNoEvent(1);
-    f.edit->setFocus(Qt::MouseFocusReason);
-    QTRY_VERIFY(f.edit->hasFocus());
+    QVERIFY(FocusInBox(f, 1));
 
     // Focus alone is no edit: replies still show.
     f.point->UpdateWithNoEvent(2);
