@@ -1,8 +1,8 @@
 #include "glodrikmain.h"
 
 #include "firstpaintprobe.h"
+#include "iconondemand.h"
 #include "programicon.h"
-#include "taboutbox.h"
 #include "tformmain.h"
 #include "tglodrikapplication.h"
 #include "thelpwindow.h"
@@ -20,7 +20,8 @@ int GlodrikMain(int& argc, char** argv) {
         // leaves those texts in English but is no reason not to start.
         for (const QString& missing : TSwedishTranslations::Install(application))
             qWarning("glodrik: %s not found, Qt's own texts stay in English", qPrintable(missing));
-        TGlodrikApplication::setWindowIcon(ProgramIcon());
+        // Painted when a screen first asks for it, not before the window shows.
+        TGlodrikApplication::setWindowIcon(IconOnDemand(&ProgramIcon));
         // Lets the desktop match the windows to the installed entry and its icon.
         TGlodrikApplication::setDesktopFileName(QStringLiteral("glodrik"));
         THelpWindow::SetHelpFile(QStringLiteral("GLODRIK.HLP"));
@@ -28,8 +29,6 @@ int GlodrikMain(int& argc, char** argv) {
         if (GlodrikBeforeWindow)
             GlodrikBeforeWindow();
         TFormMain FormMain;
-        TAboutBox AboutBox;
-        FormMain.AboutBox = &AboutBox;
         TFirstPaintProbe::InstallIfAsked(FormMain);
         FormMain.showMaximized();
         FormMain.OfferLeftJournals();

@@ -8,7 +8,7 @@ namespace Ui {
 class TAboutBox;
 }
 
-// The About box: program name and version. Created once at start-up and
+// The About box: program name and version. Created when first asked for and
 // shown modally, centred on the screen, as often as the user asks.
 class TAboutBox : public QDialog {
     Q_OBJECT

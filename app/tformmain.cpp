@@ -1,6 +1,7 @@
 #include "tformmain.h"
 
 #include "frames.h"
+#include "iconondemand.h"
 #include "logfile.h"
 #include "steadylabels.h"
 #include "taboutbox.h"
@@ -83,7 +84,9 @@ TFormMain::TFormMain(QWidget* parent)
 
     SetUpEditBoxes();
     TAccessibleCaptions::Apply(*this);
-    FUi->Hjlp2->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
+    // Read from the style's image files when the menu first shows it.
+    FUi->Hjlp2->setIcon(IconOnDemand(
+        [] { return QApplication::style()->standardIcon(QStyle::SP_DialogHelpButton); }));
     FUi->CheckBoxLoggaTemp->setProperty(kHelpContextProperty, 20);
     FUi->ButtonRaderaTemp->setProperty(kHelpContextProperty, 21);
     FUi->PageControl1->setCurrentWidget(FUi->TabSheet5);
@@ -253,8 +256,10 @@ void TFormMain::Avsluta1Click() {
 }
 
 void TFormMain::Om1Click() {
-    if (AboutBox)
-        AboutBox->exec();
+    // Made when first asked for, not at start: nobody may ever open it.
+    if (!AboutBox)
+        AboutBox = new TAboutBox(this);
+    AboutBox->exec();
 }
 
 THelpWindow& TFormMain::HelpWindow() {

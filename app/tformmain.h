@@ -55,7 +55,7 @@ public:
     TFileDialog* OpenDialog2; // log files to read
     TFileDialog* SaveDialog1; // log files to write
     TPrintDialog* PrintDialog1;
-    // Created at start-up and shown by "Om".
+    // Shown by "Om"; made there when first asked for, unless given.
     TAboutBox* AboutBox = nullptr;
 
     // A point changed locally: prepare its write request.

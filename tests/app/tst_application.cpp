@@ -1,8 +1,11 @@
 #include "tst_application.h"
 
+#include "iconondemand.h"
+#include "programicon.h"
 #include "testsupport.h"
 #include "tmessagebox.h"
 
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -97,4 +100,29 @@ void TestApplication::messageLineBreaksAreSingle() {
     const QString single = QString::fromUtf8("1. Slå av\n2. Slå till\n3. Klart");
     QCOMPARE(drawn, (QStringList{single, single + u'.'}));
     QCOMPARE(MessageBoxText(QStringLiteral("a\r\nb\n\n\rc")), QStringLiteral("a\r\nb\n\nc"));
+}
+
+void TestApplication::iconIsMadeWhenFirstDrawn() {
+    int made = 0;
+    const QIcon icon = IconOnDemand([&made] {
+        ++made;
+        return ProgramIcon();
+    });
+    // Given to a window that is shown offscreen, where no screen asks for it.
+    QMainWindow window;
+    window.setWindowIcon(icon);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(!icon.isNull());
+    QCOMPARE(made, 0);
+
+    // Drawn: the same pixels as the icon made at once, and made only once,
+    // for every copy.
+    const QIcon copy = window.windowIcon();
+    const QIcon painted = ProgramIcon();
+    for (const int size : {16, 32, 48, 256})
+        QCOMPARE(copy.pixmap(size).toImage(), painted.pixmap(size).toImage());
+    QCOMPARE(icon.availableSizes(), painted.availableSizes());
+    QCOMPARE(icon.actualSize(QSize(40, 40)), painted.actualSize(QSize(40, 40)));
+    QCOMPARE(made, 1);
 }

@@ -13,4 +13,5 @@ private slots:
     void guardedHandlerShowsErrorAndProgramGoesOn();
     void exceptionLeavingAnEventHandlerIsShown();
     void messageLineBreaksAreSingle();
+    void iconIsMadeWhenFirstDrawn();
 };

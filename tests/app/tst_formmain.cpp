@@ -14,6 +14,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -406,15 +407,10 @@ void TestFormMain::lampHintsReachTheStatusBar() {
 }
 
 void TestFormMain::aboutBoxClosesOnEnter() {
+    // The window makes its box at the first "Om", and shows that one after.
     TFormMain form;
-    TAboutBox about;
-    form.AboutBox = &about;
-    QCOMPARE(about.windowTitle(), QStringLiteral("About"));
-    QCOMPARE(about.findChild<QLabel*>(QStringLiteral("ProductName"))->text(),
-             QStringLiteral("Glodrik"));
-    QCOMPARE(about.findChild<QLabel*>(QStringLiteral("Version"))->text(),
-             QStringLiteral("Version 1.01"));
-    QCOMPARE(about.findChild<QLabel*>(QStringLiteral("ProgramIcon"))->size(), QSize(107, 68));
+    QCOMPARE(form.AboutBox, nullptr);
+    QPointer<QWidget> first;
     for (int round = 0; round < 2; ++round) {
         QWidget* shown = nullptr;
         OnModal([&](QWidget* modal) {
@@ -424,10 +420,20 @@ void TestFormMain::aboutBoxClosesOnEnter() {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         });
         form.Form().Om1->trigger();
-        QCOMPARE(shown, &about); // the same box every time
-        QVERIFY(!about.isVisible());
-        QCOMPARE(about.result(), int(QDialog::Accepted));
+        QCOMPARE(shown, form.AboutBox);
+        if (round == 0)
+            first = shown;
+        QCOMPARE(shown, first.data()); // the same box every time
+        QVERIFY(!form.AboutBox->isVisible());
+        QCOMPARE(form.AboutBox->result(), int(QDialog::Accepted));
     }
+    TAboutBox& about = *form.AboutBox;
+    QCOMPARE(about.windowTitle(), QStringLiteral("About"));
+    QCOMPARE(about.findChild<QLabel*>(QStringLiteral("ProductName"))->text(),
+             QStringLiteral("Glodrik"));
+    QCOMPARE(about.findChild<QLabel*>(QStringLiteral("Version"))->text(),
+             QStringLiteral("Version 1.01"));
+    QCOMPARE(about.findChild<QLabel*>(QStringLiteral("ProgramIcon"))->size(), QSize(107, 68));
 }
 
 void TestFormMain::quitClosesTheWindow() {
