@@ -63,6 +63,9 @@ public:
     void PutString(const QByteArray& text);
     // True while a received character has not been taken.
     bool CharReady();
+    // Received characters already taken in from the line and not yet taken
+    // by GetChar; unlike CharReady, it does not look at the line.
+    int InBuffUsed() const { return int(FSerial.bytesAvailable()); }
     // Takes the oldest received character.
     char GetChar();
     void FlushInBuffer();

@@ -111,8 +111,15 @@ bool TTransaction::SendMsg(const QByteArray& frame, TZuIO* writing) {
 bool TTransaction::Take(TReplyAssembler& reply, int& received, const QByteArray& frame,
                         const EventTimer& timer) {
     TApdComPort& port = *FParts.ComPort1;
-    reply.Add(port.GetChar());
-    ++received;
+    // Every character already taken in from the line goes into the reply at
+    // once: the driver hands a reply over in one piece when the program
+    // looks late, and a pass of the wait for each character would look at
+    // the line and dispatch events in vain. Only those already in: a line
+    // that never stops sending still lets the wait reach its time-out.
+    do {
+        reply.Add(port.GetChar());
+        ++received;
+    } while (!reply.Complete() && port.InBuffUsed() > 0);
     if (reply.Complete())
         return false;
     // A rest of a few milliseconds at most, within the time-out, like the

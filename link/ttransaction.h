@@ -47,9 +47,9 @@ private:
     // waiting already; true when it slept.
     bool RestUnlessWaiting(std::chrono::steady_clock::time_point until);
     void Count(const QByteArray& frame);
-    // Takes a received character into `reply`; when the reply goes on and
-    // none of the rest is waiting yet, sleeps until all but its last
-    // character are due. True when it slept.
+    // Takes the received characters waiting into `reply`; when the reply
+    // goes on and none of the rest is waiting yet, sleeps until all but its
+    // last character are due. True when it slept.
     bool Take(TReplyAssembler& reply, int& received, const QByteArray& frame,
               const EventTimer& timer);
 

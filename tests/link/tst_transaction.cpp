@@ -3,7 +3,9 @@
 #include "frames.h"
 #include "linkfixture.h"
 
+#include <QAbstractEventDispatcher>
 #include <QElapsedTimer>
+#include <QSignalSpy>
 #include <QTest>
 
 Q_DECLARE_METATYPE(IOType)
@@ -95,6 +97,18 @@ void TestTransaction::lateReplyIsTakenByTheNextTransaction() {
     QVERIFY(f.transaction->SendMsg(" RC\r"));
     QCOMPARE(f['a']->Value(), 0x42); // taken as the second transaction's reply
     QCOMPARE(f['C']->Value(), 0);
+}
+
+void TestTransaction::replyAlreadyInIsTakenInOnePass() {
+    // A reply the driver hands over whole is taken in the first pass of the
+    // wait: one dispatch of events, not one for each of its characters.
+    LinkFixture f("Ca");
+    f.peer.Reply = [](const QByteArray&) { return QByteArray(); };
+    f.peer.Write(" a0042\r");
+    QSignalSpy passes(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake);
+    QVERIFY(f.transaction->SendMsg(" Ra\r"));
+    QCOMPARE(f['a']->Value(), 0x42);
+    QVERIFY2(passes.count() <= 2, qPrintable(QString::number(passes.count())));
 }
 
 void TestTransaction::photoCellBlockOfTwenty() {

@@ -13,6 +13,7 @@ private slots:
     void replyCollection();
     void noReplyFailsAfterOneSecond();
     void lateReplyIsTakenByTheNextTransaction();
+    void replyAlreadyInIsTakenInOnePass();
     void photoCellBlockOfTwenty();
     void frameLabelShowsLastFrame();
     void disconnectDuringWaitFailsAtOnce();
