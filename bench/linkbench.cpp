@@ -2,12 +2,16 @@
 // transaction rate, how close it comes to what the 19200-baud line allows,
 // and the CPU time Glodrik spends per second of polling.
 //
-//   build/bench/linkbench [--seconds N] [--fast]
+//   build/bench/linkbench [--seconds N] [--fast] [--show] [--skeleton]
 //
 // --fast takes the simulator's line timing away: the rate is then what the
-// program itself sustains.
+// program itself sustains. --skeleton then polls the same simulator for as
+// long with only the structure of the link (TLinkSkeleton): what that
+// structure costs on this machine by itself.
 
 #include "benchsupport.h"
+#include "linkskeleton.h"
+#include "pointtable.h"
 #include "tapdcomport.h"
 #include "tformmain.h"
 #include "tlinkconnection.h"
@@ -54,6 +58,50 @@ void RunFor(int ms) {
     loop.exec();
 }
 
+struct TSkeletonFigures {
+    bool Measured = false;
+    double Rate = 0;
+    double CharsEach = 0;
+    double WakeUps = 0;
+    double CpuPercent = 0;
+};
+
+// Polls the simulator's port with the link's structure alone: the points
+// the window scans all the time, in turn.
+TSkeletonFigures PollWithSkeleton(int seconds) {
+    TApdComPort port;
+    port.AutoOpen = false;
+    port.SetComNumber(kCom);
+    port.SetOpen(true);
+    if (!port.Open()) {
+        std::fprintf(stderr, "linkbench: the skeleton could not open the port\n");
+        return {};
+    }
+    QByteArray codes;
+    for (const PointRow& row : kPointTable)
+        if (row.Scan == ScanMode::On)
+            codes += row.MsgCode;
+    TLinkSkeleton link(port, codes);
+    link.Start();
+    RunFor(1500);
+    const quint64 replies0 = link.Replies;
+    const quint64 chars0 = link.Chars;
+    const double cpu0 = CpuSeconds();
+    const double sleeps0 = Sleeps();
+    QElapsedTimer wall;
+    wall.start();
+    RunFor(seconds * 1000);
+    const double elapsed = double(wall.elapsed()) / 1000.0;
+    const double cpu = CpuSeconds() - cpu0;
+    const double sleeps = Sleeps() - sleeps0;
+    const double replies = double(link.Replies - replies0);
+    const double chars = double(link.Chars - chars0);
+    link.Stop();
+    if (replies <= 0)
+        return {};
+    return {true, replies / elapsed, chars / replies, sleeps / replies, 100.0 * cpu / elapsed};
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -66,12 +114,15 @@ int main(int argc, char** argv) {
     parser.addOption({QStringLiteral("seconds"), QStringLiteral("Seconds to measure."),
                       QStringLiteral("N"), QStringLiteral("10")});
     parser.addOption({QStringLiteral("fast"), QStringLiteral("No line timing in the simulator.")});
+    parser.addOption({QStringLiteral("skeleton"),
+                      QStringLiteral("Then poll with the link's structure alone, for comparison.")});
     parser.addOption({QStringLiteral("show"),
                       QStringLiteral("Show the window while polling (the real painting).")});
     parser.process(application);
     const int seconds = std::max(1, parser.value(QStringLiteral("seconds")).toInt());
     const bool fast = parser.isSet(QStringLiteral("fast"));
     const bool shown = parser.isSet(QStringLiteral("show"));
+    const bool skeleton = parser.isSet(QStringLiteral("skeleton"));
 
     QProcess simulator;
     QStringList arguments{QStringLiteral("--com"), QString::number(kCom)};
@@ -108,6 +159,7 @@ int main(int argc, char** argv) {
 
     form.ButtonStartClick();
     RunFor(300);
+    const TSkeletonFigures bare = skeleton ? PollWithSkeleton(seconds) : TSkeletonFigures();
     simulator.terminate();
     simulator.waitForFinished(5000);
 
@@ -128,5 +180,14 @@ int main(int argc, char** argv) {
                 replies > 0 ? sleeps / replies : 0);
     std::printf("Glodrik CPU            %.2f %% of one core (goal <= 2 %%)\n",
                 100.0 * cpu / elapsed);
+    if (bare.Measured) {
+        std::printf("the link's structure alone (no window, points or frames):\n");
+        std::printf("  transactions         %.1f per second, %.2f characters each\n",
+                    bare.Rate, bare.CharsEach);
+        std::printf("  wake-ups             %.1f per transaction\n", bare.WakeUps);
+        std::printf("  CPU                  %.2f %% of one core\n", bare.CpuPercent);
+        std::printf("  Glodrik to it        %.2f\n",
+                    bare.CpuPercent > 0 ? 100.0 * cpu / elapsed / bare.CpuPercent : 0);
+    }
     return 0;
 }
