@@ -30,6 +30,8 @@
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -58,17 +60,43 @@ void RunFor(int ms) {
     loop.exec();
 }
 
-struct TSkeletonFigures {
+// What polling cost over a stretch of time.
+struct TPolling {
     bool Measured = false;
-    double Rate = 0;
-    double CharsEach = 0;
-    double WakeUps = 0;
-    double CpuPercent = 0;
+    double Elapsed = 0; // seconds
+    double Replies = 0;
+    double Chars = 0; // request and reply characters
+    double Sleeps = 0;
+    double Cpu = 0; // seconds
+    double Rate() const { return Replies / Elapsed; }
+    double CharsEach() const { return Replies > 0 ? Chars / Replies : 0; }
+    double WakeUps() const { return Replies > 0 ? Sleeps / Replies : 0; }
+    double CpuPercent() const { return 100.0 * Cpu / Elapsed; }
 };
+
+// Lets the polling run for `seconds`; `counts` gives the replies and the
+// characters so far.
+TPolling Measure(int seconds, const std::function<std::pair<quint64, quint64>()>& counts) {
+    const auto [replies0, chars0] = counts();
+    const double cpu0 = CpuSeconds();
+    const double sleeps0 = Sleeps();
+    QElapsedTimer wall;
+    wall.start();
+    RunFor(seconds * 1000);
+    TPolling polling;
+    polling.Elapsed = double(wall.elapsed()) / 1000.0;
+    polling.Cpu = CpuSeconds() - cpu0;
+    polling.Sleeps = Sleeps() - sleeps0;
+    const auto [replies, chars] = counts();
+    polling.Replies = double(replies - replies0);
+    polling.Chars = double(chars - chars0);
+    polling.Measured = polling.Replies > 0;
+    return polling;
+}
 
 // Polls the simulator's port with the link's structure alone: the points
 // the window scans all the time, in turn.
-TSkeletonFigures PollWithSkeleton(int seconds) {
+TPolling PollWithSkeleton(int seconds) {
     TApdComPort port;
     port.AutoOpen = false;
     port.SetComNumber(kCom);
@@ -84,22 +112,10 @@ TSkeletonFigures PollWithSkeleton(int seconds) {
     TLinkSkeleton link(port, codes);
     link.Start();
     RunFor(1500);
-    const quint64 replies0 = link.Replies;
-    const quint64 chars0 = link.Chars;
-    const double cpu0 = CpuSeconds();
-    const double sleeps0 = Sleeps();
-    QElapsedTimer wall;
-    wall.start();
-    RunFor(seconds * 1000);
-    const double elapsed = double(wall.elapsed()) / 1000.0;
-    const double cpu = CpuSeconds() - cpu0;
-    const double sleeps = Sleeps() - sleeps0;
-    const double replies = double(link.Replies - replies0);
-    const double chars = double(link.Chars - chars0);
+    const TPolling polling =
+        Measure(seconds, [&link] { return std::pair(link.Replies, link.Chars); });
     link.Stop();
-    if (replies <= 0)
-        return {};
-    return {true, replies / elapsed, chars / replies, sleeps / replies, 100.0 * cpu / elapsed};
+    return polling;
 }
 
 } // namespace
@@ -143,51 +159,41 @@ int main(int argc, char** argv) {
     RunFor(1500); // every point read once; scanning from here on
 
     TLinkConnection& link = form.Link();
-    const quint64 replies0 = link.Transaction().Replies;
-    const quint64 chars0 = form.ComPort1->CharsSent() + form.ComPort1->CharsReceived();
-    const double cpu0 = CpuSeconds();
-    const double sleeps0 = Sleeps();
-    QElapsedTimer wall;
-    wall.start();
-    RunFor(seconds * 1000);
-    const double elapsed = double(wall.elapsed()) / 1000.0;
-    const double cpu = CpuSeconds() - cpu0;
-    const double sleeps = Sleeps() - sleeps0;
-    const double replies = double(link.Transaction().Replies - replies0);
-    const double chars =
-        double(form.ComPort1->CharsSent() + form.ComPort1->CharsReceived() - chars0);
+    const TPolling polling = Measure(seconds, [&] {
+        return std::pair(link.Transaction().Replies,
+                         form.ComPort1->CharsSent() + form.ComPort1->CharsReceived());
+    });
 
     form.ButtonStartClick();
     RunFor(300);
-    const TSkeletonFigures bare = skeleton ? PollWithSkeleton(seconds) : TSkeletonFigures();
+    const TPolling bare = skeleton ? PollWithSkeleton(seconds) : TPolling();
     simulator.terminate();
     simulator.waitForFinished(5000);
 
-    const double rate = replies / elapsed;
-    const double charsPerTransaction = replies > 0 ? chars / replies : 0;
-    const double lineLimit = charsPerTransaction > 0 ? kCharsPerSecond / charsPerTransaction : 0;
+    const double lineLimit =
+        polling.CharsEach() > 0 ? kCharsPerSecond / polling.CharsEach() : 0;
     std::printf("line timing            %s\n", fast ? "off (--fast)" : "19200 baud 8N1");
     std::printf("window                 %s (%s)\n", shown ? "shown" : "not shown",
                 qPrintable(QGuiApplication::platformName()));
-    std::printf("measured               %.1f s\n", elapsed);
-    std::printf("transactions           %.0f (%.1f per second)\n", replies, rate);
-    std::printf("characters each        %.2f (request and reply)\n", charsPerTransaction);
+    std::printf("measured               %.1f s\n", polling.Elapsed);
+    std::printf("transactions           %.0f (%.1f per second)\n", polling.Replies,
+                polling.Rate());
+    std::printf("characters each        %.2f (request and reply)\n", polling.CharsEach());
     if (!fast) {
         std::printf("line limit             %.1f transactions per second\n", lineLimit);
-        std::printf("ratio to line limit    %.3f (goal >= 0.93)\n", rate / lineLimit);
+        std::printf("ratio to line limit    %.3f (goal >= 0.93)\n", polling.Rate() / lineLimit);
     }
     std::printf("wake-ups               %.1f per transaction (threads going to sleep)\n",
-                replies > 0 ? sleeps / replies : 0);
+                polling.WakeUps());
     std::printf("Glodrik CPU            %.2f %% of one core (goal <= 2 %%)\n",
-                100.0 * cpu / elapsed);
+                polling.CpuPercent());
     if (bare.Measured) {
         std::printf("the link's structure alone (no window, points or frames):\n");
         std::printf("  transactions         %.1f per second, %.2f characters each\n",
-                    bare.Rate, bare.CharsEach);
-        std::printf("  wake-ups             %.1f per transaction\n", bare.WakeUps);
-        std::printf("  CPU                  %.2f %% of one core\n", bare.CpuPercent);
-        std::printf("  Glodrik to it        %.2f\n",
-                    bare.CpuPercent > 0 ? 100.0 * cpu / elapsed / bare.CpuPercent : 0);
+                    bare.Rate(), bare.CharsEach());
+        std::printf("  wake-ups             %.1f per transaction\n", bare.WakeUps());
+        std::printf("  CPU                  %.2f %% of one core\n", bare.CpuPercent());
+        std::printf("  Glodrik to it        %.2f\n", polling.CpuPercent() / bare.CpuPercent());
     }
     return 0;
 }
