@@ -6,28 +6,59 @@
 
 namespace {
 
-// A linear axis' coordinate as a pixel, by the same arithmetic as
-// QCPAxis::coordToPixel for a horizontal or vertical axis that is not
-// reversed, so that the results agree to the bit.
-struct TLinearMap {
+// A linear axis' coordinate as a whole pixel: qRound, as QLineF::toLine
+// rounds a line's ends, of the same arithmetic as QCPAxis::coordToPixel for
+// a horizontal or vertical axis that is not reversed, so that the results
+// agree to the bit.
+class TLinearMap {
+public:
     explicit TLinearMap(const QCPAxis& axis)
-        : Lower(axis.range().lower), Size(axis.range().size()),
-          Horizontal(axis.orientation() == Qt::Horizontal),
-          Start(Horizontal ? axis.axisRect()->left() : axis.axisRect()->bottom()),
-          Length(Horizontal ? axis.axisRect()->width() : axis.axisRect()->height()) {}
-    double operator()(double value) const {
-        return Horizontal ? (value - Lower) / Size * Length + Start
-                          : Start - (value - Lower) / Size * Length;
-    }
+        : FLower(axis.range().lower), FSize(axis.range().size()), FInverse(1.0 / FSize),
+          FHorizontal(axis.orientation() == Qt::Horizontal),
+          FStart(FHorizontal ? axis.axisRect()->left() : axis.axisRect()->bottom()),
+          FLength(FHorizontal ? axis.axisRect()->width() : axis.axisRect()->height()) {}
+
     static bool Follows(const QCPAxis& axis, Qt::Orientation orientation) {
         return axis.orientation() == orientation && axis.scaleType() == QCPAxis::stLinear &&
                !axis.rangeReversed();
     }
-    double Lower;
-    double Size;
-    bool Horizontal;
-    int Start;
-    int Length;
+
+    // False for a value that is not a number or lies far off the pixels.
+    bool Pixel(double value, int& to) const {
+        // The division is most of the cost. Multiplying by its inverse
+        // instead comes within a millionth of a pixel of the same result for
+        // any pixel short of kFarPixel, so it rounds the same way unless it
+        // lies that close to halfway between two pixels: only then is the
+        // division itself worked out. A value not a number fails the first
+        // test and takes the same way.
+        const double quick = Map((value - FLower) * FInverse);
+        if (std::fabs(quick) < TOutlineGraph::kFarPixel / 2) {
+            const int rounded = qRound(quick);
+            if (std::fabs(quick - rounded) < 0.5 - kNearHalfway) {
+                to = rounded;
+                return true;
+            }
+        }
+        const double exact = Map((value - FLower) / FSize);
+        if (!(std::fabs(exact) < TOutlineGraph::kFarPixel))
+            return false;
+        to = qRound(exact);
+        return true;
+    }
+
+private:
+    static constexpr double kNearHalfway = 1e-6;
+
+    double Map(double fraction) const {
+        return FHorizontal ? fraction * FLength + FStart : FStart - fraction * FLength;
+    }
+
+    double FLower;
+    double FSize;
+    double FInverse;
+    bool FHorizontal;
+    int FStart;
+    int FLength;
 };
 
 } // namespace
@@ -93,15 +124,9 @@ bool TOutlineGraph::PixelLine(QCPPainter* painter, TPixelLine& line) const {
         return true;
     const TLinearMap x(*key);
     const TLinearMap y(*value);
-    const auto pixel = [](double at, int& to) {
-        if (!(std::fabs(at) < kFarPixel)) // also a NaN
-            return false;
-        to = qRound(at); // as QLineF::toLine rounds a line's ends
-        return true;
-    };
     const bool steps = mLineStyle == lsStepLeft;
     int lastY = 0;
-    if (!pixel(y(begin->value), lastY))
+    if (!y.Pixel(begin->value, lastY))
         return false;
     // Written in place: appending point by point costs more than the
     // arithmetic.
@@ -111,7 +136,7 @@ bool TOutlineGraph::PixelLine(QCPPainter* painter, TPixelLine& line) const {
     for (auto at = begin; at != end; ++at) {
         int px = 0;
         int py = 0;
-        if (!pixel(x(at->key), px) || !pixel(y(at->value), py)) {
+        if (!x.Pixel(at->key, px) || !y.Pixel(at->value, py)) {
             points.clear();
             return false;
         }

@@ -1,6 +1,7 @@
 #include "tst_chartlines.h"
 
 #include "tchart.h"
+#include "toutlinegraph.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -128,5 +129,43 @@ void TestChartLines::aNewSampleDrawsAFewColumnsAgain() {
         chart.Drawn();
         QVERIFY2(chart.chart.Lines().ColumnsDrawn() - before < quint64(width / 10),
                  qPrintable(QString::number(chart.chart.Lines().ColumnsDrawn() - before)));
+    }
+}
+
+void TestChartLines::pixelPointsRoundAsTheAxes() {
+    // Values that land on halfway between two pixels, give or take the last
+    // bits of the arithmetic, where arithmetic that differs from the axes'
+    // by a bit rounds the other way.
+    TChart chart;
+    chart.resize(700, 420);
+    TChartSeries* series = chart.AddSeries(QStringLiteral("Temp"), chart.yAxis, clRed);
+    chart.show();
+    chart.replot();
+    const QRect plot = chart.axisRect()->rect();
+    constexpr double kLower = -13.7;
+    constexpr double kUpper = 911.3;
+    chart.SetFixedRange(chart.yAxis, kLower, kUpper);
+    const int held = 3 * plot.width();
+    for (int i = 0; i < held; ++i) {
+        const double halfway = plot.top() + i % plot.height() + 0.5;
+        series->AddY(kLower + (plot.bottom() - halfway) / plot.height() * (kUpper - kLower));
+    }
+    chart.replot();
+
+    QImage image(chart.size(), QImage::Format_ARGB32_Premultiplied);
+    QCPPainter painter(&image);
+    TOutlineGraph::TPixelLine line;
+    const auto* graph = static_cast<const TOutlineGraph*>(series->Graph());
+    QVERIFY(graph->PixelLine(&painter, line));
+    QCOMPARE(line.Points.size(), graph->data()->size());
+    for (int i = 0; i < line.Points.size(); ++i) {
+        const QCPGraphData& point = graph->data()->at(i)[0];
+        const QPoint expected(qRound(chart.xAxis->coordToPixel(point.key)),
+                              qRound(chart.yAxis->coordToPixel(point.value)));
+        QVERIFY2(line.Points[i] == expected,
+                 qPrintable(QStringLiteral("point %1 (%2, %3)")
+                                .arg(i)
+                                .arg(point.key)
+                                .arg(point.value, 0, 'g', 17)));
     }
 }

@@ -9,4 +9,5 @@ private slots:
     void keptLinesDrawTheGraphsPixels_data();
     void keptLinesDrawTheGraphsPixels();
     void aNewSampleDrawsAFewColumnsAgain();
+    void pixelPointsRoundAsTheAxes();
 };
