@@ -30,6 +30,7 @@
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <exception>
 #include <functional>
 #include <utility>
 
@@ -100,9 +101,11 @@ TPolling PollWithSkeleton(int seconds) {
     TApdComPort port;
     port.AutoOpen = false;
     port.SetComNumber(kCom);
-    port.SetOpen(true);
-    if (!port.Open()) {
-        std::fprintf(stderr, "linkbench: the skeleton could not open the port\n");
+    try {
+        port.SetOpen(true);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "linkbench: the skeleton could not open the port: %s\n",
+                     error.what());
         return {};
     }
     QByteArray codes;
@@ -166,6 +169,7 @@ int main(int argc, char** argv) {
 
     form.ButtonStartClick();
     RunFor(300);
+    form.ComPort1->SetOpen(false); // the skeleton opens the same port
     const TPolling bare = skeleton ? PollWithSkeleton(seconds) : TPolling();
     simulator.terminate();
     simulator.waitForFinished(5000);
@@ -189,8 +193,10 @@ int main(int argc, char** argv) {
                 polling.CpuPercent());
     if (bare.Measured) {
         std::printf("the link's structure alone (no window, points or frames):\n");
-        std::printf("  transactions         %.1f per second, %.2f characters each\n",
-                    bare.Rate(), bare.CharsEach());
+        std::printf("  transactions         %.1f per second, %.2f characters each, "
+                    "%.3f of the line limit\n",
+                    bare.Rate(), bare.CharsEach(),
+                    bare.Rate() * bare.CharsEach() / kCharsPerSecond);
         std::printf("  wake-ups             %.1f per transaction\n", bare.WakeUps());
         std::printf("  CPU                  %.2f %% of one core\n", bare.CpuPercent());
         std::printf("  Glodrik to it        %.2f\n", polling.CpuPercent() / bare.CpuPercent());

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <algorithm>
 #include <thread>
 
 TLinkSkeleton::TLinkSkeleton(TApdComPort& port, QByteArray codes)
@@ -44,8 +45,11 @@ void TLinkSkeleton::Step() {
     FPort.PutString(frame);
     const auto sent = Clock::now();
     const auto charTime = CharacterTime(FPort.Baud(), 8, false, 1);
+    // At most the link's own longest rest: a reply that once came late
+    // must not make every later wait as long.
     if (lastTook > 2 * charTime)
-        std::this_thread::sleep_until(sent + lastTook - charTime);
+        std::this_thread::sleep_until(sent + std::min(TReplyPace::kLongestRest,
+                                                      lastTook - charTime));
     QCoreApplication::processEvents();
     QTimer wake; // never sleeps past the second a reply may take
     wake.setSingleShot(true);

@@ -113,15 +113,19 @@ void TestApplication::iconIsMadeWhenFirstDrawn() {
     window.setWindowIcon(icon);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QVERIFY(!icon.isNull());
     QCOMPARE(made, 0);
 
-    // Drawn: the same pixels as the icon made at once, and made only once,
-    // for every copy.
+    // Drawn: the same pixels as the icon made at once, at the same sizes on
+    // a screen of twice the pixels too, and made only once, for every copy.
     const QIcon copy = window.windowIcon();
     const QIcon painted = ProgramIcon();
-    for (const int size : {16, 32, 48, 256})
-        QCOMPARE(copy.pixmap(size).toImage(), painted.pixmap(size).toImage());
+    for (const qreal ratio : {1.0, 2.0})
+        for (const int size : {16, 32, 48, 256}) {
+            const QPixmap lazy = copy.pixmap(QSize(size, size), ratio);
+            const QPixmap direct = painted.pixmap(QSize(size, size), ratio);
+            QCOMPARE(lazy.devicePixelRatio(), direct.devicePixelRatio());
+            QCOMPARE(lazy.toImage(), direct.toImage());
+        }
     QCOMPARE(icon.availableSizes(), painted.availableSizes());
     QCOMPARE(icon.actualSize(QSize(40, 40)), painted.actualSize(QSize(40, 40)));
     QCOMPARE(made, 1);

@@ -105,6 +105,7 @@ void TestTransaction::replyAlreadyInIsTakenInOnePass() {
     LinkFixture f("Ca");
     f.peer.Reply = [](const QByteArray&) { return QByteArray(); };
     f.peer.Write(" a0042\r");
+    QTRY_VERIFY(f.port.CharReady()); // all of it in before the request goes
     QSignalSpy passes(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake);
     QVERIFY(f.transaction->SendMsg(" Ra\r"));
     QCOMPARE(f['a']->Value(), 0x42);
