@@ -125,20 +125,23 @@ TTickCost TickCost(TFormMain& form, TProfile profile, int ticks, int& second) {
     return {double(timer.nsecsElapsed()) / 1e6 / ticks, (ThreadMilliseconds() - start) / ticks};
 }
 
+// The median of the clock figures and that of the processor figures.
+TTickCost MedianCost(const std::vector<TTickCost>& costs) {
+    std::vector<double> clock;
+    std::vector<double> processor;
+    for (const TTickCost& cost : costs) {
+        clock.push_back(cost.Clock);
+        processor.push_back(cost.Processor);
+    }
+    return {Median(clock), Median(processor)};
+}
+
 // A window holding logs of some length, and the second its next tick samples.
 struct TTicking {
     TFormMain& Form;
     int Second;
     std::vector<TTickCost> Rounds;
-    TTickCost Cost() const {
-        std::vector<double> clock;
-        std::vector<double> processor;
-        for (const TTickCost& round : Rounds) {
-            clock.push_back(round.Clock);
-            processor.push_back(round.Processor);
-        }
-        return {Median(clock), Median(processor)};
-    }
+    TTickCost Cost() const { return MedianCost(Rounds); }
 };
 
 // The windows tick in turns, a few ticks each, round after round, the
@@ -156,13 +159,11 @@ void TickInTurns(std::vector<TTicking*> windows, TProfile profile, int ticks) {
 
 // The median over the rounds of the ratio of two windows' ticks in one round.
 TTickCost RatioInTurns(const TTicking& over, const TTicking& under) {
-    std::vector<double> clock;
-    std::vector<double> processor;
-    for (size_t r = 0; r < over.Rounds.size(); ++r) {
-        clock.push_back(over.Rounds[r].Clock / under.Rounds[r].Clock);
-        processor.push_back(over.Rounds[r].Processor / under.Rounds[r].Processor);
-    }
-    return {Median(clock), Median(processor)};
+    std::vector<TTickCost> ratios;
+    for (size_t r = 0; r < over.Rounds.size(); ++r)
+        ratios.push_back({over.Rounds[r].Clock / under.Rounds[r].Clock,
+                          over.Rounds[r].Processor / under.Rounds[r].Processor});
+    return MedianCost(ratios);
 }
 
 // Milliseconds per tick spent outlining the series of both charts (the part

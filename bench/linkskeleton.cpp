@@ -11,7 +11,8 @@
 
 TLinkSkeleton::TLinkSkeleton(TApdComPort& port, QByteArray codes)
     : FPort(port), FCodes(std::move(codes)), FWorker([this] {
-          QMetaObject::invokeMethod(this, [this] { Step(); }, Qt::BlockingQueuedConnection);
+          QMetaObject::invokeMethod(
+              this, [this] { Step(); }, Qt::BlockingQueuedConnection);
       }) {}
 
 TLinkSkeleton::~TLinkSkeleton() {
@@ -44,12 +45,12 @@ void TLinkSkeleton::Step() {
     std::chrono::microseconds& lastTook = FLastTook[quint8(code)];
     FPort.PutString(frame);
     const auto sent = Clock::now();
-    const auto charTime = CharacterTime(FPort.Baud(), 8, false, 1);
+    const auto charTime = FPort.CharTime();
     // At most the link's own longest rest: a reply that once came late
     // must not make every later wait as long.
     if (lastTook > 2 * charTime)
-        std::this_thread::sleep_until(sent + std::min(TReplyPace::kLongestRest,
-                                                      lastTook - charTime));
+        std::this_thread::sleep_until(sent +
+                                      std::min(TReplyPace::kLongestRest, lastTook - charTime));
     QCoreApplication::processEvents();
     QTimer wake; // never sleeps past the second a reply may take
     wake.setSingleShot(true);

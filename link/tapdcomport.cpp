@@ -2,6 +2,7 @@
 
 #include "comdevices.h"
 #include "eapdexception.h"
+#include "replypace.h"
 #include "tcomselectform.h"
 
 #include <QApplication>
@@ -271,6 +272,10 @@ void TApdComPort::ProcessCommunications() {
 QString TApdComPort::SettingsText() const {
     static const char parities[] = {'N', 'O', 'E', 'M', 'S'};
     return LineSettingsText(FBaud, DataBits, parities[int(Parity)], StopBits);
+}
+
+std::chrono::microseconds TApdComPort::CharTime() const {
+    return CharacterTime(FBaud, DataBits, Parity != TParity::pNone, StopBits);
 }
 
 bool TApdComPort::PortExists(int comNumber) {

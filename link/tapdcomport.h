@@ -7,6 +7,7 @@
 #include <QSerialPort>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -33,6 +34,8 @@ public:
     void SetComNumber(quint16 comNumber);
 
     qint32 Baud() const { return FBaud; }
+    // One character's time on the line at the port's settings.
+    std::chrono::microseconds CharTime() const;
     // On an open port a new rate takes effect at once.
     void SetBaud(qint32 baud);
 

@@ -49,7 +49,7 @@ bool TTransaction::SendMsg(const QByteArray& frame, TZuIO* writing) {
     // after sending as last time: nothing worth waking for comes before all
     // but its last character are in. The first pass then runs the events
     // held meanwhile.
-    RestUnlessWaiting(sent + FPace.RestAfterSending(frame, CharTime()));
+    RestUnlessWaiting(sent + FPace.RestAfterSending(frame, port.CharTime()));
 
     EventTimer timer;
     NewTimerSecs(timer, 1);
@@ -124,8 +124,9 @@ bool TTransaction::Take(TReplyAssembler& reply, int& received, const QByteArray&
         return false;
     // A rest of a few milliseconds at most, within the time-out, like the
     // millisecond sleeps of a waiting loop: the events wait that long.
-    const auto rest = std::min<std::chrono::microseconds>(
-        FPace.Rest(frame, received, CharTime()), std::chrono::milliseconds(MsUntilExpired(timer)));
+    const auto rest =
+        std::min<std::chrono::microseconds>(FPace.Rest(frame, received, port.CharTime()),
+                                            std::chrono::milliseconds(MsUntilExpired(timer)));
     return RestUnlessWaiting(std::chrono::steady_clock::now() + rest);
 }
 
@@ -138,12 +139,6 @@ bool TTransaction::RestUnlessWaiting(std::chrono::steady_clock::time_point until
         return false;
     std::this_thread::sleep_until(until);
     return true;
-}
-
-std::chrono::microseconds TTransaction::CharTime() const {
-    const TApdComPort& port = *FParts.ComPort1;
-    return CharacterTime(port.Baud(), port.DataBits, port.Parity != TApdComPort::TParity::pNone,
-                         port.StopBits);
 }
 
 void TTransaction::Count(const QByteArray& frame) {

@@ -41,8 +41,6 @@ public:
     int FotoProcent = 0;
 
 private:
-    // One character's time on the port's line.
-    std::chrono::microseconds CharTime() const;
     // Sleeps until `until`, unless that has passed or characters are
     // waiting already; true when it slept.
     bool RestUnlessWaiting(std::chrono::steady_clock::time_point until);
