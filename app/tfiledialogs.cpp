@@ -1,5 +1,7 @@
 #include "tfiledialogs.h"
 
+#include "tmessagebox.h"
+
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -7,6 +9,8 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QStringList>
+
+#include <memory>
 
 std::function<bool(TFileDialog&)> TFileDialog::ExecuteOverride;
 std::function<bool(QPrinter&)> TPrintDialog::ExecuteOverride;
@@ -56,53 +60,118 @@ bool TFileDialog::Execute(QWidget* parent) {
     const QString kind = FirstExtension(Filter).toLower();
     if (FileName.isEmpty())
         InitialDir = UsedFolders().value(kind);
-    const bool chosen = ExecuteOverride ? ExecuteOverride(*this) : ExecuteDialog(parent);
+    bool chosen = false;
+    if (ExecuteOverride) {
+        chosen = ExecuteOverride(*this);
+    } else {
+        QStringList filters;
+        QPointer<QFileDialog> dialog = MakeDialog(parent, filters);
+        chosen = dialog->exec() == QDialog::Accepted && dialog && TakeChoice(*dialog, filters);
+        delete dialog;
+    }
     if (chosen && !FileName.isEmpty())
         UsedFolders().insert(kind, QFileInfo(FileName).absolutePath());
     return chosen;
 }
 
-bool TFileDialog::ExecuteDialog(QWidget* parent) {
-    QFileDialog dialog(parent, Title);
-    dialog.setAcceptMode(FKind == TKind::Open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+bool TFileDialog::Open(QWidget* parent, std::function<void(const QString& fileName)> chosen) {
+    if (FStanding) {
+        FStanding->raise();
+        FStanding->activateWindow();
+        return false;
+    }
+    const QString kind = FirstExtension(Filter).toLower();
+    if (FileName.isEmpty())
+        InitialDir = UsedFolders().value(kind);
+    const auto take = [kind, chosen = std::move(chosen)](const QString& fileName) {
+        if (!fileName.isEmpty())
+            UsedFolders().insert(kind, QFileInfo(fileName).absolutePath());
+        if (chosen)
+            chosen(fileName);
+    };
+    if (ExecuteOverride) {
+        if (ExecuteOverride(*this))
+            take(FileName);
+        return true;
+    }
+    QStringList filters;
+    QFileDialog* dialog = MakeDialog(parent, filters);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    FStanding = dialog;
+    connect(dialog, &QDialog::finished, this, [this, dialog, filters, take](int result) {
+        FStanding = nullptr;
+        if (result == QDialog::Accepted && TakeChoice(*dialog, filters))
+            take(FileName);
+    });
+    OpenWithoutLoop(dialog);
+    return true;
+}
+
+QFileDialog* TFileDialog::MakeDialog(QWidget* parent, QStringList& filters) const {
+    auto* dialog = new QFileDialog(parent, Title);
+    dialog->setAcceptMode(FKind == TKind::Open ? QFileDialog::AcceptOpen
+                                               : QFileDialog::AcceptSave);
     const bool mustExist = FKind == TKind::Open && FileMustExist;
-    dialog.setFileMode(mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    const QStringList filters = QtFilter(Filter).split(QStringLiteral(";;"), Qt::SkipEmptyParts);
-    dialog.setNameFilters(filters);
+    dialog->setFileMode(mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    filters = QtFilter(Filter).split(QStringLiteral(";;"), Qt::SkipEmptyParts);
+    dialog->setNameFilters(filters);
     if (FilterIndex >= 1 && FilterIndex <= filters.size())
-        dialog.selectNameFilter(filters[FilterIndex - 1]);
+        dialog->selectNameFilter(filters[FilterIndex - 1]);
     // A default extension given as "*.ext" means "ext".
     QString extension = DefaultExt;
     if (extension.startsWith(QLatin1String("*.")))
         extension = extension.mid(2);
     else if (extension.startsWith(u'.'))
         extension = extension.mid(1);
-    dialog.setDefaultSuffix(extension);
+    dialog->setDefaultSuffix(extension);
     // Another filter chosen: a name typed without an extension gets that
     // filter's own.
-    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
-                     [&dialog, extension](const QString& chosen) {
+    QObject::connect(dialog, &QFileDialog::filterSelected, dialog,
+                     [dialog, extension](const QString& chosen) {
                          const QString own = FirstExtension(QStringLiteral("|") +
                                                             chosen.section(u'(', -1).chopped(1));
-                         dialog.setDefaultSuffix(own.isEmpty() ? extension : own);
+                         dialog->setDefaultSuffix(own.isEmpty() ? extension : own);
                      });
     if (!FileName.isEmpty()) {
         const QFileInfo file(FileName);
-        dialog.setDirectory(file.absolutePath());
-        dialog.selectFile(file.fileName());
+        dialog->setDirectory(file.absolutePath());
+        dialog->selectFile(file.fileName());
     } else if (!InitialDir.isEmpty() && QDir(InitialDir).exists()) {
-        dialog.setDirectory(InitialDir);
+        dialog->setDirectory(InitialDir);
     }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    return dialog;
+}
+
+bool TFileDialog::TakeChoice(QFileDialog& dialog, const QStringList& filters) {
+    if (dialog.selectedFiles().isEmpty())
         return false;
     FileName = dialog.selectedFiles().constFirst();
     FilterIndex = int(filters.indexOf(dialog.selectedNameFilter())) + 1;
     return true;
 }
 
-bool TPrintDialog::Execute(QPrinter& printer, QWidget* parent) {
-    if (ExecuteOverride)
-        return ExecuteOverride(printer);
-    QPrintDialog dialog(&printer, parent);
-    return dialog.exec() == QDialog::Accepted;
+bool TPrintDialog::Open(QWidget* parent, std::function<void(QPrinter& printer)> print) {
+    if (FStanding) {
+        FStanding->raise();
+        FStanding->activateWindow();
+        return false;
+    }
+    // The printer lives as long as the dialog that sets it up.
+    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    if (ExecuteOverride) {
+        if (ExecuteOverride(*printer) && print)
+            print(*printer);
+        return true;
+    }
+    auto* dialog = new QPrintDialog(printer.get(), parent);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    FStanding = dialog;
+    connect(dialog, &QDialog::finished, this,
+            [this, printer, print = std::move(print)](int result) {
+                FStanding = nullptr;
+                if (result == QDialog::Accepted && print)
+                    print(*printer);
+            });
+    OpenWithoutLoop(dialog);
+    return true;
 }

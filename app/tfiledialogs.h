@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QFileDialog>
 #include <QObject>
+#include <QPrintDialog>
+#include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -34,8 +38,17 @@ public:
     // An open dialog returns only files that exist, unless this is cleared.
     bool FileMustExist = true;
 
-    // Shows the dialog; true with FileName set when the user chose a file.
+    // Shows the dialog in a loop of its own; true with FileName set when the
+    // user chose a file. Only for the update command, which runs with the
+    // link off: everywhere else a dialog must not hold the link (Open).
     bool Execute(QWidget* parent = nullptr);
+    // Shows the dialog window-modal over `parent` and returns at once;
+    // `chosen` gets the file (also in FileName) once the user chose one, and
+    // nothing runs when the user cancels. While the dialog stands, a second
+    // Open only brings it to the front and returns false.
+    bool Open(QWidget* parent, std::function<void(const QString& fileName)> chosen);
+    // The dialog standing now, or none.
+    QFileDialog* Standing() const { return FStanding; }
 
     // The filter in Qt's form: "Description (*.ext);;...".
     static QString QtFilter(const QString& filter);
@@ -49,9 +62,13 @@ public:
     static std::function<bool(TFileDialog& dialog)> ExecuteOverride;
 
 private:
-    bool ExecuteDialog(QWidget* parent);
+    // The dialog set up from the settings; `filters` gets its filters.
+    QFileDialog* MakeDialog(QWidget* parent, QStringList& filters) const;
+    // Takes the user's choice from the dialog into FileName and FilterIndex.
+    bool TakeChoice(QFileDialog& dialog, const QStringList& filters);
 
     TKind FKind;
+    QPointer<QFileDialog> FStanding;
 };
 
 // A command's own filter on a shared dialog: set with an empty file name for
@@ -95,8 +112,14 @@ class TPrintDialog : public QObject {
 public:
     explicit TPrintDialog(QObject* Owner) : QObject(Owner) {}
 
-    // Shows the dialog for `printer`; true when the user chose to print.
-    bool Execute(QPrinter& printer, QWidget* parent = nullptr);
+    // Shows the dialog window-modal over `parent` and returns at once;
+    // `print` gets the printer once the user chose to print, nothing runs
+    // when the user cancels. A second Open while one stands does nothing.
+    bool Open(QWidget* parent, std::function<void(QPrinter& printer)> print);
+    QPrintDialog* Standing() const { return FStanding; }
 
     static std::function<bool(QPrinter& printer)> ExecuteOverride;
+
+private:
+    QPointer<QPrintDialog> FStanding;
 };

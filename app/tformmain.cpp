@@ -28,6 +28,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPrinter>
@@ -96,8 +97,9 @@ TFormMain::TFormMain(QWidget* parent)
     connect(FUi->Avsluta1, &QAction::triggered, this, &TFormMain::Avsluta1Click);
     connect(FUi->UppdateraStyrprogram1, &QAction::triggered, this,
             &TFormMain::UppdateraStyrprogram1Click);
+    // The download dialog runs its own loop with the link off; its errors wait for OK.
     TDownLoadForm::ShowError = [](const QString& message) {
-        TGlodrikApplication::ShowException(message);
+        TGlodrikApplication::ShowExceptionAndWait(message);
     };
     connect(FUi->Om1, &QAction::triggered, this, &TFormMain::Om1Click);
     connect(FUi->Hjlp2, &QAction::triggered, this, &TFormMain::Hjlp2Click);
@@ -259,7 +261,7 @@ void TFormMain::Om1Click() {
     // Made when first asked for, not at start: nobody may ever open it.
     if (!AboutBox)
         AboutBox = new TAboutBox(this);
-    AboutBox->exec();
+    AboutBox->open();
 }
 
 THelpWindow& TFormMain::HelpWindow() {
@@ -322,20 +324,36 @@ void TFormMain::FormClose() {
 }
 
 void TFormMain::closeEvent(QCloseEvent* event) {
-    if (!MayDiscardLogs({FTempLog.get(), FStateLog.get()}, this)) {
+    if (!FMayClose && AnyUnsaved({FTempLog.get(), FStateLog.get()})) {
+        // The question stands while the link goes on; Ja closes the window.
         event->ignore();
+        if (!FCloseQuestion)
+            FCloseQuestion = AskToDiscardLogs(this, IfAlive(this, [this] {
+                                                  FMayClose = true;
+                                                  close();
+                                              }));
         return;
     }
+    FMayClose = false;
+    // A dialog still standing is cancelled: its command does nothing more.
+    for (QDialog* dialog : findChildren<QDialog*>())
+        if (dialog->isVisible())
+            dialog->reject();
     FormClose();
     event->accept();
 }
 
 void TFormMain::Timer1Timer() {
-    if (FUi->CheckBoxLoggaTemp->isChecked())
-        FTempLog->Sample();
-    if (FUi->CheckBoxLoggaState->isChecked())
-        FStateLog->Sample();
     TTransaction& transaction = FLink->Transaction();
+    // A second in which not one reply came measured nothing: it is left out
+    // of the logs, as a second with the link off is, instead of repeating
+    // the last values as if the burner had held still.
+    const bool measured = transaction.Replies != FRepliesAtTick;
+    FRepliesAtTick = transaction.Replies;
+    if (measured && FUi->CheckBoxLoggaTemp->isChecked())
+        FTempLog->Sample();
+    if (measured && FUi->CheckBoxLoggaState->isChecked())
+        FStateLog->Sample();
     FUi->LabelFotoProcent->setText(QString::number(transaction.FotoProcent) + u'%');
     FUi->LabelFreq->setText(QString::number(transaction.FreqCount) + QStringLiteral(" Hz"));
     transaction.FreqCount = 0;
@@ -353,9 +371,10 @@ void TFormMain::ButtonRaderaStateClick() {
 
 void TFormMain::PrintChart(TChart& chart) {
     TGlodrikApplication::Guarded([&] {
-        QPrinter printer(QPrinter::HighResolution);
-        if (PrintDialog1->Execute(printer, this))
-            chart.Print(printer);
+        PrintDialog1->Open(this, [chart = QPointer<TChart>(&chart)](QPrinter& printer) {
+            if (chart)
+                TGlodrikApplication::Guarded([&] { chart->Print(printer); });
+        });
     });
 }
 
@@ -415,19 +434,21 @@ void TFormMain::UppdateraStyrprogram1Click() {
     TGlodrikApplication::Guarded([this] {
         using TKind = TMessageBox::TKind;
         if (ComThread()) {
+            // The link runs: this box must not hold it.
             TMessageBox::Show(TKind::Information,
                               QString::fromUtf8("Du måste stäng av anslutning till styrningen "
                                                 "innan uppdatering kan ske."),
                               this);
             return;
         }
-        if (!TMessageBox::AskYesNo(
+        // From here on the link is off: the command keeps its own loops.
+        if (!TMessageBox::AskAndWait(
                 TKind::Warning,
                 QString::fromUtf8(
                     "Är du säker på att du vill uppdatera programvaran i Styrningen ?"),
                 this))
             return;
-        TMessageBox::Show(
+        TMessageBox::ShowAndWait(
             TKind::Information,
             QString::fromUtf8("1. Slå av strömmen till Styrningen.\n\r2. Kortslut JP3 "
                               "och Slå till strömmen\n\r3. Ta bort kortslutningen "

@@ -2,6 +2,8 @@
 
 #include <QDateTime>
 #include <QMainWindow>
+#include <QMessageBox>
+#include <QPointer>
 #include <QStringList>
 
 #include <functional>
@@ -72,8 +74,9 @@ public:
     void CheckBoxStateLiveClick();
     void FormCreate();
     void FormClose();
-    // The one-second tick: a sample of each log being recorded, then the
-    // photo-cell percentage and the reply rate, whose count starts again.
+    // The one-second tick: a sample of each log being recorded (if a reply
+    // came since the last tick), then the photo-cell percentage and the
+    // reply rate, whose count starts again.
     void Timer1Timer();
     TRunComThread* ComThread() const;
 
@@ -145,6 +148,11 @@ private:
     TSilenceWatch* FSilenceWatch = nullptr;
     TParameterCommands* FParameters = nullptr;
     TPortStatus* FPortStatus = nullptr;
+    // Closing: the question about unsaved logs standing, and its Ja.
+    QPointer<QMessageBox> FCloseQuestion;
+    bool FMayClose = false;
+    // The link's count of replies at the last tick.
+    quint64 FRepliesAtTick = 0;
 };
 
 // The help topic of a control, as the help key uses it.

@@ -2,14 +2,52 @@
 
 #include "tmessagebox.h"
 
+#include <utility>
+
+#include <QMainWindow>
 #include <QMessageBox>
+#include <QPointer>
+#include <QThread>
+
+namespace {
+
+// Set while ShowExceptionAndWait shows its box.
+bool waitForErrorBox = false;
+
+// The window a box that runs no loop of its own stands over: the main window
+// behind the active one, since a dialog that is active now (a file dialog,
+// say) may close, and take its children with it, before the box is read.
+QWidget* ErrorBoxOwner() {
+    QWidget* owner = QApplication::activeWindow();
+    while (owner && owner->parentWidget())
+        owner = owner->parentWidget()->window();
+    if (owner)
+        return owner;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (qobject_cast<QMainWindow*>(window) && window->isVisible())
+            return window;
+    return nullptr;
+}
+
+} // namespace
 
 std::function<void(const QString&, const QString&)> TGlodrikApplication::ErrorBox =
     [](const QString& title, const QString& text) {
-        QMessageBox box(QMessageBox::Critical, title, MessageBoxText(text), QMessageBox::Ok,
-                        QApplication::activeWindow());
-        box.setTextFormat(Qt::PlainText); // a message may hold a file name: never markup
-        box.exec();
+        // Before the event loop runs (start-up) and inside the update command,
+        // the box waits for its OK; otherwise it runs no loop of its own, so
+        // that the link is not held while the box stands.
+        const bool wait = waitForErrorBox || QThread::currentThread()->loopLevel() == 0;
+        QPointer<QMessageBox> box =
+            new QMessageBox(QMessageBox::Critical, title, MessageBoxText(text), QMessageBox::Ok,
+                            wait ? QApplication::activeWindow() : ErrorBoxOwner());
+        box->setTextFormat(Qt::PlainText); // a message may hold a file name: never markup
+        if (wait) {
+            box->exec();
+            delete box;
+            return;
+        }
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        OpenWithoutLoop(box);
     };
 
 QString ErrorBoxText(const QString& message) {
@@ -51,6 +89,12 @@ bool TGlodrikApplication::notify(QObject* receiver, QEvent* event) {
 
 void TGlodrikApplication::ShowException(const std::exception& error) {
     ShowException(QString::fromUtf8(error.what()));
+}
+
+void TGlodrikApplication::ShowExceptionAndWait(const QString& message) {
+    const bool previous = std::exchange(waitForErrorBox, true);
+    ShowException(message);
+    waitForErrorBox = previous;
 }
 
 void TGlodrikApplication::ShowException(const QString& message) {

@@ -101,10 +101,20 @@ bool TLogCommands::AdoptSavedFile() {
 }
 
 void TLogCommands::Erase() {
-    if (FUnsaved && !TMessageBox::AskYesNo(TMessageBox::TKind::Warning,
-                                           QString::fromUtf8("Loggen är inte sparad. Radera ändå?"),
-                                           FWindow, TMessageBox::TDefault::No))
+    if (!FUnsaved) {
+        EraseNow();
         return;
+    }
+    if (FQuestion) {
+        FQuestion->raise();
+        return;
+    }
+    FQuestion = TMessageBox::Ask(TMessageBox::TKind::Warning,
+                                 QString::fromUtf8("Loggen är inte sparad. Radera ändå?"), FWindow,
+                                 TMessageBox::TDefault::No, IfAlive(this, [this] { EraseNow(); }));
+}
+
+void TLogCommands::EraseNow() {
     FPage.EraseLog();
     FJournal.Remove();
     FSaved.reset();
@@ -115,8 +125,9 @@ void TLogCommands::SaveAs(const QString& filter,
                           const std::function<void(const QString& path)>& write) {
     TGlodrikApplication::Guarded([&] {
         TFilterScope scope(FSaveDialog, filter, true, TFilterScope::TExtension::Own);
-        if (FSaveDialog.Execute(FWindow))
-            write(FSaveDialog.FileName);
+        FSaveDialog.Open(FWindow, IfAlive(this, [write](const QString& path) {
+                             TGlodrikApplication::Guarded([&] { write(path); });
+                         }));
     });
 }
 
@@ -159,10 +170,11 @@ void TLogCommands::Load(const QStringList& lines) {
 void TLogCommands::Read() {
     TGlodrikApplication::Guarded([&] {
         TFilterScope scope(FOpenDialog, FPage.Filter, true, TFilterScope::TExtension::Own);
-        if (!FOpenDialog.Execute(FWindow))
-            return;
-        // Only a file that could be read replaces the log.
-        Load(ReadLogFileLines(FOpenDialog.FileName));
+        FOpenDialog.Open(FWindow, IfAlive(this, [this](const QString& path) {
+                             // Only a file that could be read replaces the log.
+                             TGlodrikApplication::Guarded(
+                                 [&] { Load(ReadLogFileLines(path)); });
+                         }));
     });
 }
 
@@ -201,26 +213,28 @@ void OfferLeftJournals(const QList<TLogCommands*>& logs, QWidget* window) {
                                   "loggen från %1 (%2 värden)?")
                     .arg(LogDateTime(left.LastWritten, QLocale()))
                     .arg(left.Rows);
-            if (TMessageBox::AskYesNo(TMessageBox::TKind::Warning, question, window,
-                                      TMessageBox::TDefault::Yes)) {
+            if (TMessageBox::AskAndWait(TMessageBox::TKind::Warning, question, window,
+                                        TMessageBox::TDefault::Yes)) {
                 (*log)->Restore(left.Path);
             } else {
                 TGlodrikApplication::Guarded([&] {
-                    TMessageBox::Show(TMessageBox::TKind::Information,
-                                      QStringLiteral("Loggen finns kvar i filen ") +
-                                          KeepLeftJournal(left),
-                                      window);
+                    TMessageBox::ShowAndWait(TMessageBox::TKind::Information,
+                                             QStringLiteral("Loggen finns kvar i filen ") +
+                                                 KeepLeftJournal(left),
+                                             window);
                 });
             }
         }
     });
 }
 
-bool MayDiscardLogs(const QList<const TLogCommands*>& logs, QWidget* window) {
-    if (std::none_of(logs.begin(), logs.end(),
-                     [](const TLogCommands* log) { return log->Unsaved(); }))
-        return true;
-    return TMessageBox::AskYesNo(TMessageBox::TKind::Warning,
-                                 QString::fromUtf8("Loggarna är inte sparade. Avsluta ändå?"),
-                                 window, TMessageBox::TDefault::No);
+bool AnyUnsaved(const QList<const TLogCommands*>& logs) {
+    return std::any_of(logs.begin(), logs.end(),
+                       [](const TLogCommands* log) { return log->Unsaved(); });
+}
+
+QMessageBox* AskToDiscardLogs(QWidget* window, std::function<void()> discard) {
+    return TMessageBox::Ask(TMessageBox::TKind::Warning,
+                            QString::fromUtf8("Loggarna är inte sparade. Avsluta ändå?"), window,
+                            TMessageBox::TDefault::No, std::move(discard));
 }

@@ -5,7 +5,9 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QList>
+#include <QMessageBox>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -79,6 +81,7 @@ public:
 private:
     // Asks for a file of the filter's kind and hands its path to `write`.
     void SaveAs(const QString& filter, const std::function<void(const QString& path)>& write);
+    void EraseNow();
     void Load(const QStringList& lines);
     QStringList HeadLines() const;
     void WriteJournal();
@@ -93,6 +96,7 @@ private:
     QWidget* FWindow;
     TChartReadout* FReadout; // the chart's child
     TChartMenu* FMenu;       // the chart's child
+    QPointer<QMessageBox> FQuestion; // "Radera" asking, or none
     bool FUnsaved = false;
     bool FMemoChanged = false;
     bool FJournalFailed = false; // shown once until the journal is written again
@@ -109,11 +113,13 @@ private:
     std::optional<TSavedFile> FSaved;
 };
 
-// At start: offers each journal left by a program that did not end cleanly
-// to the log of its kind. "Ja" restores it, "Nej" keeps it as a log file in
+// At start, before the event loop and the link run: offers each journal
+// left by a program that did not end cleanly to the log of its kind, one
+// question after the other (the boxes wait for their answers). "Ja" restores it, "Nej" keeps it as a log file in
 // its folder and says where.
 void OfferLeftJournals(const QList<TLogCommands*>& logs, QWidget* window);
 
-// Closing the window with unsaved logs: true when the user lets them go
-// (or there are none).
-bool MayDiscardLogs(const QList<const TLogCommands*>& logs, QWidget* window);
+bool AnyUnsaved(const QList<const TLogCommands*>& logs);
+// Closing the window with unsaved logs: asks whether they may go, and runs
+// `discard` only when the user says so. Returns the question standing.
+QMessageBox* AskToDiscardLogs(QWidget* window, std::function<void()> discard);

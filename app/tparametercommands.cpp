@@ -49,15 +49,27 @@ QList<TZuIO*> TParameterCommands::Points() const {
 }
 
 void TParameterCommands::Load() {
+    if (FReview) {
+        FReview->raise();
+        FReview->activateWindow();
+        return;
+    }
     TGlodrikApplication::Guarded([this] {
         // A name that does not exist is taken: the file is then created.
         TFilterScope scope(FOpenDialog, QStringLiteral("Parameterfil(*.Txt)|*.Txt"), false);
-        if (!FOpenDialog.Execute(FWindow))
-            return;
-        const QString fileName = FOpenDialog.FileName;
-        if (!QFileInfo::exists(fileName))
+        FOpenDialog.Open(FWindow, [this](const QString& fileName) {
+            if (QFileInfo::exists(fileName)) {
+                Review(fileName);
+                return;
+            }
             TMessageBox::Show(TMessageBox::TKind::Information, QStringLiteral("Skapar ") + fileName,
-                              FWindow);
+                              FWindow, IfAlive(this, [this, fileName] { Review(fileName); }));
+        });
+    });
+}
+
+void TParameterCommands::Review(const QString& fileName) {
+    TGlodrikApplication::Guarded([&] {
         const QList<TParameterRow> rows =
             ReviewParameters(ReadParameterFile(fileName), FImage, QLocale());
         if (!AnyKeyPresent(rows))
@@ -69,8 +81,8 @@ void TParameterCommands::Load() {
                               FWindow);
             return;
         }
-        if (TParameterReviewDialog::Confirm(fileName, rows, FWindow))
-            ApplyParameters(rows);
+        FReview = TParameterReviewDialog::Open(fileName, rows, FWindow,
+                                               IfAlive(this, [rows] { ApplyParameters(rows); }));
     });
 }
 
@@ -130,13 +142,16 @@ void TParameterCommands::SaveNow() {
             }
         }
         SaveDialog->FileName.clear();
-        if (!SaveDialog->Execute(FWindow))
-            return;
-        const QString port = FPort.ComNumber() > 0 ? QStringLiteral("COM%1").arg(FPort.ComNumber())
-                                                   : QString::fromUtf8("ingen vald");
-        // Written whole or not at all, as a log file is.
-        SaveLogFile(SaveDialog->FileName, ParameterFileLines(FImage, port, Now(), QLocale()));
-        FStatusBar.showMessage(QStringLiteral("Parametrarna sparade i ") + SaveDialog->FileName,
-                               kMessageMs);
+        SaveDialog->Open(FWindow, [this](const QString& fileName) {
+            TGlodrikApplication::Guarded([&] {
+                const QString port = FPort.ComNumber() > 0
+                                         ? QStringLiteral("COM%1").arg(FPort.ComNumber())
+                                         : QString::fromUtf8("ingen vald");
+                // Written whole or not at all, as a log file is.
+                SaveLogFile(fileName, ParameterFileLines(FImage, port, Now(), QLocale()));
+                FStatusBar.showMessage(QStringLiteral("Parametrarna sparade i ") + fileName,
+                                       kMessageMs);
+            });
+        });
     });
 }

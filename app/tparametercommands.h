@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QDateTime>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 
 #include <functional>
@@ -42,6 +44,8 @@ private:
     QList<TZuIO*> Points() const;
     void CheckReading();
     void SaveNow();
+    // Shows what the file would change, and changes it once the user says so.
+    void Review(const QString& fileName);
 
     TProcessImage& FImage;
     const TLed& FConnected;
@@ -52,4 +56,5 @@ private:
     QTimer FReadTimer;
     QElapsedTimer FReadClock;
     bool FReading = false;
+    QPointer<QDialog> FReview; // the review standing, or none
 };

@@ -17,8 +17,10 @@
 #include "tformmain.h"
 #include "tlivelogs.h"
 #include "tlogcommands.h"
+#include "tlinkconnection.h"
 #include "tlogjournal.h"
 #include "tprocessimage.h"
+#include "ttransaction.h"
 #include "ui_tformmain.h"
 
 #include <QApplication>
@@ -118,6 +120,8 @@ TTickCost TickCost(TFormMain& form, TProfile profile, int ticks, int& second) {
     const double start = ThreadMilliseconds();
     for (int i = 0; i < ticks; ++i) {
         profile(form, second++);
+        // A second in which the controller answered: the tick records.
+        ++form.Link().Transaction().Replies;
         form.Timer1Timer();
         ui.Chart1->replot();
         ui.Chart2->replot();

@@ -1,5 +1,6 @@
 #include "tparameterreviewdialog.h"
 
+#include "tmessagebox.h"
 #include "tzuio.h"
 #include "ui_tparameterreviewdialog.h"
 
@@ -85,10 +86,20 @@ QTableWidget* TParameterReviewDialog::Table() const {
     return FUi->TableParameters;
 }
 
-bool TParameterReviewDialog::Confirm(const QString& fileName, const QList<TParameterRow>& rows,
-                                     QWidget* parent) {
-    if (ConfirmOverride)
-        return ConfirmOverride(rows);
-    TParameterReviewDialog dialog(fileName, rows, parent);
-    return dialog.exec() == QDialog::Accepted;
+TParameterReviewDialog* TParameterReviewDialog::Open(const QString& fileName,
+                                                     const QList<TParameterRow>& rows,
+                                                     QWidget* parent, std::function<void()> write) {
+    if (ConfirmOverride) {
+        if (ConfirmOverride(rows) && write)
+            write();
+        return nullptr;
+    }
+    auto* dialog = new TParameterReviewDialog(fileName, rows, parent);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::accepted, dialog, [write = std::move(write)] {
+        if (write)
+            write();
+    });
+    OpenWithoutLoop(dialog);
+    return dialog;
 }

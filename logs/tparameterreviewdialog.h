@@ -30,8 +30,12 @@ public:
     QPushButton* CancelButton() const { return FCancel; }
     QTableWidget* Table() const;
 
-    // Shows the dialog; true when the user chose to write. Tests replace it.
-    static bool Confirm(const QString& fileName, const QList<TParameterRow>& rows, QWidget* parent);
+    // Shows the dialog window-modal over `parent` and returns it at once;
+    // `write` runs once the user chose to write, nothing when the user
+    // cancels. Tests replace the dialog (ConfirmOverride: no dialog, none
+    // returned, `write` run at once when it answers true).
+    static TParameterReviewDialog* Open(const QString& fileName, const QList<TParameterRow>& rows,
+                                        QWidget* parent, std::function<void()> write);
     static std::function<bool(const QList<TParameterRow>& rows)> ConfirmOverride;
 
 private:

@@ -181,19 +181,29 @@ void TZuIO::EditKeyDown(QObject* Sender, int& Key, TShiftState) {
         EditExit(Sender);
 }
 
+void TZuIO::EditCancel() {
+    if (FType != IOType::sByte && FType != IOType::sWord && FType != IOType::SignsWord)
+        return;
+    if (!FEdit)
+        return;
+    // The latest value, if one came during the edit: the box then holds the
+    // program's text again, and leaving it writes nothing.
+    PutText(FBoxBehind ? ShownText(FValue) : FShownText);
+}
+
 void TZuIO::EditExit(QObject*) {
     if (FType != IOType::sByte && FType != IOType::sWord && FType != IOType::SignsWord)
         return;
     if (!FEdit)
         return;
     // Converting the program's own text again could move a scaled value by
-    // one step (the shown number is rounded up), so an untouched box only
-    // catches up with the latest value.
-    if (FEdit->text() == FShownText) {
-        if (FBoxBehind)
-            PutText(ShownText(FValue));
+    // one step (the shown number is rounded up), so a box left as the
+    // program filled it is not converted. That holds only while no value
+    // came from the controller during the edit: then the text is what the
+    // user typed back, a value confirmed against the one the controller
+    // holds now, and it is written.
+    if (FEdit->text() == FShownText && !FBoxBehind)
         return;
-    }
     const std::optional<double> shown = ParseNumber(FEdit->text());
     const std::optional<int> raw = shown ? RawFromShown(*shown) : std::nullopt;
     if (!raw) {
@@ -218,6 +228,8 @@ bool TZuIO::eventFilter(QObject* watched, QEvent* event) {
                 EditExit(watched);
         } else if (event->type() == QEvent::KeyPress) {
             auto* keyEvent = static_cast<QKeyEvent*>(event);
+            if (keyEvent->key() == Qt::Key_Escape && keyEvent->modifiers() == Qt::NoModifier)
+                EditCancel();
             const bool enter =
                 keyEvent->key() == Qt::Key_Return || keyEvent->key() == Qt::Key_Enter;
             int key = enter ? 13 : keyEvent->key();

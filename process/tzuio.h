@@ -69,8 +69,13 @@ public:
     // Converts the box's text into the point's value; text that is not a
     // number returns the box to the text from before the user's edit, and
     // nothing else happens. A box left as the program filled it is not
-    // converted again: it shows the latest value.
+    // converted again (unless a value came from the controller during the
+    // edit, when the text is the user's confirmation).
     void EditExit(QObject* Sender);
+    // Escape: the box returns to the program's text (the latest value, if
+    // one came during the edit); nothing is written, now or when the focus
+    // leaves.
+    void EditCancel();
 
     // The user is typing in the bound box: it is the window's focus and holds
     // other text than the program last put there.

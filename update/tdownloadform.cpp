@@ -16,7 +16,7 @@
 #include <exception>
 
 std::function<void(const QString&)> TDownLoadForm::ShowError = [](const QString& message) {
-    TMessageBox::Show(TMessageBox::TKind::Error, message);
+    TMessageBox::ShowAndWait(TMessageBox::TKind::Error, message);
 };
 
 QString FinishedMessage() {
@@ -94,7 +94,7 @@ void TDownLoadForm::RunDownload() {
     // Nothing of a damaged file is sent: the boot loader would write it
     // into the controller's flash. The port stays closed.
     if (const std::optional<TProgramFault> fault = CheckProgramLines(FLines, FAddressLimit)) {
-        TMessageBox::Show(TMessageBox::TKind::Error, ProgramFaultMessage(*fault), this);
+        TMessageBox::ShowAndWait(TMessageBox::TKind::Error, ProgramFaultMessage(*fault), this);
         FCloseRequested = true;
         return;
     }
@@ -163,7 +163,7 @@ void TDownLoadForm::RunDownload() {
     case DownloadResult::None:
         return;
     }
-    TMessageBox::Show(kind, message, this);
+    TMessageBox::ShowAndWait(kind, message, this);
     FCloseRequested = true;
 }
 

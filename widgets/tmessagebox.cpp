@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 std::function<bool(TMessageBox::TKind, const QString&, bool)> TMessageBox::Override;
 
@@ -19,31 +20,95 @@ QMessageBox::Icon IconOf(TMessageBox::TKind kind) {
     return QMessageBox::Information;
 }
 
-bool Run(TMessageBox::TKind kind, const QString& text, bool yesNo, QWidget* parent,
-         TMessageBox::TDefault defaultButton = TMessageBox::TDefault::Yes) {
-    if (TMessageBox::Override)
-        return TMessageBox::Override(kind, text, yesNo);
-    QMessageBox box(IconOf(kind), QCoreApplication::applicationName(), MessageBoxText(text),
-                    yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, parent);
-    box.setTextFormat(Qt::PlainText); // file names are shown as they stand
+QMessageBox* MakeBox(TMessageBox::TKind kind, const QString& text, bool yesNo, QWidget* parent,
+                     TMessageBox::TDefault defaultButton) {
+    auto* box =
+        new QMessageBox(IconOf(kind), QCoreApplication::applicationName(), MessageBoxText(text),
+                        yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, parent);
+    box->setTextFormat(Qt::PlainText); // file names are shown as they stand
     if (yesNo)
-        box.setDefaultButton(defaultButton == TMessageBox::TDefault::Yes ? QMessageBox::Yes
-                                                                         : QMessageBox::No);
-    return box.exec() == QMessageBox::Yes;
+        box->setDefaultButton(defaultButton == TMessageBox::TDefault::Yes ? QMessageBox::Yes
+                                                                          : QMessageBox::No);
+    return box;
+}
+
+// Opens the box without a loop of its own; `answered` gets whether Yes was
+// pressed once the box has closed.
+QMessageBox* OpenBox(QMessageBox* box, std::function<void(bool yes)> answered) {
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(box, &QDialog::finished, box, [box, answered = std::move(answered)] {
+        const bool yes = box->clickedButton() != nullptr &&
+                         box->clickedButton() == box->button(QMessageBox::Yes);
+        if (answered)
+            answered(yes);
+    });
+    OpenWithoutLoop(box);
+    return box;
 }
 
 } // namespace
+
+void OpenWithoutLoop(QDialog* dialog) {
+    if (dialog->parentWidget()) {
+        dialog->open();
+        return;
+    }
+    dialog->setWindowModality(Qt::ApplicationModal);
+    dialog->show();
+}
 
 QString MessageBoxText(const QString& text) {
     QString shown = text;
     return shown.replace(QStringLiteral("\n\r"), QStringLiteral("\n"));
 }
 
-void TMessageBox::Show(TKind kind, const QString& text, QWidget* parent) {
-    Run(kind, text, false, parent);
+QMessageBox* TMessageBox::Show(TKind kind, const QString& text, QWidget* parent,
+                               std::function<void()> closed) {
+    if (Override) {
+        Override(kind, text, false);
+        if (closed)
+            closed();
+        return nullptr;
+    }
+    return OpenBox(MakeBox(kind, text, false, parent, TDefault::Yes),
+            [closed = std::move(closed)](bool) {
+                if (closed)
+                    closed();
+            });
 }
 
-bool TMessageBox::AskYesNo(TKind kind, const QString& text, QWidget* parent,
-                           TDefault defaultButton) {
-    return Run(kind, text, true, parent, defaultButton);
+QMessageBox* TMessageBox::Ask(TKind kind, const QString& text, QWidget* parent,
+                              TDefault defaultButton, std::function<void()> yes,
+                              std::function<void()> no) {
+    const auto answer = [yes = std::move(yes), no = std::move(no)](bool confirmed) {
+        const std::function<void()>& then = confirmed ? yes : no;
+        if (then)
+            then();
+    };
+    if (Override) {
+        answer(Override(kind, text, true));
+        return nullptr;
+    }
+    return OpenBox(MakeBox(kind, text, true, parent, defaultButton), answer);
+}
+
+void TMessageBox::ShowAndWait(TKind kind, const QString& text, QWidget* parent) {
+    if (Override) {
+        Override(kind, text, false);
+        return;
+    }
+    // The box goes with its parent if that is destroyed during the loop.
+    QPointer<QMessageBox> box = MakeBox(kind, text, false, parent, TDefault::Yes);
+    box->exec();
+    delete box;
+}
+
+bool TMessageBox::AskAndWait(TKind kind, const QString& text, QWidget* parent,
+                             TDefault defaultButton) {
+    if (Override)
+        return Override(kind, text, true);
+    QPointer<QMessageBox> box = MakeBox(kind, text, true, parent, defaultButton);
+    const bool yes = box->exec() == QMessageBox::Yes;
+    delete box;
+    return yes;
 }

@@ -159,7 +159,7 @@ void TestTranslations::noEnglishShown() {
         box.exec();
     } else if (what == "question") {
         OnModal<QMessageBox>([&](QMessageBox* shown) { takeDialog(shown); }, &polls);
-        TMessageBox::AskYesNo(TMessageBox::TKind::Warning, "Fråga?", nullptr);
+        TMessageBox::AskAndWait(TMessageBox::TKind::Warning, "Fråga?", nullptr);
     } else if (what == "open dialog" || what == "save dialog") {
         TFileDialog dialog(nullptr, what == "open dialog" ? TFileDialog::TKind::Open
                                                           : TFileDialog::TKind::Save);
@@ -194,10 +194,10 @@ void TestTranslations::noEnglishShown() {
         QVERIFY(!texts.isEmpty());
         QVERIFY2(texts.first().contains("saknas.Log"), qPrintable(texts.first()));
     } else if (what == "print dialog") {
-        QPrinter printer;
         OnModal<QPrintDialog>([&](QPrintDialog* shown) { takeDialog(shown); }, &polls);
         TPrintDialog dialog(nullptr);
-        dialog.Execute(printer, nullptr);
+        QVERIFY(dialog.Open(nullptr, {}));
+        QTRY_VERIFY(!dialog.Standing());
     } else if (what == "edit box menu") {
         QLineEdit edit("12");
         std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());

@@ -95,6 +95,7 @@ void TestApplication::messageLineBreaksAreSingle() {
     };
     OnModal<QMessageBox>(readAndClose);
     TMessageBox::Show(TMessageBox::TKind::Information, text);
+    QTRY_COMPARE(drawn.size(), 1);
     OnModal<QMessageBox>(readAndClose);
     TGlodrikApplication::ShowException(text);
     const QString single = QString::fromUtf8("1. Slå av\n2. Slå till\n3. Klart");

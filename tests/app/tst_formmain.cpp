@@ -413,14 +413,20 @@ void TestFormMain::aboutBoxClosesOnEnter() {
     QPointer<QWidget> first;
     for (int round = 0; round < 2; ++round) {
         QWidget* shown = nullptr;
+        Qt::WindowModality modality = Qt::NonModal;
         OnModal([&](QWidget* modal) {
             shown = modal;
+            modality = modal->windowModality();
             QTRY_COMPARE(QApplication::focusWidget(),
                          modal->findChild<QWidget*>(QStringLiteral("OKButton")));
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         });
         form.Form().Om1->trigger();
+        // Shown without a loop of its own: the trigger returns at once.
+        QTRY_VERIFY(shown);
+        QTRY_VERIFY(!form.AboutBox->isVisible());
         QCOMPARE(shown, form.AboutBox);
+        QCOMPARE(modality, Qt::WindowModal);
         if (round == 0)
             first = shown;
         QCOMPARE(shown, first.data()); // the same box every time

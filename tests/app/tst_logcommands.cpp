@@ -1,6 +1,7 @@
 #include "tst_logcommands.h"
 
 #include "tchart.h"
+#include "measuredtick.h"
 #include "testsupport.h"
 #include "tfiledialogs.h"
 #include "tformmain.h"
@@ -111,7 +112,7 @@ void TestLogCommands::tickSamplesInOrder() {
     ui.CheckBoxLoggaTemp->setChecked(true);
     ui.CheckBoxLoggaState->setChecked(true);
 
-    form.Timer1Timer();
+    MeasuredTick(form);
 
     using Columns = QList<QList<double>>;
     QCOMPARE(::Columns(form.Logs().TemperatureSeries()), (Columns{{612}, {45}, {plotted}, {35}}));
@@ -129,7 +130,7 @@ void TestLogCommands::tickWithoutLoggingRefreshesLabels() {
     for (int rate : {9, 0, 14}) {
         transaction.FreqCount = rate;
         transaction.FotoProcent = rate * 5;
-        form.Timer1Timer();
+        MeasuredTick(form);
         QCOMPARE(ui.LabelFreq->text(), QString::number(rate) + QStringLiteral(" Hz"));
         QCOMPARE(ui.LabelFotoProcent->text(), QString::number(rate * 5) + u'%');
         QCOMPARE(transaction.FreqCount, 0);
@@ -148,7 +149,7 @@ void TestLogCommands::eraseAndPauseKeepIndicesContiguous() {
     ui.CheckBoxLoggaState->setChecked(true);
     ui.MemoTemp->setPlainText(QStringLiteral("kvar"));
     for (int i = 0; i < 3; ++i)
-        form.Timer1Timer();
+        MeasuredTick(form);
     ui.Chart1->xAxis->setRange(1, 2); // the user zoomed
     QTest::mouseClick(ui.ButtonRaderaTemp, Qt::LeftButton);
     QCOMPARE(temp->Count(), 0);
@@ -156,17 +157,17 @@ void TestLogCommands::eraseAndPauseKeepIndicesContiguous() {
     QVERIFY(!ui.Chart1->Zoomed());
     QCOMPARE(ui.MemoTemp->toPlainText(), QStringLiteral("kvar"));
     QVERIFY(ui.CheckBoxLoggaTemp->isChecked());
-    form.Timer1Timer();
+    MeasuredTick(form);
     ui.Chart1->replot();
     QCOMPARE(temp->Graph()->data()->size(), 1);
     QCOMPARE(temp->Graph()->data()->at(0)->key, 0.0);
 
     // A pause leaves no gap.
     ui.CheckBoxLoggaState->setChecked(false);
-    form.Timer1Timer();
-    form.Timer1Timer();
+    MeasuredTick(form);
+    MeasuredTick(form);
     ui.CheckBoxLoggaState->setChecked(true);
-    form.Timer1Timer();
+    MeasuredTick(form);
     QCOMPARE(termostat->Count(), 5);
     ui.Chart2->replot();
     QCOMPARE((termostat->Graph()->data()->constEnd() - 1)->key, 4.0); // the last point drawn
@@ -307,7 +308,7 @@ void TestLogCommands::unreadableFileLeavesTheLog() {
     ui.CheckBoxLoggaTemp->setChecked(true);
     SetPoint(form, "Temperatur", 640);
     for (int i = 0; i < 4; ++i)
-        form.Timer1Timer();
+        MeasuredTick(form);
     ui.MemoTemp->setPlainText(QStringLiteral("osparad logg"));
     const auto before = Columns(form.Logs().TemperatureSeries());
     QTemporaryDir folder;

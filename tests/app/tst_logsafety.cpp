@@ -3,6 +3,7 @@
 #include "logfile.h"
 #include "tchart.h"
 #include "tchartmenu.h"
+#include "measuredtick.h"
 #include "testsupport.h"
 #include "tfiledialogs.h"
 #include "tformmain.h"
@@ -58,7 +59,7 @@ void Record(TFormMain& form, int ticks) {
         SetPoint(form, "Temperatur", 600 + i);
         SetPoint(form, "Matning", 40 + i % 3);
         SetPoint(form, "TermoState", i % 2);
-        form.Timer1Timer();
+        MeasuredTick(form);
     }
 }
 
@@ -179,8 +180,12 @@ void TestLogSafety::journalGoesWithTheLog() {
         form.reset();
     } else {
         ui.CheckBoxLoggaTemp->setChecked(false);
-        form->Timer1Timer();
+        MeasuredTick(*form);
     }
+    // The question runs no loop of its own: its answer comes after the click.
+    if (way.startsWith(QLatin1String("erase")))
+        QTRY_COMPARE(answers.Shown.size(), 1);
+    QTRY_VERIFY(answers.AllGone());
     QCOMPARE(QFileInfo::exists(journal), !journalGoes);
     // The other log's journal is its own business, until the window ends.
     QCOMPARE(QFileInfo::exists(other), way != QLatin1String("end"));
@@ -245,7 +250,7 @@ void TestLogSafety::journalThatCannotBeWrittenIsShownOnce() {
     TFormMain form;
     form.Form().CheckBoxLoggaTemp->setChecked(true);
     for (int i = 0; i < 30; ++i)
-        form.Timer1Timer();
+        MeasuredTick(form);
     QCOMPARE(errors, QStringList{QStringLiteral("Cannot create folder ") + blocked +
                                  QStringLiteral("/glodrik.")});
     QCOMPARE(form.Logs().TemperatureSeries().constFirst()->Count(), 30);
@@ -253,9 +258,9 @@ void TestLogSafety::journalThatCannotBeWrittenIsShownOnce() {
 
     QFile::remove(blocked); // the folder can be made now
     for (int i = 0; i < 30; ++i)
-        form.Timer1Timer();
+        MeasuredTick(form);
     QVERIFY(!form.TempLog().Journal().Exists()); // not tried at every tick
-    form.Timer1Timer();                          // a minute after the failure
+    MeasuredTick(form);                          // a minute after the failure
     QCOMPARE(errors.size(), 1);
     QVERIFY(form.TempLog().Journal().Exists());
     QCOMPARE(DataLines(ReadLogFileLines(form.TempLog().Journal().Path())),
@@ -317,6 +322,9 @@ void TestLogSafety::eraseAsksForAnUnsavedLog() {
 
     QTest::mouseClick(page.Erase, Qt::LeftButton);
 
+    if (asked)
+        QTRY_COMPARE(answers.Shown.size(), 1);
+    QTRY_VERIFY(answers.AllGone());
     QCOMPARE(answers.Shown,
              asked ? QStringList{QString::fromUtf8("Loggen är inte sparad. Radera ändå? [Nej]")}
                    : QStringList());
@@ -390,6 +398,9 @@ void TestLogSafety::closingAsksForUnsavedLogs() {
         QApplication::sendEvent(form.windowHandle(), &close);
     }
 
+    if (asked)
+        QTRY_COMPARE(answers.Shown.size(), 1);
+    QTRY_VERIFY(answers.AllGone());
     QCOMPARE(answers.Shown,
              asked ? QStringList{QString::fromUtf8("Loggarna är inte sparade. Avsluta ändå? [Nej]")}
                    : QStringList());
@@ -513,7 +524,7 @@ void TestLogSafety::saveDialogsAddTheOwnExtension() {
             ->trigger();
     else
         form.findChild<QPushButton*>(command)->click();
-    QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{saved});
+    QTRY_COMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{saved});
     QVERIFY(FileBytes(folder.filePath(saved)).startsWith(start));
 }
 
@@ -572,7 +583,7 @@ void TestLogSafety::csvReadsBackInASpreadsheetReader() {
         SetPoint(form, "Temperatur", 612 + i);
         SetPoint(form, "IntegratorIntern", 65535); // -1
         SetPoint(form, "Out2", 1 << 1);
-        form.Timer1Timer();
+        MeasuredTick(form);
         clock = clock.addSecs(1);
     }
     const QString temp = folder.filePath(QStringLiteral("temp.csv"));

@@ -179,8 +179,8 @@ void TestParameterCommands::saveDialogAddsTheExtension() {
         },
         &polls);
     form.ParameterCommands().Save();
-    QCOMPARE(filters, QStringList{"Parameterfil (*.Txt)"});
-    QCOMPARE(dialog.FileName, folder.filePath(QStringLiteral("reserv.Txt")));
+    QTRY_COMPARE(filters, QStringList{"Parameterfil (*.Txt)"});
+    QTRY_COMPARE(dialog.FileName, folder.filePath(QStringLiteral("reserv.Txt")));
     QVERIFY(QFile::exists(dialog.FileName));
 }
 

@@ -397,8 +397,9 @@ void TestParameterFile::reviewedLoad() {
             QCOMPARE(dialog->Table()->rowCount(), 24);
             (write ? dialog->WriteButton() : dialog->CancelButton())->click();
         });
-        if (TParameterReviewDialog::Confirm(QStringLiteral("prov.Txt"), rows, nullptr))
-            ApplyParameters(rows);
+        QPointer<TParameterReviewDialog> dialog = TParameterReviewDialog::Open(
+            QStringLiteral("prov.Txt"), rows, nullptr, [&rows] { ApplyParameters(rows); });
+        QTRY_VERIFY(dialog.isNull());
         QCOMPARE(image.changed, write ? points : QStringList());
         QCOMPARE(Values(image),
                  write ? ExpectedValues(image, points, values) : ExpectedValues(image, {}, {}));
@@ -414,7 +415,11 @@ void TestParameterFile::escapeChangesNothing() {
         ReviewParameters("[Parametrar]\r\nMaxTid=200\r\n", image.image, QLocale());
     OnModal<TParameterReviewDialog>(
         [](TParameterReviewDialog* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
-    QVERIFY(!TParameterReviewDialog::Confirm(QStringLiteral("prov.Txt"), rows, nullptr));
+    bool written = false;
+    QPointer<TParameterReviewDialog> dialog = TParameterReviewDialog::Open(
+        QStringLiteral("prov.Txt"), rows, nullptr, [&written] { written = true; });
+    QTRY_VERIFY(dialog.isNull());
+    QVERIFY(!written);
 }
 
 // What each row of the review says: the value given as the box would show

@@ -431,7 +431,7 @@ namespace {
 
 // Plays a keystroke sequence into a box: plain characters are typed, and
 // {End}, {Home}, {Left}, {Right}, {BS}, {Del}, {All}, {ShiftLeft}, {Undo},
-// {Paste:text} and {Enter} are the keys and commands they name.
+// {Paste:text}, {Enter} and {Esc} are the keys and commands they name.
 void Play(QLineEdit* edit, const QString& keys) {
     static const QRegularExpression token(QStringLiteral("\\{([A-Za-z]+)(?::([^}]*))?\\}|(.)"));
     const std::map<QString, std::pair<Qt::Key, Qt::KeyboardModifiers>> named{
@@ -445,6 +445,7 @@ void Play(QLineEdit* edit, const QString& keys) {
         {QStringLiteral("ShiftLeft"), {Qt::Key_Left, Qt::ShiftModifier}},
         {QStringLiteral("Undo"), {Qt::Key_Z, Qt::ControlModifier}},
         {QStringLiteral("Enter"), {Qt::Key_Return, Qt::NoModifier}},
+        {QStringLiteral("Esc"), {Qt::Key_Escape, Qt::NoModifier}},
     };
     for (auto it = token.globalMatch(keys); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
@@ -549,17 +550,25 @@ void TestPoints::replyWhileTypingLeavesTheText() {
     QCOMPARE(f.edit->text(), QStringLiteral("40"));
     QCOMPARE(f.changes, 1);
 
-    // An edit given up (back to the program's text) shows the latest value
-    // when the box is left, and writes nothing.
+    // The shown text typed back while the controller changed the value is
+    // the user's confirmation of it, and is written when the box is left.
     Play(f.edit, QStringLiteral("9"));
     f.point->UpdateWithNoEvent(8);
     Play(f.edit, QStringLiteral("{BS}"));
     QCOMPARE(f.edit->text(), QStringLiteral("40"));
     f.other->setFocus(Qt::TabFocusReason);
     QTRY_VERIFY(f.other->hasFocus());
+    QCOMPARE(f.edit->text(), QStringLiteral("40"));
+    QCOMPARE(f.point->Value(), 40);
+    QCOMPARE(f.changes, 2);
+    // Leaving it again converts nothing more.
+    f.edit->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(f.edit->hasFocus());
+    f.point->UpdateWithNoEvent(8);
     QCOMPARE(f.edit->text(), QStringLiteral("8"));
-    QCOMPARE(f.point->Value(), 8);
-    QCOMPARE(f.changes, 1);
+    f.other->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(f.other->hasFocus());
+    QCOMPARE(f.changes, 2);
 
     // Text that is not a number, typed while a reply came, gives the latest value.
     f.edit->setFocus(Qt::TabFocusReason);
@@ -568,7 +577,7 @@ void TestPoints::replyWhileTypingLeavesTheText() {
     f.point->UpdateWithNoEvent(9);
     Play(f.edit, QStringLiteral("{Enter}"));
     QCOMPARE(f.edit->text(), QStringLiteral("9"));
-    QCOMPARE(f.changes, 1);
+    QCOMPARE(f.changes, 2);
 
     // Without the focus the box follows every reply.
     f.other->setFocus(Qt::TabFocusReason);
@@ -577,3 +586,33 @@ void TestPoints::replyWhileTypingLeavesTheText() {
     f.point->UpdateWithNoEvent(5);
     QCOMPARE(f.edit->text(), QStringLiteral("5"));
 }
+
+// Escape gives an edit up: the box returns to the program's text, or to the
+// value that came from the controller during the edit, and nothing is
+// written, neither then nor when the focus leaves.
+void TestPoints::escapeCancelsTheEdit_data() {
+    QTest::addColumn<bool>("replyDuringEdit");
+    QTest::addColumn<QString>("shownAfter");
+    QTest::newRow("no reply") << false << "4";
+    QTest::newRow("a reply came") << true << "7";
+}
+
+void TestPoints::escapeCancelsTheEdit() {
+    QFETCH(bool, replyDuringEdit);
+    QFETCH(QString, shownAfter);
+    LocaleScope scope(SwedishLocale());
+    PointFixture f(IOType::sWord, 1.0, IODir::In, true);
+    QVERIFY(FocusInBox(f, 4));
+    Play(f.edit, QStringLiteral("{All}850"));
+    if (replyDuringEdit)
+        f.point->UpdateWithNoEvent(7);
+    Play(f.edit, QStringLiteral("{Esc}"));
+    QCOMPARE(f.edit->text(), shownAfter);
+    Play(f.edit, QStringLiteral("{Enter}"));
+    f.other->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(f.other->hasFocus());
+    QCOMPARE(f.edit->text(), shownAfter);
+    QCOMPARE(f.changes, 0);
+    QCOMPARE(f.point->Value(), replyDuringEdit ? 7 : 4);
+}
+

@@ -27,5 +27,7 @@ private slots:
     void undoReturnsTheTextFromBeforeTheEdit_data();
     void undoReturnsTheTextFromBeforeTheEdit();
     void replyWhileTypingLeavesTheText();
+    void escapeCancelsTheEdit_data();
+    void escapeCancelsTheEdit();
     void sameValueLeavesTheBoxAlone();
 };

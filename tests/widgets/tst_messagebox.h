@@ -8,4 +8,7 @@ class TestMessageBox : public QObject {
 private slots:
     void textIsShownPlain_data();
     void textIsShownPlain();
+    void askReturnsAtOnceAndAnswersLater_data();
+    void askReturnsAtOnceAndAnswersLater();
+    void boxGoesWithItsWindow();
 };
