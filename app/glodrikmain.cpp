@@ -35,9 +35,9 @@ int GlodrikMain(int& argc, char** argv) {
         return application.exec();
     } catch (const std::exception& error) {
         // Start-up failed: say why, and tell whoever started the program.
-        TGlodrikApplication::ShowException(error);
+        TGlodrikApplication::ShowExceptionAndWait(QString::fromUtf8(error.what()));
     } catch (...) {
-        TGlodrikApplication::ShowException(QString());
+        TGlodrikApplication::ShowExceptionAndWait(QString());
     }
     return 1;
 }

@@ -22,7 +22,9 @@
 #include "tprocessimage.h"
 #include "truncomthread.h"
 #include "tsilencewatch.h"
+#include "tstalevalues.h"
 #include "ttransaction.h"
+#include "tvaluelooks.h"
 #include "twritemarks.h"
 #include "ui_tformmain.h"
 
@@ -108,7 +110,8 @@ TFormMain::TFormMain(QWidget* parent)
     connect(help, &QShortcut::activated, this, &TFormMain::HelpKey);
 
     // The process image, once every control exists.
-    FWriteMarks = std::make_unique<TWriteMarks>();
+    FValueLooks = std::make_unique<TValueLooks>();
+    FWriteMarks = std::make_unique<TWriteMarks>(*FValueLooks);
     FImage = std::make_unique<TProcessImage>(
         this, [this](TZuIO* Sender) { IOChange(Sender); },
         [this](const char* name) { return Control<QLineEdit>(this, name); },
@@ -131,6 +134,18 @@ TFormMain::TFormMain(QWidget* parent)
     FLink->Scheduler().OnWriteAnswered = [this](TZuIO* point) { FWriteMarks->Update(*point); };
     FSilenceWatch = new TSilenceWatch(*FUi->LedConnected, FLink->Transaction(), *FUi->LabelFreq,
                                       *statusBar(), this);
+    // Values no longer live look so: after the link went off, and while the
+    // controller is silent, until each point's next reply.
+    FStaleValues = std::make_unique<TStaleValues>(*FImage, *FValueLooks);
+    FImage->IOList()->OnRead = [stale = FStaleValues.get()](TZuIO& point) { stale->Read(point); };
+    connect(FLink, &TLinkConnection::Switched, this, [this](bool connected) {
+        if (!connected)
+            FStaleValues->AllStale();
+    });
+    connect(FSilenceWatch, &TSilenceWatch::SilenceChanged, this, [this](bool silent) {
+        if (silent)
+            FStaleValues->AllStale();
+    });
     FParameters = new TParameterCommands(*FImage, *FUi->LedConnected, *ComPort1, *OpenDialog1,
                                          *statusBar(), this);
     FParameters->Now = [] { return Now(); };
@@ -152,6 +167,7 @@ TFormMain::~TFormMain() {
     // The link goes first: its workers end before the points they poll.
     delete FLink;
     FLink = nullptr;
+    FImage->IOList()->OnRead = nullptr;
     // A clean end: the journals go, then the lock that names this program.
     FTempLog.reset();
     FStateLog.reset();

@@ -31,6 +31,8 @@ class TJournalOwner;
 class TProcessImage;
 class TPortStatus;
 class TSilenceWatch;
+class TStaleValues;
+class TValueLooks;
 class TWriteMarks;
 class TZuIO;
 class TZuIOList;
@@ -94,6 +96,8 @@ public:
     // The marks of writes still to be sent, and the watch on a silent controller.
     const TWriteMarks& WriteMarks() const { return *FWriteMarks; }
     TSilenceWatch& SilenceWatch() const { return *FSilenceWatch; }
+    // Which boxes and lamps show a value that is no longer live.
+    const TStaleValues& StaleValues() const { return *FStaleValues; }
     // The port in use, in the status bar.
     const TPortStatus& PortStatus() const { return *FPortStatus; }
 
@@ -136,8 +140,10 @@ private:
     void PrintChart(TChart& chart);
 
     std::unique_ptr<Ui::TFormMain> FUi;
+    std::unique_ptr<TValueLooks> FValueLooks;
     std::unique_ptr<TWriteMarks> FWriteMarks;
     std::unique_ptr<TProcessImage> FImage;
+    std::unique_ptr<TStaleValues> FStaleValues;
     TLinkConnection* FLink = nullptr;
     std::unique_ptr<TLiveLogs> FLogs;
     // The journals' owner outlives the journals.

@@ -7,7 +7,6 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPointer>
-#include <QThread>
 
 namespace {
 
@@ -33,10 +32,10 @@ QWidget* ErrorBoxOwner() {
 
 std::function<void(const QString&, const QString&)> TGlodrikApplication::ErrorBox =
     [](const QString& title, const QString& text) {
-        // Before the event loop runs (start-up) and inside the update command,
-        // the box waits for its OK; otherwise it runs no loop of its own, so
-        // that the link is not held while the box stands.
-        const bool wait = waitForErrorBox || QThread::currentThread()->loopLevel() == 0;
+        // Only where asked for (start-up failing, the update command) the box
+        // waits for its OK; otherwise it runs no loop of its own, so that the
+        // link is not held while the box stands.
+        const bool wait = waitForErrorBox;
         QPointer<QMessageBox> box =
             new QMessageBox(QMessageBox::Critical, title, MessageBoxText(text), QMessageBox::Ok,
                             wait ? QApplication::activeWindow() : ErrorBoxOwner());

@@ -29,13 +29,13 @@ public:
     static void SetTitle(const QString& title);
 
     // Shows the standard error box for an exception: the application's title,
-    // an error icon, one OK button, and the message with a full stop. Once
-    // the event loop runs, the box runs no loop of its own and the caller
-    // goes on at once (a poll step must not be held by it).
+    // an error icon, one OK button, and the message with a full stop. The
+    // box runs no loop of its own and the caller goes on at once (a poll
+    // step must not be held by it).
     static void ShowException(const std::exception& error);
     static void ShowException(const QString& message);
-    // The same box, waiting for its OK in a loop of its own: for the update
-    // command's download dialog, which runs with the link off.
+    // The same box, waiting for its OK in a loop of its own: for a start-up
+    // that failed and the update command's download dialog, where no link runs.
     static void ShowExceptionAndWait(const QString& message);
 
     // Runs `body`; an exception it raises is shown in the error box and goes no further.

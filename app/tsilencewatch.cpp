@@ -76,4 +76,5 @@ void TSilenceWatch::ShowSilence(bool silent) {
     } else {
         FRateLabel.setPalette(FRatePalette);
     }
+    emit SilenceChanged(silent);
 }

@@ -28,6 +28,10 @@ public:
     // The text shown in the status bar, empty while the controller answers.
     QString Message() const;
 
+signals:
+    // The controller fell silent, or answered again.
+    void SilenceChanged(bool silent);
+
 private:
     void Check();
     void ShowSilence(bool silent);

@@ -1,33 +1,18 @@
 #include "twritemarks.h"
 
+#include "tvaluelooks.h"
 #include "tzuio.h"
 
 #include <QLineEdit>
 
+// The same text as TValueLooks::WaitingTip (one static may not be made from another).
 const QString TWriteMarks::WaitingTip = QString::fromUtf8("Väntar på att skickas till styrningen");
 
-namespace {
-
-const QColor kWaitingBase(255, 243, 176);
-const QColor kWaitingText(0, 0, 0);
-
-} // namespace
-
 void TWriteMarks::Update(const TZuIO& point) {
-    QLineEdit* edit = point.Edit();
-    if (!edit)
-        return;
-    const bool marked = FSaved.contains(edit);
-    if (point.WriteRequest && !marked) {
-        FSaved.insert(edit, {edit->palette(), edit->toolTip()});
-        QPalette palette = edit->palette();
-        palette.setColor(QPalette::Base, kWaitingBase);
-        palette.setColor(QPalette::Text, kWaitingText);
-        edit->setPalette(palette);
-        edit->setToolTip(WaitingTip);
-    } else if (!point.WriteRequest && marked) {
-        const TSaved saved = FSaved.take(edit);
-        edit->setPalette(saved.Palette);
-        edit->setToolTip(saved.ToolTip);
-    }
+    if (QLineEdit* edit = point.Edit())
+        FLooks.SetWaiting(*edit, point.WriteRequest);
+}
+
+bool TWriteMarks::Marked(const QLineEdit* edit) const {
+    return edit && FLooks.Waiting(*edit);
 }

@@ -65,12 +65,17 @@ void TZuIOList::UnpackMsg(const QByteArray& text, const TZuIO* written) {
         case IOType::sWord:
         case IOType::SignsWord:
             if (const std::optional<int> value =
-                    HexWord(payload.first(std::min(payload.size(), kMaxHexDigits))))
+                    HexWord(payload.first(std::min(payload.size(), kMaxHexDigits)))) {
                 point->UpdateWithNoEvent(*value);
+                if (OnRead)
+                    OnRead(*point);
+            }
             break;
         case IOType::sString:
             point->TextValue = FromAnsi(payload);
             point->UpdateWithNoEvent(0);
+            if (OnRead)
+                OnRead(*point);
             break;
         case IOType::sBit:
             break;

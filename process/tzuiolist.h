@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QObject>
 
+#include <functional>
+
 // Every point of the process image, in the order added. Hands its change
 // hook to each point it receives, is the sequence the poll walks, and decodes
 // reply texts into the matching points without raising any event.
@@ -27,6 +29,10 @@ public:
     void UnpackMsg(const QByteArray& text, const TZuIO* written = nullptr);
 
     TZuIO::TIOChangeEvent OnIOChange;
+    // Told of each point that UnpackMsg gave a value from the controller, so
+    // that the window can show which values are live. Only a notice: it never
+    // changes a point or causes a write.
+    std::function<void(TZuIO& point)> OnRead;
     TThreadList<TZuIO> Items;
 };
 

@@ -60,11 +60,20 @@ QRect TLed::ShapeRect(TShapeType shape, QSize size) {
     return rect;
 }
 
+void TLed::SetDimmed(bool dimmed) {
+    if (dimmed == FDimmed)
+        return;
+    FDimmed = dimmed;
+    update();
+}
+
 void TLed::paintEvent(QPaintEvent*) {
     const QRect rect = ShapeRect(FShape, size());
     if (rect.width() <= 0 || rect.height() <= 0)
         return;
     QPainter painter(this);
+    if (FDimmed)
+        painter.setOpacity(0.35);
     // A one-pixel pen drawn on pixel centres keeps the outline inside the figure.
     const QRectF outline = QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5);
     painter.setPen(QPen(Qt::black, 1.0, Qt::SolidLine));

@@ -50,6 +50,11 @@ public:
     // The fill colour as painted, with system colours resolved.
     QColor PaintedFillColor() const;
 
+    // A dimmed lamp shows a state that is no longer live (the last one read):
+    // its figure is drawn faded. The state and the fill colour stay as they are.
+    bool Dimmed() const { return FDimmed; }
+    void SetDimmed(bool dimmed);
+
     TShapeType Shape() const { return FShape; }
     void SetShape(TShapeType shape);
 
@@ -82,4 +87,5 @@ private:
     TShapeType FShape = TShapeType::stCircle;
     int FWidth = 10;
     int FHeight = 10;
+    bool FDimmed = false;
 };

@@ -5,6 +5,7 @@
 #include "tst_formmain.h"
 #include "tst_logcommands.h"
 #include "tst_logsafety.h"
+#include "tst_measuredlink.h"
 #include "tst_parametercommands.h"
 #include "tst_updatecommand.h"
 #include "tst_windowvalues.h"
@@ -24,5 +25,6 @@ int main(int argc, char** argv) {
     status |= RunTest<TestLogSafety>(argc, argv);
     status |= RunTest<TestWindowValues>(argc, argv);
     status |= RunTest<TestParameterCommands>(argc, argv);
+    status |= RunTest<TestMeasuredLink>(argc, argv);
     return status;
 }

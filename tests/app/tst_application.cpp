@@ -98,6 +98,7 @@ void TestApplication::messageLineBreaksAreSingle() {
     QTRY_COMPARE(drawn.size(), 1);
     OnModal<QMessageBox>(readAndClose);
     TGlodrikApplication::ShowException(text);
+    QTRY_COMPARE(drawn.size(), 2);
     const QString single = QString::fromUtf8("1. Slå av\n2. Slå till\n3. Klart");
     QCOMPARE(drawn, (QStringList{single, single + u'.'}));
     QCOMPARE(MessageBoxText(QStringLiteral("a\r\nb\n\n\rc")), QStringLiteral("a\r\nb\n\nc"));

@@ -115,7 +115,7 @@ void TestUpdateCommand::errorBoxShowsFileNamePlain() {
         box->accept();
     });
     form.Form().UppdateraStyrprogram1->trigger();
-    QVERIFY2(text.startsWith(chosenFile + u':'), qPrintable(text));
+    QTRY_VERIFY2(text.startsWith(chosenFile + u':'), qPrintable(text));
     QVERIFY(!form.findChild<TDownLoadForm*>());
 }
 

@@ -1,8 +1,8 @@
 #include "tst_windowvalues.h"
 
-#include "scriptedpeer.h"
 #include "tapdcomport.h"
 #include "testsupport.h"
+#include "windowcontroller.h"
 #include "tformmain.h"
 #include "tglodrikapplication.h"
 #include "tlinkconnection.h"
@@ -23,74 +23,9 @@
 namespace {
 
 constexpr int kCom = 48;
-constexpr qsizetype kPointCount = 44;
 
 std::unique_ptr<ComLinkFolderScope> links;
 std::function<void(const QString&, const QString&)> previousErrorBox;
-
-// A controller that keeps what is written to it: a read answers the value
-// held (1 until written), a write answers the value kept, which for the codes
-// in `eightBits` is the low byte only.
-struct Controller {
-    explicit Controller(QByteArray eightBits = {}) : FEightBits(std::move(eightBits)) {
-        peer.Reply = [this](const QByteArray& frame) { return Answer(frame); };
-    }
-
-    QByteArray Answer(const QByteArray& frame) {
-        if (Silent || frame.size() < 4)
-            return {};
-        const char code = frame[2];
-        if (frame[1] == 'W') {
-            int value = frame.mid(3, frame.size() - 4).toInt(nullptr, 16);
-            if (FEightBits.contains(code))
-                value &= 0xFF;
-            registers[code] = value;
-        }
-        const auto held = registers.find(code);
-        const int value = held == registers.end() ? 1 : held->second;
-        return QByteArray(" ") + code +
-               QByteArray::number(value, 16).toUpper().rightJustified(2, '0') + '\r';
-    }
-
-    QList<QByteArray> Writes() const {
-        QList<QByteArray> writes;
-        for (const QByteArray& frame : peer.Frames())
-            if (frame[1] == 'W')
-                writes << frame;
-        return writes;
-    }
-
-    ScriptedPeer peer;
-    std::map<char, int> registers;
-    bool Silent = false;
-
-private:
-    QByteArray FEightBits;
-};
-
-// The window, shown and active, connected to `controller` with every point
-// read once.
-void ConnectShown(TFormMain& form, Controller& controller) {
-    links->Link(kCom, controller.peer.SlavePath());
-    form.resize(1200, 900);
-    form.show();
-    QApplication::setActiveWindow(&form);
-    QVERIFY(QTest::qWaitForWindowActive(&form));
-    form.ComPort1->SetComNumber(kCom);
-    QTest::mouseClick(form.Form().ButtonStart, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(controller.peer.frames.size() > kPointCount, 10000);
-}
-
-void Disconnect(TFormMain& form) {
-    if (form.Form().LedConnected->GetOn())
-        QTest::mouseClick(form.Form().ButtonStart, Qt::LeftButton);
-    QTRY_VERIFY(!form.ComPort1->Open());
-}
-
-void FocusOn(QWidget* widget) {
-    widget->setFocus(Qt::TabFocusReason);
-    QTRY_VERIFY(widget->hasFocus());
-}
 
 } // namespace
 
@@ -129,9 +64,9 @@ void TestWindowValues::writeReplyReachesTheBox() {
     QFETCH(QByteArray, frame);
     QFETCH(QString, shown);
     LocaleScope swedish(SwedishLocale());
-    Controller controller("K");
+    KeepingController controller("K");
     TFormMain form;
-    ConnectShown(form, controller);
+    ConnectShown(form, controller, *links, kCom);
     auto* edit = form.findChild<QLineEdit*>(box);
     FocusOn(edit);
     edit->selectAll();
@@ -149,7 +84,7 @@ void TestWindowValues::writeReplyReachesTheBox() {
     QTRY_VERIFY(controller.peer.frames.size() > seen + 20);
     QCOMPARE(controller.Writes(), QList<QByteArray>{frame});
     QCOMPARE(edit->text(), shown);
-    Disconnect(form);
+    DisconnectShown(form);
 }
 
 // "Puls" is scanned all the time; keys typed at an ordinary pace arrive.
@@ -162,9 +97,9 @@ void TestWindowValues::scannedBoxCanBeTypedInto_data() {
 void TestWindowValues::scannedBoxCanBeTypedInto() {
     QFETCH(int, endKey);
     LocaleScope swedish(SwedishLocale());
-    Controller controller;
+    KeepingController controller;
     TFormMain form;
-    ConnectShown(form, controller);
+    ConnectShown(form, controller, *links, kCom);
     QLineEdit* puls = form.Form().Edit12;
     TZuIO* point = form.Image().PointOfCode('6');
     QVERIFY(point->AutoScan);
@@ -189,14 +124,14 @@ void TestWindowValues::scannedBoxCanBeTypedInto() {
     // The controller changes the value: a box not being edited follows.
     controller.registers['6'] = 46;
     QTRY_COMPARE(puls->text(), QStringLiteral("3,02"));
-    Disconnect(form);
+    DisconnectShown(form);
 }
 
 void TestWindowValues::silentControllerIsShown() {
-    Controller controller;
+    KeepingController controller;
     TFormMain form;
     form.SilenceWatch().Limit = std::chrono::milliseconds(600);
-    ConnectShown(form, controller);
+    ConnectShown(form, controller, *links, kCom);
     QLabel* rate = form.Form().LabelFreq;
     const QColor normal = rate->palette().color(QPalette::WindowText);
     QCOMPARE(form.SilenceWatch().Message(), QString());
@@ -223,7 +158,7 @@ void TestWindowValues::silentControllerIsShown() {
     QVERIFY(!shown->isVisible());
 
     // Disconnected, a silent line is no news.
-    Disconnect(form);
+    DisconnectShown(form);
     QTest::qWait(900);
     QCOMPARE(form.SilenceWatch().Message(), QString());
 }
@@ -232,7 +167,7 @@ void TestWindowValues::silentControllerIsShown() {
 // while the link is off.
 void TestWindowValues::waitingWriteIsMarked() {
     LocaleScope swedish(SwedishLocale());
-    Controller controller;
+    KeepingController controller;
     TFormMain form;
     QLineEdit* edit = form.Form().EditTempSetpoint;
     const QString hint = edit->toolTip();
@@ -250,10 +185,10 @@ void TestWindowValues::waitingWriteIsMarked() {
     QVERIFY(edit->palette().color(QPalette::Text).lightness() < 60);
     QVERIFY(!form.WriteMarks().Marked(form.Form().EditMaxTid));
 
-    ConnectShown(form, controller);
+    ConnectShown(form, controller, *links, kCom);
     QTRY_COMPARE(controller.Writes(), QList<QByteArray>{" WU028A\r"});
     QTRY_VERIFY(!form.WriteMarks().Marked(edit));
     QCOMPARE(edit->toolTip(), hint);
     QCOMPARE(edit->palette().color(QPalette::Base), base);
-    Disconnect(form);
+    DisconnectShown(form);
 }
