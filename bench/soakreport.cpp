@@ -78,6 +78,25 @@ void PrintUser(const TSoakResults& r) {
                                         .arg(overwritten.join(u' ')));
 }
 
+// Dialogs standing must not hold the link: the replies while one stood,
+// against the rate of the whole run.
+void PrintDialogs(const TSoakResults& r) {
+    const TScriptedUser::TDialogs& d = r.User->Dialogs();
+    const double overall = r.Seconds > 0 ? double(r.Replies) / r.Seconds : 0;
+    const double during = d.Seconds > 0 ? double(d.Replies) / d.Seconds : 0;
+    Row("dialogs standing", QStringLiteral("%1 opened with the link on, %2 stood %3 s with it on "
+                                           "throughout: %4 replies a second meanwhile (%5 times the "
+                                           "run's average of %6, link-off times included), %7 "
+                                           "of 500 ms or more without a reply")
+                                .arg(d.Opened)
+                                .arg(d.ThroughLinkOn)
+                                .arg(d.Seconds, 0, 'f', 1)
+                                .arg(during, 0, 'f', 1)
+                                .arg(overall > 0 ? during / overall : 0, 0, 'f', 2)
+                                .arg(overall, 0, 'f', 1)
+                                .arg(d.WithoutReply));
+}
+
 void PrintWrites(const TSoakResults& r) {
     const TWriteVerdict& w = r.Writes;
     Row("writes checked", QStringLiteral("%1 frames; %2 points set by the user: %3 reached with "
@@ -159,6 +178,10 @@ QStringList Verdict(const TSoakResults& r) {
         reasons << QStringLiteral("unexpected %1").arg(it.key());
     if (r.Boxes->PortPrompts() > 0)
         reasons << QStringLiteral("the port prompt appeared %1 times").arg(r.Boxes->PortPrompts());
+    const TScriptedUser::TDialogs& dialogs = r.User->Dialogs();
+    if (dialogs.Seconds >= 1.0 && dialogs.Replies == 0)
+        reasons << QStringLiteral("no reply came while dialogs stood (%1 s)")
+                       .arg(dialogs.Seconds, 0, 'f', 1);
     if (r.Stall->LargestGapMs() > kLargestAllowedStallMs)
         reasons << QStringLiteral("the user-interface thread stalled for %1 ms")
                        .arg(r.Stall->LargestGapMs());
@@ -178,6 +201,7 @@ QStringList PrintReport(const TSoakResults& results) {
     TTranscriptFigures total;
     PrintLink(results, total);
     PrintUser(results);
+    PrintDialogs(results);
     PrintWrites(results);
     PrintBoxes(results);
     PrintStallAndMemory(results);

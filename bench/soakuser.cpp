@@ -1,6 +1,10 @@
 #include "soakuser.h"
 
 #include "soakrecord.h"
+#include "standingdialogs.h"
+#include "tlinkconnection.h"
+#include "tmessagebox.h"
+#include "ttransaction.h"
 #include "tformmain.h"
 #include "tled.h"
 #include "tprocessimage.h"
@@ -12,18 +16,24 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <utility>
+
 namespace {
 
 // Relative weights of the actions.
-enum class TAction { Edit, EditByFocus, Invalid, Lamp, UpdateAll, Live, Older, Reconnect };
+enum class TAction { Edit, EditByFocus, Invalid, Lamp, UpdateAll, Live, Older, Reconnect, Dialog };
 constexpr struct {
     TAction Action;
     double Weight;
 } kActions[] = {
     {TAction::Edit, 34}, {TAction::EditByFocus, 6}, {TAction::Invalid, 3},
     {TAction::Lamp, 36}, {TAction::UpdateAll, 6},   {TAction::Live, 5},
-    {TAction::Older, 4}, {TAction::Reconnect, 6},
+    {TAction::Older, 4}, {TAction::Reconnect, 6},   {TAction::Dialog, 6},
 };
+
+constexpr int kMinDialogMs = 200;
+constexpr int kMaxDialogMs = 1500;
+constexpr int kNoReplyCountsFromMs = 500;
 
 constexpr int kMinPauseMs = 20;
 constexpr int kMaxPauseMs = 300;
@@ -50,6 +60,11 @@ TScriptedUser::TScriptedUser(TFormMain& form, TUserRecord& record, quint32 seed,
     }
     FTimer.setSingleShot(true);
     connect(&FTimer, &QTimer::timeout, this, [this] { Act(); });
+    FDialogTimer.setSingleShot(true);
+    connect(&FDialogTimer, &QTimer::timeout, this, [this] {
+        CloseDialog();
+        ScheduleNext();
+    });
 }
 
 void TScriptedUser::Start() {
@@ -61,6 +76,16 @@ void TScriptedUser::Stop() {
     FRunning = false;
     FLinkAllowed = false;
     FTimer.stop();
+    CloseDialog();
+}
+
+void TScriptedUser::AllowLink(bool allowed) {
+    FLinkAllowed = allowed;
+    // The soak's conductor works the window next: no dialog may stand over it.
+    if (!allowed && FDialog) {
+        CloseDialog();
+        ScheduleNext();
+    }
 }
 
 int TScriptedUser::Between(int low, int high) {
@@ -110,8 +135,52 @@ void TScriptedUser::Act() {
     case TAction::Reconnect:
         Disconnect();
         break;
+    case TAction::Dialog:
+        OpenDialog();
+        if (FDialog)
+            return; // the next action follows once it has closed
+        break;
     }
     ScheduleNext();
+}
+
+void TScriptedUser::OpenDialog() {
+    if (!FLinkAllowed || !FForm.ComThread())
+        return;
+    const TDialogKind kinds[] = {TDialogKind::File, TDialogKind::MessageBox, TDialogKind::About};
+    const TDialogKind kind = kinds[Between(0, 2)];
+    // Glodrik's own message box, standing: not answered by the soak's catcher.
+    // With the link on, the update command only says that it must be off.
+    const auto answers = std::exchange(TMessageBox::Override, nullptr);
+    OpenDialogOfKind(FForm, kind, QString());
+    TMessageBox::Override = answers;
+    FDialog = StandingDialog();
+    if (!FDialog)
+        return;
+    FRecord.Count(QStringLiteral("dialog: ") + QString::fromLatin1(DialogKindName(kind)));
+    ++FDialogs.Opened;
+    FDialogReplies = FForm.Link().Transaction().Replies;
+    FDialogWorker = FForm.ComThread();
+    FDialogClock.start();
+    FDialogTimer.start(Between(kMinDialogMs, kMaxDialogMs));
+}
+
+void TScriptedUser::CloseDialog() {
+    FDialogTimer.stop();
+    if (!FDialog)
+        return;
+    const bool linkOnThrough =
+        FForm.Form().LedConnected->GetOn() && FForm.ComThread() == FDialogWorker;
+    if (linkOnThrough) {
+        const quint64 replies = FForm.Link().Transaction().Replies - FDialogReplies;
+        ++FDialogs.ThroughLinkOn;
+        FDialogs.Seconds += double(FDialogClock.elapsed()) / 1000.0;
+        FDialogs.Replies += replies;
+        if (replies == 0 && FDialogClock.elapsed() >= kNoReplyCountsFromMs)
+            ++FDialogs.WithoutReply;
+    }
+    FDialog->reject();
+    FDialog = nullptr;
 }
 
 QString TScriptedUser::ValueText(TZuIO& point) {

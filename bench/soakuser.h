@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QList>
+#include <QDialog>
+#include <QElapsedTimer>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 
@@ -28,9 +31,21 @@ public:
 
     void Start();
     void Stop();
-    // Whether the user may press "Anslut" (not while the soak changes simulators).
-    void AllowLink(bool allowed) { FLinkAllowed = allowed; }
+    // Whether the user may press "Anslut" (not while the soak changes
+    // simulators); a dialog the user opened is closed when not.
+    void AllowLink(bool allowed);
     int Reconnects() const { return FReconnects; }
+
+    // The dialogs the user opened with the link on: how long they stood, and
+    // the replies that came meanwhile, for those the link stayed on through.
+    struct TDialogs {
+        int Opened = 0;
+        int ThroughLinkOn = 0; // the link on from opening to closing
+        double Seconds = 0;    // of those
+        quint64 Replies = 0;   // during those
+        int WithoutReply = 0;  // of those, standing 500 ms or more
+    };
+    const TDialogs& Dialogs() const { return FDialogs; }
 
 private:
     void ScheduleNext();
@@ -43,6 +58,10 @@ private:
     void Disconnect();
     void ConnectAfter(int ms);
     void ConnectNow(const QString& kind);
+    // Opens a file dialog, a message box or "Om" while the link runs, and
+    // closes it a moment later; the next action follows then.
+    void OpenDialog();
+    void CloseDialog();
 
     QString ValueText(TZuIO& point);
     // Replaces the box's text by typing; Enter, or focus to another control, ends the edit.
@@ -59,4 +78,10 @@ private:
     int FReconnects = 0;
     QList<TZuIO*> FEditable;
     QList<TZuBit*> FLamps;
+    QPointer<QDialog> FDialog;
+    QTimer FDialogTimer;
+    QElapsedTimer FDialogClock;
+    quint64 FDialogReplies = 0;
+    const QObject* FDialogWorker = nullptr;
+    TDialogs FDialogs;
 };
