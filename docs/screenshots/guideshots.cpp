@@ -7,6 +7,7 @@
 
 #include "benchsupport.h"
 #include "programfile.h"
+#include "tapdcomport.h"
 #include "programicon.h"
 #include "soakwait.h"
 #include "taboutbox.h"
@@ -288,6 +289,22 @@ int main(int argc, char** argv) {
     readout(*ui.Chart2, form.StateLog(), QStringLiteral("avlasning-sekvens"));
     ShowPage(form, ui.TabSheet4);
     readout(*ui.Chart1, form.TempLog(), QStringLiteral("avlasning-temperatur"));
+    // A file dialog standing over the live chart: the link and the chart go
+    // on meanwhile (waited for here, in the program's own loop, not inside
+    // a handler). The whole screen, the window with the dialog over it.
+    ui.ButtonSaveTempLoggToFile->click();
+    if (!WaitUntil([] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()); },
+                   kStepMs)) {
+        Fail(QStringLiteral("no save dialog for the log"));
+    } else {
+        RunFor(3000); // three more seconds drawn behind the dialog
+        const QString path = QDir(folder).filePath(QStringLiteral("fil-over-diagram.png"));
+        if (!form.screen()->grabWindow(0).save(path, "PNG"))
+            Fail(QStringLiteral("cannot write %1").arg(path));
+        else
+            std::printf("guideshots: %s\n", qPrintable(path));
+        qobject_cast<QDialog*>(QApplication::activeModalWidget())->reject();
+    }
     ShowPage(form, ui.TabSheet5);
 
     // Saving the parameters: read afresh, then the save dialog.
@@ -329,10 +346,19 @@ int main(int argc, char** argv) {
     WaitUntil([&] { return !form.Image().Point(QStringLiteral("EETempSet"))->WriteRequest; },
               kStepMs);
 
-    // Updating the program: disconnected, with the simulator playing the boot loader.
-    ui.ButtonStart->click();
+    // The line pulled: the link goes off with a message, and every value
+    // shows that it is the last one read.
+    if (!script.Run([&] { StopSim(simulator); }, {[](QWidget* box) {
+                        Press(box, QMessageBox::Ok);
+                    }}))
+        Fail(QStringLiteral("no message for the line lost"));
     WaitUntil([&] { return form.ComThread() == nullptr; }, kStepMs);
-    StopSim(simulator);
+    RunFor(kPaintMs);
+    Save(&form, QStringLiteral("linje-bruten"));
+    // The port is forgotten with the line; the technician chooses it again.
+    form.ComPort1->SetComNumber(kCom);
+
+    // Updating the program: disconnected, with the simulator playing the boot loader.
     if (!StartSim(simulator, {QStringLiteral("--bootloader")}))
         return 1;
     const bool updated = script.Run(
