@@ -107,9 +107,20 @@ bool TConductor::WindDown() {
                          FForm.ComPort1->Open() ? "open" : "closed"));
 }
 
+void TConductor::ChoosePortAgain() {
+    // Glodrik forgets the port of a lost line (or of one whose device was
+    // gone at "Anslut"), so that the next "Anslut" asks for it; the
+    // technician chooses the same port again.
+    if (FForm.ComPort1->ComNumber() != 0)
+        return;
+    FForm.ComPort1->SetComNumber(quint16(FComNumber));
+    ++FPortsChosenAgain;
+}
+
 bool TConductor::ConnectLink() {
     if (LinkOn())
         return true;
+    ChoosePortAgain();
     Press(*FForm.Form().ButtonStart);
     ++FReconnects;
     if (LinkOn())
@@ -275,6 +286,7 @@ void TConductor::ConnectWhilePulled() {
     if (LinkOn())
         return;
     const int boxes = FBoxes.Count();
+    ChoosePortAgain();
     Press(*FForm.Form().ButtonStart);
     if (LinkOn())
         Fail(QStringLiteral("\"Anslut\" connected although the line was pulled"));

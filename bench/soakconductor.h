@@ -64,6 +64,8 @@ public:
     const QMap<QString, int>& Phases() const { return FPhases; }
     int Pulls() const { return FPulls; }
     int Replugs() const { return FReplugs; }
+    // Times the port was chosen again after Glodrik forgot it.
+    int PortsChosenAgain() const { return FPortsChosenAgain; }
     int Reconnects() const { return FReconnects; }
     // Boxes compared with what the simulator held, at the ends of phases.
     int BoxesChecked() const { return FBoxesChecked; }
@@ -80,6 +82,7 @@ private:
     // The link switched off and its worker ended, the port closed.
     bool WindDown();
     bool ConnectLink();
+    void ChoosePortAgain();
     bool WaitForNoPending(bool writes, int ms);
     // With the user's hands off and the line quiet, every box the user can
     // type into shows the value the simulator holds for its point.
@@ -94,6 +97,7 @@ private:
     TBoxCatcher& FBoxes;
     QString FFolder;
     int FComNumber;
+    int FPortsChosenAgain = 0;
     int FSeed;
     std::vector<std::unique_ptr<TSimulatorProcess>> FSimulators;
     QStringList FFailures;

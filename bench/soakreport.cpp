@@ -54,11 +54,13 @@ void PrintLink(const TSoakResults& r, TTranscriptFigures& total) {
             .arg(total.Split)
             .arg(total.CrLf)
             .arg(total.SecondWaits));
-    Row("simulators", QStringLiteral("%1 processes (%2 restarts), %3 pulls, %4 plugged in again")
+    Row("simulators", QStringLiteral("%1 processes (%2 restarts), %3 pulls, %4 plugged in again; "
+                                     "the port chosen again %5 times after Glodrik forgot it")
                           .arg(r.Conductor->Simulators().size())
                           .arg(r.Conductor->Simulators().size() - 1)
                           .arg(r.Conductor->Pulls())
-                          .arg(r.Conductor->Replugs()));
+                          .arg(r.Conductor->Replugs())
+                          .arg(r.Conductor->PortsChosenAgain()));
     Row("boxes against the simulator", QStringLiteral("%1 boxes compared at %2 phase ends")
                                            .arg(r.Conductor->BoxesChecked())
                                            .arg(r.Conductor->BoxChecks()));
