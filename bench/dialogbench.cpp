@@ -9,6 +9,7 @@
 // Goal: every ratio at least 0.90.
 
 #include "benchsupport.h"
+#include "soakwait.h"
 #include "standingdialogs.h"
 #include "tapdcomport.h"
 #include "tformmain.h"
@@ -19,9 +20,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <cstdio>
 #include <map>
@@ -32,12 +31,6 @@ namespace {
 constexpr int kCom = 50;
 // Time for a dialog to come up, and for the link to settle after it closed.
 constexpr int kSettleMs = 300;
-
-void RunFor(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 // Replies a second over `ms` of the event loop.
 double RateOver(TFormMain& form, int ms) {
