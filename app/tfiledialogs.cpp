@@ -6,11 +6,13 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHash>
+#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QStringList>
 
 #include <memory>
+#include <utility>
 
 std::function<bool(TFileDialog&)> TFileDialog::ExecuteOverride;
 std::function<bool(QPrinter&)> TPrintDialog::ExecuteOverride;
@@ -22,6 +24,58 @@ QHash<QString, QString>& UsedFolders() {
     static QHash<QString, QString> folders;
     return folders;
 }
+
+// Qt's own file dialog asks its questions (replace an existing file? a file
+// not found) in boxes that run a loop of their own, which would hold the
+// link like any other. This one asks the same questions, in Qt's words and
+// translations, in boxes that do not, and stays open until they are answered.
+class TFileDialogWithoutLoops : public QFileDialog {
+public:
+    TFileDialogWithoutLoops(QWidget* parent, const QString& title) : QFileDialog(parent, title) {
+        setOption(QFileDialog::DontConfirmOverwrite);
+    }
+
+    void accept() override {
+        const QStringList files = selectedFiles();
+        const QFileInfo file(files.isEmpty() ? QString() : files.constFirst());
+        if (std::exchange(FConfirmed, false) || files.isEmpty() || file.isDir()) {
+            QFileDialog::accept();
+            return;
+        }
+        if (acceptMode() == AcceptSave && file.exists()) {
+            Ask(QMessageBox::Warning,
+                QFileDialog::tr("%1 already exists.\nDo you want to replace it?").arg(file.fileName()),
+                QMessageBox::Yes | QMessageBox::No);
+            return;
+        }
+        if (acceptMode() == AcceptOpen && fileMode() == ExistingFile && !file.exists()) {
+            Ask(QMessageBox::Warning,
+                QFileDialog::tr("%1\nFile not found.\nPlease verify the correct file name was given.")
+                    .arg(file.fileName()),
+                QMessageBox::Ok);
+            return;
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    // Yes accepts the dialog; anything else leaves it open for another name.
+    void Ask(QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons buttons) {
+        auto* box = new QMessageBox(icon, windowTitle(), text, buttons, this);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        if (buttons & QMessageBox::No)
+            box->setDefaultButton(QMessageBox::No);
+        connect(box, &QDialog::finished, this, [this, box] {
+            if (box->clickedButton() && box->clickedButton() == box->button(QMessageBox::Yes)) {
+                FConfirmed = true;
+                accept();
+            }
+        });
+        OpenWithoutLoop(box);
+    }
+
+    bool FConfirmed = false;
+};
 
 } // namespace
 
@@ -108,7 +162,7 @@ bool TFileDialog::Open(QWidget* parent, std::function<void(const QString& fileNa
 }
 
 QFileDialog* TFileDialog::MakeDialog(QWidget* parent, QStringList& filters) const {
-    auto* dialog = new QFileDialog(parent, Title);
+    QFileDialog* dialog = new TFileDialogWithoutLoops(parent, Title);
     dialog->setAcceptMode(FKind == TKind::Open ? QFileDialog::AcceptOpen
                                                : QFileDialog::AcceptSave);
     const bool mustExist = FKind == TKind::Open && FileMustExist;

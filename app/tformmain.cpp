@@ -141,6 +141,8 @@ TFormMain::TFormMain(QWidget* parent)
     connect(FLink, &TLinkConnection::Switched, this, [this](bool connected) {
         if (!connected)
             FStaleValues->AllStale();
+        else // replies of an earlier connection measured nothing of this one
+            FRepliesAtTick = FLink->Transaction().Replies;
     });
     connect(FSilenceWatch, &TSilenceWatch::SilenceChanged, this, [this](bool silent) {
         if (silent)
@@ -343,7 +345,7 @@ void TFormMain::closeEvent(QCloseEvent* event) {
     if (!FMayClose && AnyUnsaved({FTempLog.get(), FStateLog.get()})) {
         // The question stands while the link goes on; Ja closes the window.
         event->ignore();
-        if (!FCloseQuestion)
+        if (!FCloseQuestion || !FCloseQuestion->isVisible())
             FCloseQuestion = AskToDiscardLogs(this, IfAlive(this, [this] {
                                                   FMayClose = true;
                                                   close();

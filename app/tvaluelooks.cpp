@@ -52,15 +52,17 @@ bool TValueLooks::Stale(const QWidget& control) const {
 void TValueLooks::Apply(QWidget& control) {
     const TLook look = FLooks.value(&control);
     const bool stale = !look.StaleTip.isEmpty();
+    // A lamp tells its own state to a screen reader, the note after it.
     auto* lamp = qobject_cast<TLed*>(&control);
     if (lamp)
-        lamp->SetDimmed(stale);
+        lamp->SetDimmed(stale, look.StaleTip);
     if (!look.Waiting && !stale) {
         // As the control was made: its own palette, tooltip and description.
-        if (!lamp)
-            control.setPalette(look.Palette);
         control.setToolTip(look.ToolTip);
-        control.setAccessibleDescription(look.Description);
+        if (!lamp) {
+            control.setPalette(look.Palette);
+            control.setAccessibleDescription(look.Description);
+        }
         FLooks.remove(&control);
         return;
     }
@@ -83,5 +85,6 @@ void TValueLooks::Apply(QWidget& control) {
     if (stale)
         tips << look.StaleTip;
     control.setToolTip(tips.join(u'\n'));
-    control.setAccessibleDescription(stale ? look.StaleTip : look.Description);
+    if (!lamp)
+        control.setAccessibleDescription(stale ? look.StaleTip : look.Description);
 }

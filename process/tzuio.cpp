@@ -39,10 +39,14 @@ TZuIO::TZuIO(QObject* Owner, const QString& Title, char MsgCode, IOType Type, IO
     : QObject(Owner), FTitle(Title), FMsgCode(MsgCode), FType(Type), FDirection(Direction),
       FEdit(Edit) {
     if (Edit) {
-        if (auto* previous = Edit->property(kBoundPointProperty).value<QObject*>())
+        if (auto* previous = Edit->property(kBoundPointProperty).value<QObject*>()) {
             Edit->removeEventFilter(previous);
+            QObject::disconnect(Edit, &QLineEdit::textEdited, previous, nullptr);
+        }
         Edit->setProperty(kBoundPointProperty, QVariant::fromValue<QObject*>(this));
         Edit->installEventFilter(this);
+        // Only the user's own typing, deleting and pasting: not setText.
+        connect(Edit, &QLineEdit::textEdited, this, [this] { FUserTyped = true; });
         FShownText = Edit->text();
     }
 }
@@ -90,7 +94,8 @@ std::optional<int> TZuIO::RawFromShown(double shown) const {
 }
 
 bool TZuIO::UserEditing() const {
-    if (!FEdit || FEdit->text() == FShownText)
+    // Text typed back to what the box showed is still the user's edit.
+    if (!FEdit || (FEdit->text() == FShownText && !FUserTyped))
         return false;
     // A box keeps being the window's focus while another window or a menu
     // is in front; the user's text is still there when they come back.
@@ -104,6 +109,7 @@ void TZuIO::PutText(const QString& text) {
         FEdit->setText(text);
     FShownText = text;
     FBoxBehind = false;
+    FUserTyped = false;
 }
 
 void TZuIO::Show(int v, bool fromController) {
@@ -202,8 +208,10 @@ void TZuIO::EditExit(QObject*) {
     // came from the controller during the edit: then the text is what the
     // user typed back, a value confirmed against the one the controller
     // holds now, and it is written.
-    if (FEdit->text() == FShownText && !FBoxBehind)
+    if (FEdit->text() == FShownText && !FBoxBehind) {
+        FUserTyped = false; // the edit has ended
         return;
+    }
     const std::optional<double> shown = ParseNumber(FEdit->text());
     const std::optional<int> raw = shown ? RawFromShown(*shown) : std::nullopt;
     if (!raw) {

@@ -113,4 +113,7 @@ private:
     // that the box does not show because the user was typing.
     QString FShownText;
     bool FBoxBehind = false;
+    // The user has typed in the box since the program last filled it, even
+    // if the text is back to what it was.
+    bool FUserTyped = false;
 };

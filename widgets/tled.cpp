@@ -8,13 +8,18 @@
 TLed::TLed(QWidget* Owner) : QWidget(Owner) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     resize(FWidth, FHeight);
-    setAccessibleDescription(QStringLiteral("släckt"));
+    Describe();
+}
+
+void TLed::Describe() {
+    // A screen reader tells the state after the caption: "Fotocell, tänd".
+    const QString state = FOn ? QStringLiteral("tänd") : QStringLiteral("släckt");
+    setAccessibleDescription(FDimmedNote.isEmpty() ? state : state + QStringLiteral(", ") + FDimmedNote);
 }
 
 void TLed::SetOn(bool on) {
     FOn = on;
-    // A screen reader tells the state after the caption: "Fotocell, tänd".
-    setAccessibleDescription(on ? QStringLiteral("tänd") : QStringLiteral("släckt"));
+    Describe();
     if (on)
         LOn();
     else
@@ -60,10 +65,13 @@ QRect TLed::ShapeRect(TShapeType shape, QSize size) {
     return rect;
 }
 
-void TLed::SetDimmed(bool dimmed) {
-    if (dimmed == FDimmed)
+void TLed::SetDimmed(bool dimmed, const QString& note) {
+    const QString shownNote = dimmed ? note : QString();
+    if (dimmed == FDimmed && shownNote == FDimmedNote)
         return;
     FDimmed = dimmed;
+    FDimmedNote = shownNote;
+    Describe();
     update();
 }
 

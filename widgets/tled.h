@@ -51,9 +51,11 @@ public:
     QColor PaintedFillColor() const;
 
     // A dimmed lamp shows a state that is no longer live (the last one read):
-    // its figure is drawn faded. The state and the fill colour stay as they are.
+    // its figure is drawn faded, and a screen reader tells `note` after the
+    // state ("tänd, Senast läst 13:35:27"). The state and the fill colour
+    // stay as they are.
     bool Dimmed() const { return FDimmed; }
-    void SetDimmed(bool dimmed);
+    void SetDimmed(bool dimmed, const QString& note = {});
 
     TShapeType Shape() const { return FShape; }
     void SetShape(TShapeType shape);
@@ -79,6 +81,7 @@ protected:
 
 private:
     void RaiseMouseDown(QMouseEvent* event);
+    void Describe();
 
     TColor FOffColor = clBtnFace;
     TColor FOnColor = clRed;
@@ -88,4 +91,5 @@ private:
     int FWidth = 10;
     int FHeight = 10;
     bool FDimmed = false;
+    QString FDimmedNote;
 };

@@ -55,15 +55,13 @@ void TestFileDialogs::newNameInAnOpenDialog() {
         [&warnings](QMessageBox* box) {
             warnings << box->text();
             box->reject();
+            // The name was refused: the file dialog stays open, and is cancelled.
+            if (auto* files = qobject_cast<QFileDialog*>(box->parentWidget()))
+                files->reject();
         },
         &polls);
-    OnModal<QFileDialog>(
-        [](QFileDialog* shown) {
-            QMetaObject::invokeMethod(shown, "accept");
-            if (shown->isVisible())
-                shown->reject(); // the name was refused
-        },
-        &polls);
+    OnModal<QFileDialog>([](QFileDialog* shown) { QMetaObject::invokeMethod(shown, "accept"); },
+                         &polls);
     const bool chosen = dialog.Execute();
     QCOMPARE(chosen, !mustExist);
     if (chosen)

@@ -95,6 +95,33 @@ void TestMeasuredLink::dialogsKeepTheLinkPolling() {
     DisconnectShown(form);
 }
 
+// Saving over an existing file asks first, in Qt's words, and the link
+// polls on while the question stands; Ja saves.
+void TestMeasuredLink::replaceQuestionKeepsTheLinkPolling() {
+    QTemporaryDir folder;
+    const QString existing = folder.filePath(QStringLiteral("gammal.Log"));
+    WriteFile(existing, "1;2;3;4\r\n");
+    KeepingController controller;
+    TFormMain form;
+    ConnectShown(form, controller, *links, kCom);
+    const qsizetype without = FramesDuring(controller, 300);
+    QTimer::singleShot(0, &form, [&] { form.Form().ButtonSaveTempLoggToFile->click(); });
+    QTRY_VERIFY(qobject_cast<QFileDialog*>(StandingDialog()));
+    auto* files = qobject_cast<QFileDialog*>(StandingDialog());
+    files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(existing);
+    QMetaObject::invokeMethod(files, "accept", Qt::QueuedConnection);
+    QTRY_VERIFY(qobject_cast<QMessageBox*>(StandingDialog()));
+    auto* question = qobject_cast<QMessageBox*>(StandingDialog());
+    QVERIFY2(question->text().contains(QStringLiteral("gammal.Log")), qPrintable(question->text()));
+    QCOMPARE(question->defaultButton(), question->button(QMessageBox::No));
+    QVERIFY(FramesDuring(controller, 300) > without / 2);
+    QCOMPARE(FileBytes(existing), QByteArray("1;2;3;4\r\n"));
+    question->button(QMessageBox::Yes)->click();
+    QTRY_VERIFY(FileBytes(existing).startsWith("!"));
+    QTRY_VERIFY(!StandingDialog());
+    DisconnectShown(form);
+}
+
 // While a command's dialog stands, starting the command again opens no
 // second dialog.
 void TestMeasuredLink::commandIsNotOpenedTwice() {
@@ -151,6 +178,18 @@ void TestMeasuredLink::silentSecondsAreNotRecorded() {
     form.Timer1Timer();
     QCOMPARE(temp->Count(), samples + 1);
     QCOMPARE(termostat->Count(), samples + 1);
+
+    // The replies before a disconnect measure nothing of the next connection.
+    QTest::qWait(300);
+    controller.Silent = true;
+    QTest::qWait(1300); // any reply under way has come by now
+    DisconnectShown(form);
+    QTest::mouseClick(ui.ButtonStart, Qt::LeftButton);
+    QVERIFY(ui.LedConnected->GetOn());
+    form.Timer1->stop();
+    QTest::qWait(300);
+    form.Timer1Timer();
+    QCOMPARE(temp->Count(), samples + 1);
     DisconnectShown(form);
 }
 
@@ -240,13 +279,15 @@ void TestMeasuredLink::staleValuesLookSo() {
     QCOMPARE(box->text(), shown);
     QVERIFY(lamp->Dimmed());
     QVERIFY(tip.match(lamp->toolTip()).hasMatch());
-    QCOMPARE(lamp->accessibleDescription(), lamp->toolTip());
+    QCOMPARE(lamp->accessibleDescription(), QStringLiteral("tänd, ") + lamp->toolTip());
     QVERIFY(lamp->GetOn()); // the state itself stays
 
     if (cause == QLatin1String("line pulled")) {
         QTRY_COMPARE(errorsShown.size(), 1);
         return;
     }
+    // The photo cell goes out meanwhile: the lamp tells its new state.
+    controller.registers['C'] = 0;
     if (cause == QLatin1String("switched off"))
         QTest::mouseClick(form.Form().ButtonStart, Qt::LeftButton);
     else
@@ -255,6 +296,8 @@ void TestMeasuredLink::staleValuesLookSo() {
     QCOMPARE(box->palette().color(QPalette::Text), text);
     QVERIFY(!lamp->Dimmed());
     QCOMPARE(lamp->toolTip(), hint);
+    QTRY_VERIFY(!lamp->GetOn());
+    QCOMPARE(lamp->accessibleDescription(), QStringLiteral("släckt"));
     QCOMPARE(box->accessibleDescription(), QString());
     DisconnectShown(form);
 }

@@ -14,6 +14,7 @@ private slots:
     void cleanup();
     void dialogsKeepTheLinkPolling_data();
     void dialogsKeepTheLinkPolling();
+    void replaceQuestionKeepsTheLinkPolling();
     void commandIsNotOpenedTwice();
     void silentSecondsAreNotRecorded();
     void typedBackValueIsWritten();

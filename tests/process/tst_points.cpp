@@ -556,6 +556,9 @@ void TestPoints::replyWhileTypingLeavesTheText() {
     f.point->UpdateWithNoEvent(8);
     Play(f.edit, QStringLiteral("{BS}"));
     QCOMPARE(f.edit->text(), QStringLiteral("40"));
+    // A reply while the text is typed back is no reason to take it away.
+    f.point->UpdateWithNoEvent(7);
+    QCOMPARE(f.edit->text(), QStringLiteral("40"));
     f.other->setFocus(Qt::TabFocusReason);
     QTRY_VERIFY(f.other->hasFocus());
     QCOMPARE(f.edit->text(), QStringLiteral("40"));
