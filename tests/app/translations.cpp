@@ -181,13 +181,13 @@ void TestTranslations::noEnglishShown() {
         OnModal<QFileDialog>(
             [&](QFileDialog* shown) {
                 OnModal<QMessageBox>(
-                    [&](QMessageBox* warning) {
+                    [&, shown](QMessageBox* warning) {
                         texts << warning->text();
                         takeDialog(warning);
+                        QMetaObject::invokeMethod(shown, "reject", Qt::QueuedConnection);
                     },
                     &polls);
                 static_cast<QDialog*>(shown)->accept(); // the name does not exist: a warning
-                shown->reject();
             },
             &polls);
         dialog.Execute(nullptr);
