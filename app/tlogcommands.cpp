@@ -105,7 +105,7 @@ void TLogCommands::Erase() {
         EraseNow();
         return;
     }
-    if (FQuestion) {
+    if (FQuestion && FQuestion->isVisible()) {
         FQuestion->raise();
         return;
     }

@@ -49,7 +49,7 @@ QList<TZuIO*> TParameterCommands::Points() const {
 }
 
 void TParameterCommands::Load() {
-    if (FReview) {
+    if (FReview && FReview->isVisible()) {
         FReview->raise();
         FReview->activateWindow();
         return;
