@@ -49,6 +49,11 @@ QMessageBox* OpenBox(QMessageBox* box, std::function<void(bool yes)> answered) {
 } // namespace
 
 void OpenWithoutLoop(QDialog* dialog) {
+    // A dialog closed while it was already closing (a reject inside its own
+    // close, as a handler running in a wait can do) is only hidden, and
+    // WA_DeleteOnClose alone would leave it behind: it goes once finished.
+    if (dialog->testAttribute(Qt::WA_DeleteOnClose))
+        QObject::connect(dialog, &QDialog::finished, dialog, &QObject::deleteLater);
     if (dialog->parentWidget()) {
         dialog->open();
         return;

@@ -46,7 +46,7 @@ public:
 
 // Shows a dialog without an event loop of its own: window-modal over its
 // parent through open(), application-modal when it has none. It finishes
-// through its signals.
+// through its signals; one made with WA_DeleteOnClose is deleted once finished.
 void OpenWithoutLoop(QDialog* dialog);
 
 // A message text as a box draws it: the program breaks its lines with LF CR,

@@ -122,6 +122,43 @@ void TestMeasuredLink::replaceQuestionKeepsTheLinkPolling() {
     DisconnectShown(form);
 }
 
+// A dialog closed is gone, whichever way it was closed and from wherever:
+// a technician opens hundreds in a day.
+void TestMeasuredLink::closedDialogsAreGone() {
+    QTemporaryDir folder;
+    KeepingController controller;
+    TFormMain form;
+    ConnectShown(form, controller, *links, kCom);
+    const auto objects = [&form] {
+        return form.findChildren<QObject*>().size() + QApplication::topLevelWidgets().size();
+    };
+    // The About box is made once and kept.
+    OpenDialogOfKind(form, TDialogKind::About, folder.path());
+    QTRY_VERIFY(StandingDialog());
+    StandingDialog()->reject();
+    QTest::qWait(100);
+    const qsizetype before = objects();
+    for (int round = 0; round < 3; ++round) {
+        for (const TDialogKind kind : {TDialogKind::File, TDialogKind::MessageBox,
+                                       TDialogKind::About, TDialogKind::Print}) {
+            // Opened and closed from a handler, as a click is handled, or directly.
+            if (round == 1)
+                QTimer::singleShot(0, &form, [&] { OpenDialogOfKind(form, kind, folder.path()); });
+            else
+                OpenDialogOfKind(form, kind, folder.path());
+            QTRY_VERIFY(StandingDialog());
+            QPointer<QDialog> dialog = StandingDialog();
+            if (round == 2)
+                QTimer::singleShot(0, dialog, [dialog] { dialog->reject(); });
+            else
+                dialog->reject();
+            QTRY_VERIFY(!StandingDialog());
+        }
+    }
+    QTRY_COMPARE(objects(), before);
+    DisconnectShown(form);
+}
+
 // While a command's dialog stands, starting the command again opens no
 // second dialog.
 void TestMeasuredLink::commandIsNotOpenedTwice() {

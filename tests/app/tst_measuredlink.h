@@ -15,6 +15,7 @@ private slots:
     void dialogsKeepTheLinkPolling_data();
     void dialogsKeepTheLinkPolling();
     void replaceQuestionKeepsTheLinkPolling();
+    void closedDialogsAreGone();
     void commandIsNotOpenedTwice();
     void silentSecondsAreNotRecorded();
     void typedBackValueIsWritten();
