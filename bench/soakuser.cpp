@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
 
 #include <utility>
 
@@ -179,8 +180,17 @@ void TScriptedUser::CloseDialog() {
         if (replies == 0 && FDialogClock.elapsed() >= kNoReplyCountsFromMs)
             ++FDialogs.WithoutReply;
     }
-    FDialog->reject();
-    FDialog = nullptr;
+    // The conductor closes a dialog from the soak's own code between its
+    // event loops (loop level 0), where Qt keeps the deferred deletion of a
+    // dialog closed inside an event handler until a loop at level 0 runs,
+    // which never happens in the soak (the program itself runs everything
+    // inside exec()). Such a dialog is deleted here, as the program's loop
+    // would delete it.
+    const bool goes = FDialog->testAttribute(Qt::WA_DeleteOnClose);
+    QPointer<QDialog> dialog = std::exchange(FDialog, nullptr);
+    dialog->reject();
+    if (goes && dialog && QThread::currentThread()->loopLevel() == 0)
+        delete dialog.data();
 }
 
 QString TScriptedUser::ValueText(TZuIO& point) {
