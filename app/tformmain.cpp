@@ -195,7 +195,7 @@ void TFormMain::SetUpLogs() {
                   FUi->MemoTemp,
                   QString::fromLatin1(kTempLoggFilter),
                   QStringLiteral("Log"),
-                  &ReadTempLoggLine,
+                  &kTempLogLayout,
                   [&logs] { logs.SampleTemperature(); },
                   [&logs] { logs.EraseTemperature(); }};
     TLogPage state{FUi->Chart2,
@@ -204,7 +204,7 @@ void TFormMain::SetUpLogs() {
                    FUi->MemoState,
                    QString::fromLatin1(kStateLoggFilter),
                    QStringLiteral("Seq"),
-                   &ReadStateLoggLine,
+                   &kStateLogLayout,
                    [&logs] { logs.SampleSequence(); },
                    [&logs] { logs.EraseSequence(); }};
     FTempLog =

@@ -3,6 +3,7 @@
 #include "csvfile.h"
 #include "freetext.h"
 #include "logfile.h"
+#include "logfilereader.h"
 #include "sampletimes.h"
 #include "tchart.h"
 #include "tchartmenu.h"
@@ -10,11 +11,13 @@
 #include "tfiledialogs.h"
 #include "tglodrikapplication.h"
 #include "tmessagebox.h"
+#include "tprogressjob.h"
 
 #include <QLocale>
 #include <QPlainTextEdit>
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -48,7 +51,11 @@ QStringList TLogCommands::HeadLines() const {
 }
 
 void TLogCommands::WriteJournal() {
-    FJournal.Write(HeadLines(), LogDataRows(FPage.Series, QLocale()));
+    const QLocale locale;
+    FJournal.Write(HeadLines(), LogRowCount(FPage.Series),
+                   [this, &locale](qsizetype row, QByteArray& out) {
+                       AppendLogRow(out, FPage.Series, row, locale);
+                   });
     FMemoChanged = false;
     FJournalFailed = false;
 }
@@ -63,6 +70,8 @@ void TLogCommands::ShowJournalError(const std::exception& error) {
 }
 
 void TLogCommands::Sample() {
+    if (FReading)
+        return; // the log is being replaced by a file's
     FPage.TakeSample();
     FUnsaved = true;
     try {
@@ -131,56 +140,94 @@ void TLogCommands::SaveAs(const QString& filter,
     });
 }
 
+void TLogCommands::WriteFile(const QString& path, const QString& label, const QByteArray& head,
+                             const TRowFileWriter::TRowText& rowText,
+                             std::function<void(qsizetype)> saved) {
+    const qsizetype rows = LogRowCount(FPage.Series);
+    // Samples taken meanwhile are appended behind the rows being written.
+    auto writer = std::make_shared<TRowFileWriter>(path, head, rows, rowText);
+    constexpr qsizetype kRowsPerStep = 4096;
+    FJob = TProgressJob::Run(
+        this, FWindow, label, rows > LargeLogRows,
+        {[writer] { return writer->Step(kRowsPerStep); },
+         [writer] { return writer->Rows() ? double(writer->Written()) / writer->Rows() : 1.0; },
+         [saved = std::move(saved), rows] { saved(rows); }, nullptr, nullptr});
+}
+
 void TLogCommands::Save() {
     SaveAs(FPage.Filter, [this](const QString& path) {
-        const QStringList head = HeadLines();
+        const QByteArray headText = LogFileText(HeadLines());
+        const bool memoChanged = std::exchange(FMemoChanged, false);
         // The new file replaces an existing one only once it is complete.
-        SaveLogFile(path, LogFileLines(head, {}, FPage.Series, QLocale()));
-        FJournal.Remove();
-        FUnsaved = false;
-        FMemoChanged = false;
-        const QFileInfo file(path);
-        FSaved = TSavedFile{path, file.size(), file.lastModified(), LogFileText(head).size()};
+        WriteFile(
+            path, QStringLiteral("Sparar ") + path, headText,
+            [this, locale = QLocale()](qsizetype row, QByteArray& out) {
+                AppendLogRow(out, FPage.Series, row, locale);
+            },
+            [this, path, headSize = headText.size(), memoChanged](qsizetype rows) {
+                if (LogRowCount(FPage.Series) != rows || !SameLength(FPage.Series)) {
+                    // Samples came while it was written: the log is not
+                    // all in the file, and its journal stays.
+                    FMemoChanged = FMemoChanged || memoChanged;
+                    return;
+                }
+                FJournal.Remove();
+                FUnsaved = false;
+                const QFileInfo file(path);
+                FSaved = TSavedFile{path, file.size(), file.lastModified(), headSize};
+            });
     });
 }
 
-void TLogCommands::Load(const QStringList& lines) {
+void TLogCommands::TakeOver(TLogFileReader& reader) {
     FPage.EraseLog();
     FJournal.Remove();
     FSaved.reset();
     FUnsaved = false;
+    for (qsizetype k = 0; k < FPage.Series.size(); ++k)
+        FPage.Series[k]->TakeValues(std::move(reader.Values()[size_t(k)]));
     FPage.Memo->clear();
-    QStringList memoLines;
-    const auto addMemoLine = [&memoLines](const QString& line) { memoLines << line; };
-    const auto showMemo = [&] {
-        if (!memoLines.isEmpty())
-            SetFreeTextLines(*FPage.Memo, memoLines);
+    if (!reader.MemoLines().isEmpty())
+        SetFreeTextLines(*FPage.Memo, reader.MemoLines());
+}
+
+void TLogCommands::ReadFile(const QString& path) {
+    auto reader = std::make_shared<TLogFileReader>(path, *FPage.Layout, QLocale());
+    constexpr qint64 kBytesPerStep = 256 * 1024;
+    // What was read before a bad line stays, as a whole read leaves it.
+    const auto takeOver = [this, reader] {
+        FReading = false;
+        TakeOver(*reader);
     };
-    const QLocale locale;
-    try {
-        for (const QString& line : lines)
-            FPage.ReadLine(line, FPage.Series, addMemoLine, locale);
-    } catch (...) {
-        showMemo(); // what was read before the bad row stays
-        throw;
-    }
-    showMemo();
+    FReading = true;
+    FJob = TProgressJob::Run(
+        this, FWindow, QString::fromUtf8("Läser ") + path, reader->Size() > LargeFileBytes,
+        {[reader] {
+             reader->Step(kBytesPerStep);
+             return reader->AtEnd();
+         },
+         [reader] { return reader->Size() ? double(reader->BytesRead()) / reader->Size() : 1.0; },
+         takeOver, takeOver, [this] { FReading = false; }});
 }
 
 void TLogCommands::Read() {
     TGlodrikApplication::Guarded([&] {
         TFilterScope scope(FOpenDialog, FPage.Filter, true, TFilterScope::TExtension::Own);
         FOpenDialog.Open(FWindow, IfAlive(this, [this](const QString& path) {
-                             // Only a file that could be read replaces the log.
-                             TGlodrikApplication::Guarded(
-                                 [&] { Load(ReadLogFileLines(path)); });
+                             // Only a file that could be opened replaces the log.
+                             TGlodrikApplication::Guarded([&] { ReadFile(path); });
                          }));
     });
 }
 
 void TLogCommands::ExportCsv() {
     SaveAs(QString::fromLatin1(kCsvFilter), [this](const QString& path) {
-        SaveWholeFile(path, LogCsvText(FPage.Series, *FPage.Times, QLocale()));
+        const QLocale locale;
+        WriteFile(path, QStringLiteral("Exporterar ") + path, LogCsvHead(FPage.Series, locale),
+                  [this, locale](qsizetype row, QByteArray& out) {
+                      AppendLogCsvRow(out, FPage.Series, *FPage.Times, row, locale);
+                  },
+                  [](qsizetype) {});
     });
 }
 
@@ -189,14 +236,36 @@ void TLogCommands::SaveChartImage() {
            [this](const QString& path) { FPage.Chart->SaveImage(path); });
 }
 
-void TLogCommands::Restore(const QString& journalPath) {
+void TLogCommands::Restore(const TLeftJournal& left) {
     TGlodrikApplication::Guarded([&] {
-        Load(ReadLogFileLines(journalPath));
+        TLogFileReader reader(left.Path, *FPage.Layout, QLocale());
+        reader.SkipUnendedLastLine = true;
+        QString damage;
+        try {
+            reader.ReadAll();
+        } catch (const std::exception& error) {
+            damage = QString::fromUtf8(error.what());
+        }
+        TakeOver(reader);
         // Taken live and never saved: still unsaved, and journaled as ours
         // before the left journal goes.
         FUnsaved = true;
         WriteJournal();
-        QFile::remove(journalPath);
+        if (damage.isEmpty()) {
+            QFile::remove(left.Path);
+            return;
+        }
+        // Kept, so that nothing of it is lost, but as a log file: it is not
+        // offered again at every start.
+        const QString kept = KeepLeftJournal(left);
+        TMessageBox::ShowAndWait(
+            TMessageBox::TKind::Warning,
+            QString::fromUtf8("Loggen kunde återställas bara fram till rad %1 (%2 värden): %3. "
+                              "Journalen finns kvar i filen %4")
+                .arg(reader.Lines())
+                .arg(reader.Rows())
+                .arg(ErrorBoxText(damage).chopped(1), kept),
+            FWindow);
     });
 }
 
@@ -215,7 +284,7 @@ void OfferLeftJournals(const QList<TLogCommands*>& logs, QWidget* window) {
                     .arg(left.Rows);
             if (TMessageBox::AskAndWait(TMessageBox::TKind::Warning, question, window,
                                         TMessageBox::TDefault::Yes)) {
-                (*log)->Restore(left.Path);
+                (*log)->Restore(left);
             } else {
                 TGlodrikApplication::Guarded([&] {
                     TMessageBox::ShowAndWait(TMessageBox::TKind::Information,

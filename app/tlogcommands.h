@@ -1,6 +1,8 @@
 #pragma once
 
+#include "rowfilewriter.h"
 #include "tlogjournal.h"
+#include "tprogressjob.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -20,23 +22,22 @@ class TChart;
 class TChartMenu;
 class TChartReadout;
 class TChartSeries;
+class TLogFileReader;
 class TFileDialog;
+struct LogLayout;
 class TProcessImage;
 class TSampleTimes;
 
 // What one log page holds: its chart and series, the times of its live
 // samples, its free-text field, its file kind, and how it samples and erases.
 struct TLogPage {
-    using TRowReader = void (*)(const QString& line, const QList<TChartSeries*>& series,
-                                const std::function<void(const QString&)>& addMemoLine,
-                                const QLocale& locale);
     TChart* Chart;
     QList<TChartSeries*> Series;
     TSampleTimes* Times;
     QPlainTextEdit* Memo;
     QString Filter;    // of the log files, "TemperaturLogg(*.Log)|*.Log"
     QString Extension; // "Log", "Seq"
-    TRowReader ReadLine;
+    const LogLayout* Layout; // of its rows
     std::function<void()> TakeSample; // one value of every series, timed
     std::function<void()> EraseLog;   // every series and time cleared, zoom dropped
 };
@@ -66,7 +67,10 @@ public:
     void SaveChartImage();
     // The log replaced by a left journal's, as if read from a file; it
     // stays unsaved and is journaled again as this program's.
-    void Restore(const QString& journalPath);
+    // A journal damaged part way (a bad row) gives what stands before the
+    // bad row; it is then kept as a log file, as "Nej" keeps one, and the
+    // user told so.
+    void Restore(const TLeftJournal& left);
 
     bool Unsaved() const { return FUnsaved; }
     const TLogJournal& Journal() const { return FJournal; }
@@ -75,6 +79,13 @@ public:
     TChartReadout& Readout() const { return *FReadout; }
     TChartMenu& ChartMenu() const { return *FMenu; }
 
+    // A log of more than a day (rows, or bytes of a file read) is read and
+    // saved in steps under a progress dialog.
+    static inline qsizetype LargeLogRows = 86400;
+    static inline qint64 LargeFileBytes = 86400LL * 16;
+    // The read or save under way, if any.
+    TProgressJob* Job() const { return FJob; }
+
     // The date a header carries.
     std::function<QDateTime()> Now = [] { return QDateTime::currentDateTime(); };
 
@@ -82,7 +93,15 @@ private:
     // Asks for a file of the filter's kind and hands its path to `write`.
     void SaveAs(const QString& filter, const std::function<void(const QString& path)>& write);
     void EraseNow();
-    void Load(const QStringList& lines);
+    // Reads the file in steps into the log: all of it, or on a bad line
+    // what stood before it; given up, the log stays as it was.
+    void ReadFile(const QString& path);
+    // The log becomes what the reader read.
+    void TakeOver(TLogFileReader& reader);
+    // Writes the head and the rows to `path` in steps; `saved` follows once
+    // the file is in place.
+    void WriteFile(const QString& path, const QString& label, const QByteArray& head,
+                   const TRowFileWriter::TRowText& rowText, std::function<void(qsizetype)> saved);
     QStringList HeadLines() const;
     void WriteJournal();
     bool AdoptSavedFile();
@@ -97,6 +116,8 @@ private:
     TChartReadout* FReadout; // the chart's child
     TChartMenu* FMenu;       // the chart's child
     QPointer<QMessageBox> FQuestion; // "Radera" asking, or none
+    QPointer<TProgressJob> FJob;     // reading or saving in steps
+    bool FReading = false;           // the job reads: no samples meanwhile
     bool FUnsaved = false;
     bool FMemoChanged = false;
     bool FJournalFailed = false; // shown once until the journal is written again

@@ -1,10 +1,13 @@
 #include "tchart.h"
 
+#include "safefile.h"
 #include "toutlinegraph.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QMouseEvent>
+#include <QPdfWriter>
 #include <QPicture>
 #include <QPrinter>
 
@@ -67,6 +70,11 @@ void TChartSeries::AddY(double y) {
 
 void TChartSeries::Clear() {
     FData.Clear();
+    FChart.RequestRedraw();
+}
+
+void TChartSeries::TakeValues(TSeriesData&& values) {
+    FData = std::move(values);
     FChart.RequestRedraw();
 }
 
@@ -270,14 +278,45 @@ void TChart::FitValueAxes() {
 }
 
 void TChart::SaveImage(const QString& path) {
+    const bool pdf = path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive);
+    // Made whole in memory first, then written as any file is: a full disk
+    // leaves neither an empty nor a cut-off image in place of an earlier one.
+    SaveWholeFile(path, pdf ? PdfBytes() : PngBytes());
+}
+
+QByteArray TChart::PngBytes() {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!Bitmap().save(&buffer, "PNG"))
+        throw std::runtime_error("the chart cannot be made a PNG image");
+    return bytes;
+}
+
+QByteArray TChart::PdfBytes() {
     BeforeRedraw();
     const int width = std::max(1, this->width());
     const int height = std::max(1, this->height());
-    const bool saved = path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)
-                           ? savePdf(path, width, height)
-                           : savePng(path, width, height);
-    if (!saved)
-        throw std::runtime_error(QStringLiteral("Cannot create file %1").arg(path).toStdString());
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        // One page the chart's size, a point to a pixel, drawn as vectors.
+        QPdfWriter writer(&buffer);
+        writer.setResolution(72);
+        writer.setPageLayout(QPageLayout(
+            QPageSize(QSizeF(width, height), QPageSize::Point, QString(), QPageSize::ExactMatch),
+            QPageLayout::Portrait, QMarginsF(), QPageLayout::Point, QMarginsF()));
+        writer.setCreator(QStringLiteral("Glodrik"));
+        writer.setTitle(Title());
+        QCPPainter painter;
+        if (!painter.begin(&writer))
+            throw std::runtime_error("the chart cannot be made a PDF document");
+        painter.setMode(QCPPainter::pmVectorized);
+        toPainter(&painter, width, height);
+        painter.end();
+    }
+    return bytes;
 }
 
 void TChart::RequestRedraw() {

@@ -27,6 +27,9 @@ public:
     void AddY(double y);
     // Removes every point; the next AddY gets x = 0.
     void Clear();
+    // The points become these values, taken over as they are (a file read
+    // into values of its own, without a copy).
+    void TakeValues(TSeriesData&& values);
     int Count() const;
     // The y of the point at a 0-based index; the index must be below Count().
     double YValue(int index) const;
@@ -100,6 +103,10 @@ public:
     // ".pdf", else a PNG image. Throws std::runtime_error "Cannot create
     // file <path>" when it cannot be written.
     void SaveImage(const QString& path);
+    // The chart at its size on screen as the bytes of a PNG image, or of a
+    // one-page PDF document drawn as vectors.
+    QByteArray PngBytes();
+    QByteArray PdfBytes();
 
     // The chart as on screen, on one page: the width 70 % of the page
     // (15 % margins left and right), the on-screen aspect ratio, centred

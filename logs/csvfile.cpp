@@ -20,30 +20,46 @@ QString CsvField(const QString& text, QChar separator) {
     return u'"' + quoted + u'"';
 }
 
-QByteArray LogCsvText(const QList<TChartSeries*>& series, const TSampleTimes& times,
-                      const QLocale& locale) {
+namespace {
+
+// Numbers in the log files' format, with a decimal point where the locale's
+// separator is not a comma.
+QLocale NumberLocale(const QLocale& locale) {
+    return CsvSeparator(locale) == u';' ? locale : QLocale::c();
+}
+
+} // namespace
+
+QByteArray LogCsvHead(const QList<TChartSeries*>& series, const QLocale& locale) {
     const QChar separator = CsvSeparator(locale);
-    // Numbers in the log files' format, with a decimal point where the
-    // locale's separator is not a comma.
-    const QLocale numbers = separator == u';' ? locale : QLocale::c();
-    QString text;
-    const auto endRow = [&text] { text += QStringLiteral("\r\n"); };
     QStringList header{QStringLiteral("Tid"), QStringLiteral("Sekund")};
     for (const TChartSeries* one : series)
         header << CsvField(one->Title(), separator);
-    text += header.join(separator);
-    endRow();
-    const int rows = LogRowCount(series);
-    for (int i = 0; i < rows; ++i) {
-        if (const std::optional<QDateTime> when = times.At(i))
-            text += when->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return QByteArray("\xEF\xBB\xBF") + header.join(separator).toUtf8() + "\r\n";
+}
+
+void AppendLogCsvRow(QByteArray& out, const QList<TChartSeries*>& series,
+                     const TSampleTimes& times, qsizetype index, const QLocale& locale) {
+    const QChar separator = CsvSeparator(locale);
+    const QLocale numbers = NumberLocale(locale);
+    QString text;
+    if (const std::optional<QDateTime> when = times.At(index))
+        text += when->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    text += separator;
+    text += QString::number(index);
+    for (const TChartSeries* one : series) {
         text += separator;
-        text += QString::number(i);
-        for (const TChartSeries* one : series) {
-            text += separator;
-            text += CsvField(FormatNumber(one->YValue(i), numbers), separator);
-        }
-        endRow();
+        text += CsvField(FormatNumber(one->YValue(int(index)), numbers), separator);
     }
-    return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    text += QStringLiteral("\r\n");
+    out += text.toUtf8();
+}
+
+QByteArray LogCsvText(const QList<TChartSeries*>& series, const TSampleTimes& times,
+                      const QLocale& locale) {
+    QByteArray text = LogCsvHead(series, locale);
+    const int rows = LogRowCount(series);
+    for (int i = 0; i < rows; ++i)
+        AppendLogCsvRow(text, series, times, i, locale);
+    return text;
 }

@@ -21,6 +21,12 @@ class TSampleTimes;
 QByteArray LogCsvText(const QList<TChartSeries*>& series, const TSampleTimes& times,
                       const QLocale& locale);
 
+// The same in parts, for a file written a number of rows at a time: the
+// byte-order mark and the header row, and one row with its line end.
+QByteArray LogCsvHead(const QList<TChartSeries*>& series, const QLocale& locale);
+void AppendLogCsvRow(QByteArray& out, const QList<TChartSeries*>& series,
+                     const TSampleTimes& times, qsizetype index, const QLocale& locale);
+
 // The field separator for the locale: ";" where decimals take a comma, else ",".
 QChar CsvSeparator(const QLocale& locale);
 

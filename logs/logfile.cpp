@@ -3,11 +3,11 @@
 #include "ansitext.h"
 #include "numbertext.h"
 #include "parameterkeys.h"
+#include "safefile.h"
 #include "tchart.h"
 #include "tprocessimage.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <stdexcept>
@@ -62,10 +62,17 @@ QString SnapshotValue(const TZuIO& point, ParameterForm form, const QLocale& loc
     return QString::number(point.Value());
 }
 
-double FieldValue(const QString& field, const QLocale& locale) {
+// A bad field is quoted, but not beyond this many characters.
+constexpr qsizetype kMaxQuoted = 60;
+
+double FieldValue(QStringView field, const QLocale& locale) {
     const std::optional<double> value = ParseNumber(field, locale);
-    if (!value)
-        Fail(QStringLiteral("'%1' is not a valid floating point value").arg(field));
+    if (!value) {
+        const QString quoted = field.size() <= kMaxQuoted
+                                   ? field.toString()
+                                   : field.first(kMaxQuoted - 1).toString() + QChar(0x2026);
+        Fail(QStringLiteral("'%1' is not a valid floating point value").arg(quoted));
+    }
     return *value;
 }
 
@@ -103,6 +110,12 @@ QString LogDataRow(const QList<TChartSeries*>& series, int index, const QLocale&
     return values.join(u';');
 }
 
+void AppendLogRow(QByteArray& out, const QList<TChartSeries*>& series, qsizetype index,
+                  const QLocale& locale) {
+    out += ToAnsiLine(LogDataRow(series, int(index), locale));
+    out += "\r\n";
+}
+
 int LogRowCount(const QList<TChartSeries*>& series) {
     if (series.isEmpty())
         return 0;
@@ -132,7 +145,7 @@ QStringList LogFileLines(const QStringList& headerLines, const QStringList& memo
 QByteArray LogFileText(const QStringList& lines) {
     QByteArray text;
     for (const QString& line : lines) {
-        text += ToAnsi(line);
+        text += ToAnsiLine(line);
         text += "\r\n";
     }
     return text;
@@ -140,19 +153,6 @@ QByteArray LogFileText(const QStringList& lines) {
 
 void SaveLogFile(const QString& path, const QStringList& lines) {
     SaveWholeFile(path, LogFileText(lines));
-}
-
-void SaveWholeFile(const QString& path, const QByteArray& text) {
-    const QString failure = QStringLiteral("Cannot create file %1").arg(path);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        Fail(failure);
-    if (file.write(text) != text.size()) {
-        file.cancelWriting();
-        Fail(failure);
-    }
-    if (!file.commit())
-        Fail(failure);
 }
 
 QStringList SplitLogLines(QByteArrayView bytes) {
@@ -196,23 +196,39 @@ QStringList SplitLogFields(QStringView line) {
     return fields;
 }
 
+void InterpretLogLine(QStringView Line, const LogLayout& layout, const TAppendValue& append,
+                      const TAddMemoLine& addMemoLine, const QLocale& locale) {
+    if (Line.startsWith(u'!'))
+        return;
+    if (Line.startsWith(u'#')) {
+        addMemoLine(Line.sliced(1).toString());
+        return;
+    }
+    // The fields as SplitLogFields finds them, converted and appended one by
+    // one as they come.
+    const qsizetype seriesCount = layout.SeriesCount();
+    qsizetype k = 0;
+    qsizetype start = 0;
+    while (start < Line.size() && k < kMaxFields) {
+        qsizetype end = Line.indexOf(u';', start);
+        if (end < 0)
+            end = Line.size();
+        if (k < seriesCount)
+            append(k, FieldValue(Line.sliced(start, end - start), locale));
+        ++k;
+        start = end + 1;
+    }
+    if (k < seriesCount && layout.LastZeroWhenMissing)
+        append(seriesCount - 1, 0.0);
+}
+
 void ReadLogLine(const QString& Line, const LogLayout& layout, const QList<TChartSeries*>& series,
                  const TAddMemoLine& addMemoLine, const QLocale& locale) {
     if (series.size() != layout.SeriesCount())
         throw std::logic_error("ReadLogLine: the series do not match the layout");
-    if (Line.startsWith(u'!'))
-        return;
-    if (Line.startsWith(u'#')) {
-        addMemoLine(Line.sliced(1));
-        return;
-    }
-    const QStringList fields = SplitLogFields(Line);
-    for (qsizetype k = 0; k < series.size(); ++k) {
-        if (k < fields.size())
-            series[k]->AddY(FieldValue(fields[k], locale));
-        else if (layout.LastZeroWhenMissing && k == series.size() - 1)
-            series[k]->AddY(0.0);
-    }
+    InterpretLogLine(
+        Line, layout, [&series](qsizetype k, double value) { series[k]->AddY(value); },
+        addMemoLine, locale);
 }
 
 void ReadTempLoggLine(const QString& Line, const QList<TChartSeries*>& series,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "safefile.h"
+
 #include <QByteArrayView>
 #include <QDateTime>
 #include <QList>
@@ -49,6 +51,10 @@ QStringList LoggHeaderLines(const TProcessImage& image, const QString& Prefix, c
 // One data row: the values at `index` of the series, in order, joined by ";".
 QString LogDataRow(const QList<TChartSeries*>& series, int index, const QLocale& locale);
 
+// One data row as a file holds it: its bytes and the line end, appended to `out`.
+void AppendLogRow(QByteArray& out, const QList<TChartSeries*>& series, qsizetype index,
+                  const QLocale& locale);
+
 // The number of rows a file of these series holds: the length of the
 // shortest series.
 int LogRowCount(const QList<TChartSeries*>& series);
@@ -64,7 +70,7 @@ QStringList LogFileLines(const QStringList& headerLines, const QStringList& memo
                          const QList<TChartSeries*>& series, const QLocale& locale);
 
 // The bytes of a log file of these lines: Windows-1252, each line followed
-// by CR LF.
+// by CR LF. A control character within a line is written as '?'.
 QByteArray LogFileText(const QStringList& lines);
 
 // Writes the lines in Windows-1252, each followed by CR LF. The text goes to
@@ -74,8 +80,6 @@ QByteArray LogFileText(const QStringList& lines);
 // <path>" when the file cannot be created, written or put in place.
 void SaveLogFile(const QString& path, const QStringList& lines);
 
-// Writes the bytes the same way: complete or not at all, with the same error.
-void SaveWholeFile(const QString& path, const QByteArray& text);
 
 // --- Reading ---
 
@@ -95,13 +99,22 @@ QStringList SplitLogFields(QStringView line);
 
 using TAddMemoLine = std::function<void(const QString& line)>;
 
+// The value of a field, for the series at index k of the layout.
+using TAppendValue = std::function<void(qsizetype k, double value)>;
+
+// Interprets one line of a file of the layout's log, as ReadLogLine does,
+// handing each value to `append` instead of a series.
+void InterpretLogLine(QStringView Line, const LogLayout& layout, const TAppendValue& append,
+                      const TAddMemoLine& addMemoLine, const QLocale& locale);
+
 // Interprets one line of a file of the layout's log: a "!" line is skipped;
 // a "#" line hands the rest of the line to addMemoLine; any other line's
 // fields are converted with the locale's number format and appended, field
 // by field, to the series in order (the series must be the layout's, in its
 // order). Fields beyond the series are ignored. A field that is not a number
-// throws std::runtime_error "'<field>' is not a valid floating point value";
-// the values appended before it stay.
+// throws std::runtime_error "'<field>' is not a valid floating point value"
+// (a field of more than 60 characters quoted by its first 59 and "…"); the
+// values appended before it stay.
 void ReadLogLine(const QString& Line, const LogLayout& layout, const QList<TChartSeries*>& series,
                  const TAddMemoLine& addMemoLine, const QLocale& locale);
 

@@ -1,12 +1,12 @@
 #include "tlogjournal.h"
 
 #include "logfile.h"
+#include "logfilereader.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <atomic>
@@ -84,32 +84,40 @@ TLogJournal::~TLogJournal() {
 }
 
 void TLogJournal::Write(const QStringList& head, const QStringList& rows) {
+    Write(head, rows.size(), [&rows](qsizetype row, QByteArray& out) {
+        out += LogFileText({rows[row]});
+    });
+}
+
+void TLogJournal::Write(const QStringList& head, qsizetype rows,
+                        const TRowFileWriter::TRowText& rowText) {
     const QByteArray headText = LogFileText(head);
-    Replace(headText + LogFileText(rows), headText.size());
+    Replace([&](const QString& path) { TRowFileWriter(path, headText, rows, rowText).WriteAll(); },
+            headText.size());
 }
 
 void TLogJournal::ReplaceHead(const QStringList& head) {
     if (!FFile.isOpen())
         throw std::logic_error("ReplaceHead: no journal");
-    QFile old(FFile.fileName());
-    if (!old.open(QIODevice::ReadOnly) || !old.seek(FHeadSize))
-        Fail(QStringLiteral("Cannot open file %1").arg(old.fileName()));
-    const QByteArray rows = old.readAll();
+    const QString journal = FFile.fileName();
     const QByteArray headText = LogFileText(head);
-    Replace(headText + rows, headText.size());
+    // The rows as they are on disk, copied behind the new head.
+    Replace([&](const QString& path) { SaveWholeFile(path, headText, journal, FHeadSize); },
+            headText.size());
 }
 
 void TLogJournal::Adopt(const QString& logFile, qint64 headSize) {
-    QFile file(logFile);
-    if (!file.open(QIODevice::ReadOnly))
-        Fail(QStringLiteral("Cannot open file %1").arg(logFile));
-    Replace(file.readAll(), headSize);
+    Replace([&](const QString& path) { SaveWholeFile(path, QByteArray(), logFile, 0); },
+            headSize);
 }
 
-void TLogJournal::Replace(const QByteArray& text, qint64 headSize) {
+void TLogJournal::Replace(const std::function<void(const QString& path)>& save,
+                          qint64 headSize) {
     const QString path = FOwner.JournalPath(FExtension);
+    // The journal open now stays open, and so removable, until its
+    // successor is complete in its place.
+    save(path);
     FFile.close();
-    SaveWholeFile(path, text);
     FHeadSize = headSize;
     FFile.setFileName(path);
     if (!FFile.open(QIODevice::WriteOnly | QIODevice::Append))
@@ -143,10 +151,19 @@ QList<TLeftJournal> LeftJournals(const QString& folder) {
         if (!lock->tryLock(0))
             continue;
         lock->unlock();
+        // The rows that can be restored: up to a bad one, without one cut off.
         qsizetype rows = 0;
         try {
-            for (const QString& line : ReadLogFileLines(file.filePath()))
-                rows += !line.isEmpty() && !line.startsWith(u'!') && !line.startsWith(u'#');
+            TLogFileReader reader(file.filePath(),
+                                  file.suffix() == QLatin1String("Seq") ? kStateLogLayout
+                                                                        : kTempLogLayout,
+                                  QLocale());
+            reader.SkipUnendedLastLine = true;
+            try {
+                reader.ReadAll();
+            } catch (const std::exception&) {
+            }
+            rows = reader.Rows();
         } catch (const std::exception&) {
             continue; // unreadable: not offered
         }

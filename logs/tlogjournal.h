@@ -6,6 +6,9 @@
 #include <QString>
 #include <QStringList>
 
+#include "rowfilewriter.h"
+
+#include <functional>
 #include <memory>
 
 class QLockFile;
@@ -57,6 +60,9 @@ public:
     // free-text lines) and the rows, complete or not at all, and keeps it
     // open for appending.
     void Write(const QStringList& head, const QStringList& rows);
+    // The same with the rows made one at a time as they are written, so a
+    // long log is not held twice as text.
+    void Write(const QStringList& head, qsizetype rows, const TRowFileWriter::TRowText& rowText);
     // A new head before the rows already written, which are copied as they
     // are on disk rather than formatted again (the free text changed).
     void ReplaceHead(const QStringList& head);
@@ -70,7 +76,10 @@ public:
     void Remove();
 
 private:
-    void Replace(const QByteArray& text, qint64 headSize);
+    // Replaces the journal with the file `save` writes at the path given,
+    // whose rows start headSize bytes in. On a failure the journal on disk
+    // stays as it was, and open.
+    void Replace(const std::function<void(const QString& path)>& save, qint64 headSize);
 
     TJournalOwner& FOwner;
     QString FExtension;

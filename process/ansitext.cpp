@@ -44,3 +44,12 @@ QByteArray ToAnsi(QStringView text) {
         bytes.replace(char(kSubstitute), '?');
     return bytes;
 }
+
+QByteArray ToAnsiLine(QStringView text) {
+    QByteArray bytes = ToAnsi(text);
+    for (char& c : bytes) {
+        if (uchar(c) < 0x20 || uchar(c) == 0x7F)
+            c = '?';
+    }
+    return bytes;
+}
