@@ -49,15 +49,6 @@ void TSeriesData::Clear() {
     FOutline.clear();
 }
 
-void TSeriesData::AddGroup(QVector<QCPGraphData>& points, qsizetype minAt, qsizetype maxAt) const {
-    const auto add = [&](qsizetype index) {
-        if (points.isEmpty() || points.constLast().key < double(index))
-            points.append(QCPGraphData(double(index), FY[index]));
-    };
-    add(std::min(minAt, maxAt));
-    add(std::max(minAt, maxAt));
-}
-
 std::pair<double, double> TSeriesData::Range(qsizetype from, qsizetype to) const {
     const auto [minAt, maxAt] = Extremes(from, to);
     return {FY[size_t(minAt)], FY[size_t(maxAt)]};
@@ -114,72 +105,69 @@ QVector<QCPGraphData> TSeriesData::Outline(double lower, double upper, int colum
             points.append(QCPGraphData(double(i), FY[i]));
         return points;
     }
-    // One group per column; wide columns start on a block boundary, so
-    // that their extremes come from the blocks alone. The last column runs
-    // to the end, so the newest points, not yet a whole block, are in it.
-    const bool aligned = count >= (qsizetype(1) << kFirstLevelShift) * columns;
-    // The column boundaries first + column * count / columns, stepped
-    // along without a division per column.
-    const qsizetype step = count / columns;
-    const qsizetype remainder = count % columns;
-    qsizetype share = 0; // column * count / columns
-    qsizetype carried = 0; // column * count % columns
-    const auto next = [&] {
-        share += step;
-        carried += remainder;
-        if (carried >= columns) {
-            carried -= columns;
-            ++share;
-        }
+    // One group of points per pixel column. The axis puts key k into column
+    // round((k - lower) / perColumn); a column's group is drawn as one
+    // upright line at the column's middle key, from its lowest to its
+    // highest point in their order, so every column of a dense band is
+    // drawn from top to bottom. (Points drawn at their own keys let a
+    // group's line slant into the next column, and a column that no group
+    // reached was crossed only by a slanting line: a white gap.)
+    const double perColumn = (upper - lower) / columns;
+    const auto columnOf = [&](qsizetype key) {
+        return qsizetype(std::floor((double(key) - lower) / perColumn + 0.5));
     };
+    const auto middle = [&](qsizetype column) { return lower + double(column) * perColumn; };
+    // Wide columns start on a block boundary: their extremes then come from
+    // the blocks alone, and the groups stay the same while the data grows
+    // under a view of all of it (the bounds of whole blocks move seldom),
+    // so only the few columns whose points changed are drawn again. Their
+    // points then lie less than a block from their own column.
+    const bool aligned = perColumn >= double(qsizetype(1) << kFirstLevelShift);
+    // The first key of a column's group, within first..end + 1.
     const auto boundary = [&](qsizetype column) {
-        const qsizetype at = first + share;
-        return aligned && column > 0 && column < columns
-                   ? at & ~((qsizetype(1) << kFirstLevelShift) - 1)
-                   : at;
+        const double key = std::ceil(lower + (double(column) - 0.5) * perColumn);
+        if (!(key > double(first)))
+            return first;
+        if (key > double(end))
+            return end + 1;
+        const auto at = qsizetype(key);
+        return aligned ? std::max(first, at & ~((qsizetype(1) << kFirstLevelShift) - 1)) : at;
     };
-    points.reserve(2 * columns + 2);
-    points.append(QCPGraphData(double(first), FY[first]));
+    const qsizetype firstColumn = columnOf(first);
+    const qsizetype groups = columnOf(end) - firstColumn + 1;
+    points.reserve(2 * groups + 2);
+    // The points beyond each end at their own keys, where those lie outside
+    // the columns' middles, so that the line runs to the edges.
+    if (double(first) < middle(firstColumn))
+        points.append(QCPGraphData(double(first), FY[first]));
     // Points never change once held, so a column that covers the same
-    // points as in the last outline has the same one or two points in it:
-    // as the data grows under a view of all of it, only a few columns move
-    // each time. The others are copied from the last outline, which lies in
-    // order, rather than read again from all over the data.
+    // points as in the last outline has the same one or two values in it:
+    // they are copied from the last outline, which lies in order, at this
+    // outline's middle of the column, rather than read again from all over
+    // the data.
     const QVector<QCPGraphData> previous = FOutline;
-    // Columns lie in order in both outlines, so unchanged columns that
-    // follow one another are one stretch of the last outline: copied a run
-    // at a time.
-    qsizetype runFrom = 0;
-    qsizetype runCount = 0;
-    const auto flush = [&] {
-        if (runCount == 0)
-            return;
-        const qsizetype size = points.size();
-        points.resize(size + runCount);
-        std::copy_n(previous.constData() + runFrom, runCount, points.data() + size);
-        runCount = 0;
-    };
-    FGroups.resize(size_t(columns));
-    qsizetype from = boundary(0);
-    for (qsizetype column = 0; column < columns; ++column) {
-        next();
+    FGroups.resize(size_t(groups));
+    qsizetype from = boundary(firstColumn);
+    for (qsizetype index = 0; index < groups; ++index) {
+        const qsizetype column = firstColumn + index;
         const qsizetype following = boundary(column + 1);
         const qsizetype to = following - 1;
-        TGroup& group = FGroups[size_t(column)];
+        TGroup& group = FGroups[size_t(index)];
         if (to < from) {
             group = TGroup();
             from = following;
             continue;
         }
-        const auto offset = std::uint32_t(points.size() + runCount);
+        const double key = middle(column);
+        const auto offset = std::uint32_t(points.size());
         if (group.From == std::uint32_t(from) && group.To == std::uint32_t(to)) {
-            if (runCount == 0)
-                runFrom = group.Offset;
-            runCount += group.Count;
+            for (std::uint32_t i = 0; i < group.Count; ++i)
+                points.append(QCPGraphData(key, previous[group.Offset + i].value));
         } else {
-            flush();
             const auto [minAt, maxAt] = Extremes(from, to);
-            AddGroup(points, minAt, maxAt);
+            points.append(QCPGraphData(key, FY[std::min(minAt, maxAt)]));
+            if (minAt != maxAt)
+                points.append(QCPGraphData(key, FY[std::max(minAt, maxAt)]));
             group.From = std::uint32_t(from);
             group.To = std::uint32_t(to);
             group.Count = std::uint32_t(points.size()) - offset;
@@ -187,8 +175,8 @@ QVector<QCPGraphData> TSeriesData::Outline(double lower, double upper, int colum
         group.Offset = offset;
         from = following;
     }
-    flush();
-    AddGroup(points, end, end);
+    if (points.constLast().key < double(end))
+        points.append(QCPGraphData(double(end), FY[end]));
     FOutline = points;
     return points;
 }

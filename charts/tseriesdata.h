@@ -22,12 +22,13 @@ public:
     double Y(qsizetype index) const { return FY[index]; }
 
     // The points that draw the stretch of keys lower..upper into `columns`
-    // columns as the whole data would: every point while there are few, else
-    // the first and last point and, per column, the lowest and highest
-    // point of the points it covers, in order. One point beyond each
-    // end of the stretch is included so the line runs to the edges.
-    // Columns that cover the same points as in the last outline are not
-    // looked at again.
+    // pixel columns as the whole data would: every point while there are
+    // few, else the first and last point and, per pixel column, the lowest
+    // and highest value of the points it covers, in their order, both at the
+    // column's middle key, so that each column is drawn from top to bottom.
+    // One point beyond each end of the stretch is included so the line runs
+    // to the edges. Columns that cover the same points as in the last
+    // outline are not looked at again.
     QVector<QCPGraphData> Outline(double lower, double upper, int columns) const;
 
     // The lowest and the highest value of the points from..to (both within
@@ -46,7 +47,6 @@ private:
     std::pair<qsizetype, qsizetype> Extremes(qsizetype from, qsizetype to) const;
     // The same, point by point.
     std::pair<qsizetype, qsizetype> ExtremesOfPoints(qsizetype from, qsizetype to) const;
-    void AddGroup(QVector<QCPGraphData>& points, qsizetype minAt, qsizetype maxAt) const;
 
     // A column of the last outline: the points it covers, and where its
     // points of the outline lie in FOutline.

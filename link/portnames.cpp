@@ -1,5 +1,6 @@
 #include "portnames.h"
 
+#include <QFileInfo>
 #include <QSerialPortInfo>
 #include <QStringList>
 
@@ -106,4 +107,15 @@ QString SwedishSystemError(int errorNumber) {
             return QString::fromUtf8(known.Swedish);
     }
     return QString::fromLocal8Bit(std::strerror(errorNumber));
+}
+
+QString LostLineReason(const QString& device, const QString& systemText) {
+    if (!device.isEmpty() && !QFileInfo::exists(device))
+        return QString::fromUtf8("enheten finns inte längre (adaptern drogs ut eller "
+                                 "kopplades bort).");
+    const QString swedish = SwedishSystemError(systemText);
+    if (systemText.isEmpty() || swedish == SwedishSystemError(EAGAIN) ||
+        swedish == SwedishSystemError(EIO))
+        return QString::fromUtf8("linjen stängdes i andra änden eller enheten försvann.");
+    return swedish;
 }

@@ -46,3 +46,10 @@ QString LineSettingsText(qint32 baud, int dataBits, char parity, int stopBits);
 QString SwedishSystemError(const QString& systemText);
 // The same for an error number.
 QString SwedishSystemError(int errorNumber);
+
+// Why an open line was lost, in Swedish, from the system's text of the
+// failed read or write: a device that no longer exists was pulled out; a
+// read that found nothing and no more to come (EAGAIN after a hang-up, EIO)
+// means the line was closed at its far end or its device went away, which
+// the system's own text ("Resource temporarily unavailable") does not say.
+QString LostLineReason(const QString& device, const QString& systemText);

@@ -63,7 +63,7 @@ TApdComPort::TApdComPort(QObject* Owner) : QObject(Owner) {
     connect(&FSerial, &QSerialPort::errorOccurred, this,
             [this](QSerialPort::SerialPortError error) {
                 if (error == QSerialPort::ResourceError && FSerial.isOpen())
-                    NoteLineError(SwedishSystemError(FSerial.errorString()));
+                    NoteLineError(LostLineReason(FDevice, FSerial.errorString()));
             });
 }
 
@@ -205,7 +205,7 @@ void TApdComPort::PullReceived() {
     if (line.revents & POLLIN)
         FSerial.waitForReadyRead(0);
     else if (line.revents & (POLLHUP | POLLERR | POLLNVAL))
-        NoteLineError(SwedishSystemError(EIO));
+        NoteLineError(LostLineReason(FDevice, SwedishSystemError(EIO)));
 #else
     if (!FSerial.waitForReadyRead(0))
         FSerial.clearError();

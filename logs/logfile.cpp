@@ -10,6 +10,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
 
 namespace {
@@ -156,6 +157,10 @@ void SaveLogFile(const QString& path, const QStringList& lines) {
 }
 
 QStringList SplitLogLines(QByteArrayView bytes) {
+    // The mark of a UTF-8 text, which some editors put first, is no part of
+    // the first line.
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes = bytes.sliced(3);
     const qsizetype zero = bytes.indexOf('\0');
     const QString text = FromAnsi(zero < 0 ? bytes : bytes.first(zero));
     QStringList lines;
@@ -174,13 +179,8 @@ QStringList SplitLogLines(QByteArrayView bytes) {
 }
 
 QStringList ReadLogFileLines(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        Fail(QStringLiteral("Cannot open file %1").arg(path));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        Fail(QStringLiteral("Cannot open file %1").arg(path));
-    return SplitLogLines(bytes);
+    return SplitLogLines(ReadWholeFile(path, std::numeric_limits<int>::max(),
+                                       QStringLiteral("Cannot open file %1").arg(path)));
 }
 
 QStringList SplitLogFields(QStringView line) {

@@ -84,11 +84,13 @@ void SaveLogFile(const QString& path, const QStringList& lines);
 // --- Reading ---
 
 // The lines of Windows-1252 text. A line ends at CR, LF or CR LF; a final
-// line end gives no further empty line; a zero byte ends the text.
+// line end gives no further empty line; a zero byte ends the text. A UTF-8
+// byte-order mark at the start is skipped.
 QStringList SplitLogLines(QByteArrayView bytes);
 
 // Reads the whole file first and returns its lines as SplitLogLines does.
-// Throws std::runtime_error "Cannot open file <path>" when it cannot be read.
+// Throws std::runtime_error "Cannot open file <path>" when it cannot be
+// read, and RequireRegularFile's text for what is not a regular file.
 QStringList ReadLogFileLines(const QString& path);
 
 // The fields of a data row: the texts before the first ";", between

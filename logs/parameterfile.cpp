@@ -2,6 +2,7 @@
 
 #include "inifile.h"
 #include "numbertext.h"
+#include "safefile.h"
 #include "tprocessimage.h"
 
 #include <QFile>
@@ -99,11 +100,14 @@ void LoadParameters(const QByteArray& fileBytes, TProcessImage& image, const QLo
 }
 
 QByteArray ReadParameterFile(const QString& path) {
+    // A FIFO or a device would block or never end, and a parameter file is
+    // a few hundred bytes: those are refused rather than read.
+    RequireRegularFile(path);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    const QByteArray bytes = file.readAll();
-    return file.error() == QFileDevice::NoError ? bytes : QByteArray();
+    constexpr qint64 kMaxBytes = 1 << 20;
+    return ReadWholeFile(path, kMaxBytes, QStringLiteral("Cannot open file %1").arg(path));
 }
 
 void LoadParameterFile(const QString& path, TProcessImage& image, const QLocale& locale) {

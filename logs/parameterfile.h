@@ -36,7 +36,9 @@ int ParameterValue(const ParameterKey& key, const TZuIO& point, QStringView text
 void LoadParameters(const QByteArray& fileBytes, TProcessImage& image, const QLocale& locale);
 
 // The bytes of a parameter file; none for a file that does not exist or
-// cannot be read, which so has no keys.
+// cannot be opened, which so has no keys. Throws std::runtime_error for
+// what is not a regular file (RequireRegularFile), a file beyond 1 MiB, or
+// one that fails while it is read.
 QByteArray ReadParameterFile(const QString& path);
 
 // LoadParameters with the file's content; a file that does not exist or

@@ -68,3 +68,22 @@ void RequireRegularFile(const QString& path) {
     if (const std::optional<QString> why = NotARegularFile(path))
         throw std::runtime_error(why->toStdString());
 }
+
+QByteArray ReadWholeFile(const QString& path, qint64 maxBytes, const QString& cannotRead) {
+    RequireRegularFile(path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error(cannotRead.toStdString());
+    if (file.size() > maxBytes)
+        throw std::runtime_error(
+            QString::fromUtf8("%1 är för stor (%2 byte, högst %3 byte väntas) och läses inte.")
+                .arg(path)
+                .arg(file.size())
+                .arg(maxBytes)
+                .toStdString());
+    // Read to the bound only, should the file grow meanwhile.
+    const QByteArray bytes = file.read(maxBytes);
+    if (file.error() != QFileDevice::NoError)
+        throw std::runtime_error(cannotRead.toStdString());
+    return bytes;
+}

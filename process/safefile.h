@@ -49,3 +49,8 @@ std::optional<QString> NotARegularFile(const QString& path);
 
 // Throws std::runtime_error with NotARegularFile's text, if there is one.
 void RequireRegularFile(const QString& path);
+
+// The bytes of a regular file of at most `maxBytes`. Throws
+// std::runtime_error: NotARegularFile's text, a Swedish text for a file
+// larger than that, or `cannotRead` when it cannot be opened or read.
+QByteArray ReadWholeFile(const QString& path, qint64 maxBytes, const QString& cannotRead);

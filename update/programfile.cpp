@@ -1,5 +1,6 @@
 #include "programfile.h"
 
+#include "safefile.h"
 #include "tzuiolist.h"
 
 #include <QFile>
@@ -27,15 +28,15 @@ QList<QByteArray> SplitProgramLines(QByteArrayView text) {
 }
 
 QList<QByteArray> ReadProgramFile(const QString& path) {
+    // A controller's program is some hundred kilobytes of records; a FIFO
+    // or a device (which would block or never end) is refused.
+    constexpr qint64 kMaxBytes = 16 << 20;
+    RequireRegularFile(path);
     QFile file(path);
+    const auto systemError = [&] { return QStringLiteral("%1: %2").arg(path, file.errorString()); };
     if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error(
-            QStringLiteral("%1: %2").arg(path, file.errorString()).toStdString());
-    const QByteArray text = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw std::runtime_error(
-            QStringLiteral("%1: %2").arg(path, file.errorString()).toStdString());
-    return SplitProgramLines(text);
+        throw std::runtime_error(systemError().toStdString());
+    return SplitProgramLines(ReadWholeFile(path, kMaxBytes, systemError()));
 }
 
 bool IsProgramRecord(QByteArrayView line, int addressLimit) {

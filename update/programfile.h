@@ -13,7 +13,8 @@
 QList<QByteArray> SplitProgramLines(QByteArrayView text);
 
 // Reads a program file into lines; a file that cannot be read raises the
-// system's file error (std::runtime_error).
+// system's file error (std::runtime_error), as does what is not a regular
+// file (RequireRegularFile) or a file beyond 16 MiB.
 QList<QByteArray> ReadProgramFile(const QString& path);
 
 // The record filter: a line is sent when it has at least 8 characters,

@@ -25,6 +25,8 @@ QString FaultText(TRecordFault fault) {
         return QString::fromUtf8("okänd posttyp");
     case TRecordFault::WrongChecksum:
         return QStringLiteral("fel kontrollsumma");
+    case TRecordFault::AfterEnd:
+        return QString::fromUtf8("post efter slutposten");
     case TRecordFault::None:
         break;
     }
@@ -58,10 +60,12 @@ std::optional<TProgramFault> CheckProgramLines(const QList<QByteArray>& lines, i
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (!IsProgramRecord(lines[i], addressLimit))
             continue;
+        if (end)
+            return TProgramFault{int(i + 1), TRecordFault::AfterEnd};
         const TRecordFault fault = CheckHexRecord(lines[i]);
         if (fault != TRecordFault::None)
             return TProgramFault{int(i + 1), fault};
-        end = end || ByteAt(QByteArrayView(lines[i]).sliced(1), 6) == kEndOfFileType;
+        end = ByteAt(QByteArrayView(lines[i]).sliced(1), 6) == kEndOfFileType;
     }
     if (!end)
         return TProgramFault{};

@@ -8,8 +8,10 @@
 #include <optional>
 
 // The check a program file passes before any of it is sent: every line the
-// record filter would send must be a whole, sound Intel HEX record, and one
-// of them must be the end-of-file record. The boot loader writes what it
+// record filter would send must be a whole, sound Intel HEX record, and the
+// last of them must be the end-of-file record: the boot loader ends the
+// programming at the first end record, so a record sent after it (two files
+// joined) would never be written, while the programming is reported done. The boot loader writes what it
 // receives into the controller's flash, so a record damaged on its way to
 // the PC must be caught here.
 
@@ -20,7 +22,8 @@ enum class TRecordFault {
     NotHex,       // a character after the ':' is not a hexadecimal digit
     WrongLength,  // the line's length does not match its byte count
     UnknownType,  // a record type outside 00 to 05
-    WrongChecksum // the bytes, checksum included, do not add up to 0 modulo 256
+    WrongChecksum, // the bytes, checksum included, do not add up to 0 modulo 256
+    AfterEnd       // a record sent after the end-of-file record
 };
 
 // Judges one line as a record: ':', then only hexadecimal digits (either

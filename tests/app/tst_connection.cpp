@@ -254,8 +254,12 @@ void TestConnection::pulledAdapterSwitchesTheLinkOff() {
     const QString start =
         QStringLiteral("Förbindelsen genom COM49 (%1) bröts: ").arg(device.mid(5));
     QVERIFY2(lost.startsWith(start), qPrintable(lost));
-    // The system's reason in Swedish, not glibc's English.
-    QVERIFY2(!lost.contains(QStringLiteral("error")) && !lost.contains(QStringLiteral("device")),
+    // The real cause in Swedish: not glibc's English, nor the "try again"
+    // of the read that found the line gone.
+    QVERIFY2(lost == start + QString::fromUtf8("linjen stängdes i andra änden eller enheten "
+                                               "försvann.") ||
+                 lost == start + QString::fromUtf8("enheten finns inte längre (adaptern drogs "
+                                                   "ut eller kopplades bort)."),
              qPrintable(lost));
     QCOMPARE(form.ComPort1->ComNumber(), 0);
 

@@ -6,7 +6,10 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <climits>
 #include <cmath>
+#include <map>
+#include <vector>
 #include <functional>
 #include <memory>
 
@@ -139,6 +142,12 @@ void TestChartLines::pixelPointsRoundAsTheAxes() {
     TChart chart;
     chart.resize(700, 420);
     TChartSeries* series = chart.AddSeries(QStringLiteral("Temp"), chart.yAxis, clRed);
+    // Nothing else drawn in the plot: no grid, no ticks reaching into it.
+    for (QCPAxis* axis : {chart.xAxis, chart.yAxis, chart.xAxis2, chart.yAxis2}) {
+        axis->grid()->setVisible(false);
+        axis->setTicks(false);
+        axis->setBasePen(Qt::NoPen);
+    }
     chart.show();
     chart.replot();
     const QRect plot = chart.axisRect()->rect();
@@ -168,4 +177,114 @@ void TestChartLines::pixelPointsRoundAsTheAxes() {
                                 .arg(point.key)
                                 .arg(point.value, 0, 'g', 17)));
     }
+}
+
+void TestChartLines::denseDataDrawsEveryColumn_data() {
+    QTest::addColumn<int>("held");
+    QTest::addColumn<TValue>("temperature");
+    QTest::addColumn<int>("width");
+    const TValue noise = [](int, QRandomGenerator& random) { return 600 + random.bounded(100); };
+    const TValue wave = [](int i, QRandomGenerator&) { return 650 + 80 * std::sin(i / 40.0); };
+    QTest::newRow("a week of noise") << 604'800 << noise << 700;
+    QTest::newRow("a week of a fast wave") << 604'800 << wave << 700;
+    QTest::newRow("a day, a narrow chart") << 86'400 << noise << 333;
+    QTest::newRow("ten samples a column") << 6'500 << noise << 700;
+}
+
+// A dense band drawn column by column: in every pixel column of the plot the
+// line covers, from top to bottom, the pixels of the lowest and the highest
+// value of the samples that fall into that column, and no column is left
+// empty.
+void TestChartLines::denseDataDrawsEveryColumn() {
+    QFETCH(int, held);
+    QFETCH(TValue, temperature);
+    QFETCH(int, width);
+    TChart chart;
+    chart.resize(width, 420);
+    chart.SetFixedRange(chart.yAxis, 500, 800);
+    TChartSeries* series = chart.AddSeries(QStringLiteral("Temp"), chart.yAxis, clRed);
+    // Nothing else drawn in the plot: no grid, no ticks reaching into it.
+    for (QCPAxis* axis : {chart.xAxis, chart.yAxis, chart.xAxis2, chart.yAxis2}) {
+        axis->grid()->setVisible(false);
+        axis->setTicks(false);
+        axis->setBasePen(Qt::NoPen);
+    }
+    chart.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&chart));
+    QRandomGenerator random(1);
+    std::vector<double> values(static_cast<size_t>(held));
+    for (int i = 0; i < held; ++i) {
+        values[size_t(i)] = temperature(i, random);
+        series->AddY(values[size_t(i)]);
+    }
+    chart.replot();
+    const QImage image = chart.grab().toImage();
+    const qreal scale = image.devicePixelRatio();
+    const QCPAxis& x = *chart.xAxis;
+    const QCPAxis& y = *chart.yAxis;
+    // The pixel rows each column's samples reach, as the axes place them:
+    // all of them, and those a block (64 samples) or more inside the
+    // column's edges, which its own line must draw. Samples nearer an edge
+    // may be drawn in the neighbouring column instead.
+    struct TReach {
+        int Top = INT_MAX;
+        int Bottom = INT_MIN;
+        void Add(int row) {
+            Top = std::min(Top, row);
+            Bottom = std::max(Bottom, row);
+        }
+    };
+    std::map<int, TReach> all;
+    std::map<int, TReach> inner;
+    constexpr double kBlock = 64;
+    const double perColumn = x.range().size() / chart.axisRect()->width();
+    for (int i = 0; i < held; ++i) {
+        const double pixel = x.coordToPixel(i);
+        const int column = qRound(pixel);
+        const int row = qRound(y.coordToPixel(values[size_t(i)]));
+        all[column].Add(row);
+        if (std::fabs(pixel - column) * perColumn <= perColumn / 2 - kBlock)
+            inner[column].Add(row);
+    }
+    const QColor red = series->Colour();
+    const auto isLine = [&](int column, int row) {
+        const QColor pixel = image.pixelColor(int(column * scale), int(row * scale));
+        return std::abs(pixel.red() - red.red()) + std::abs(pixel.green() - red.green()) +
+                   std::abs(pixel.blue() - red.blue()) <
+               60;
+    };
+    const QRect plot = chart.axisRect()->rect();
+    QStringList faults;
+    for (int column = plot.left(); column <= plot.right(); ++column) {
+        if (!all.count(column))
+            continue;
+        TReach drawn;
+        for (int row = plot.top(); row <= plot.bottom(); ++row)
+            if (isLine(column, row))
+                drawn.Add(row);
+        // Never beyond what the column and its neighbours hold (the line is a
+        // pixel wide: a pixel more is its stroke).
+        TReach near;
+        for (int at = column - 1; at <= column + 1; ++at)
+            if (all.count(at)) {
+                near.Add(all[at].Top);
+                near.Add(all[at].Bottom);
+            }
+        // Inside its own samples' reach every pixel is drawn; the very ends
+        // may fall to the neighbour column as the line is rasterised.
+        const TReach own = inner.count(column) ? inner[column] : TReach();
+        int gaps = 0;
+        for (int row = own.Top + 1; row < own.Bottom; ++row)
+            gaps += !isLine(column, row);
+        if (gaps > 0 || drawn.Top < near.Top - 1 || drawn.Bottom > near.Bottom + 1)
+            faults << QStringLiteral("column %1: samples %2..%3, drawn %4..%5, %6 rows missing")
+                          .arg(column)
+                          .arg(own.Top)
+                          .arg(own.Bottom)
+                          .arg(drawn.Top)
+                          .arg(drawn.Bottom)
+                          .arg(gaps);
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(QString::number(faults.size()) + u' ' +
+                                          faults.mid(0, 8).join(QStringLiteral("; "))));
 }

@@ -10,4 +10,6 @@ private slots:
     void keptLinesDrawTheGraphsPixels();
     void aNewSampleDrawsAFewColumnsAgain();
     void pixelPointsRoundAsTheAxes();
+    void denseDataDrawsEveryColumn_data();
+    void denseDataDrawsEveryColumn();
 };

@@ -57,13 +57,21 @@ void TestSeriesData::outlineKeepsEveryExtreme() {
     QCOMPARE(data.Count(), qsizetype(count));
     const QVector<QCPGraphData> outline = data.Outline(lower, upper, columns);
     QVERIFY(outline.size() <= 2 * columns + 4);
-    // Only real points, in order.
+    // Only values of the points of a column, at keys in order: a column's
+    // values stand at its middle, less than a column and a block from them.
+    const double perColumn = (upper - lower) / columns;
     for (int i = 0; i < outline.size(); ++i) {
-        const auto index = qsizetype(outline[i].key);
-        QCOMPARE(outline[i].key, double(index));
-        QCOMPARE(outline[i].value, y[size_t(index)]);
+        const double key = outline[i].key;
+        const auto near = [&](double at) {
+            return at >= 0 && at < count && std::fabs(at - key) <= perColumn + 128;
+        };
+        bool found = false;
+        for (double at = std::max(0.0, std::ceil(key - perColumn - 128)); near(at) && !found;
+             ++at)
+            found = y[size_t(at)] == outline[i].value;
+        QVERIFY2(found, qPrintable(QStringLiteral("point %1 at %2").arg(i).arg(key)));
         if (i > 0)
-            QVERIFY(outline[i].key > outline[i - 1].key);
+            QVERIFY(outline[i].key >= outline[i - 1].key);
     }
     // Every column shows its lowest and highest point: between any two
     // neighbouring outline points no point lies outside their values
@@ -112,8 +120,11 @@ void TestSeriesData::newestPointsShowInTheOutline() {
         data.Append(i == count - fromEnd ? 900 : 600);
     const QVector<QCPGraphData> outline = data.Outline(0, count - 1, 1232);
     QVERIFY(outline.size() <= 2 * 1232 + 4);
+    // In the spike's own pixel column.
+    const double perColumn = double(count - 1) / 1232;
     const bool shown = std::any_of(outline.begin(), outline.end(), [&](const QCPGraphData& point) {
-        return point.key == count - fromEnd && point.value == 900;
+        return std::fabs(point.key - (count - fromEnd)) <= perColumn / 2 + 1 &&
+               point.value == 900;
     });
     QVERIFY(shown);
 }
@@ -129,8 +140,9 @@ void TestSeriesData::clearStartsAgain() {
     const QVector<QCPGraphData> outline = data.Outline(0, 299, 10);
     QCOMPARE(outline.constFirst().value, 0.0);
     QCOMPARE(outline.constLast().value, -299.0);
-    for (const QCPGraphData& point : outline)
-        QCOMPARE(point.value, -point.key);
+    // Only the new points, falling as they do.
+    for (qsizetype i = 1; i < outline.size(); ++i)
+        QVERIFY(outline[i].value < outline[i - 1].value);
 }
 
 void TestSeriesData::outlineAsTheDataGrowsIsTheOutlineAfresh_data() {

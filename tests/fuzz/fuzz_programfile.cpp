@@ -49,6 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     qsizetype characters = 0;
     std::optional<TProgramFault> expected;
     bool end = false;
+    QByteArray lastSent;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QByteArray& line = lines[i];
         FUZZ_CHECK(!line.contains('\r') && !line.contains('\n') && !line.contains('\0'));
@@ -61,15 +62,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
         bool hex = false;
         const int address = line.mid(3, 4).toInt(&hex, 16);
         FUZZ_CHECK(hex && address < limit);
+        // Nothing may be sent after the end record: the boot loader stops there.
+        if (end && !expected)
+            expected = TProgramFault{int(i + 1), TRecordFault::AfterEnd};
         if (fault != TRecordFault::None && !expected)
             expected = TProgramFault{int(i + 1), fault};
         end = end || (fault == TRecordFault::None && line.mid(7, 2) == "01");
+        lastSent = line;
     }
     FUZZ_CHECK(characters <= content.size());
     if (!expected && !end)
         expected = TProgramFault{};
     const std::optional<TProgramFault> found = CheckProgramLines(lines, limit);
     FUZZ_CHECK(found == expected);
+    // A file let through ends what is sent with its one end record.
+    if (!found)
+        FUZZ_CHECK(Judge(lastSent) == TRecordFault::None && lastSent.mid(7, 2) == "01");
     if (found)
         FUZZ_CHECK(ProgramFaultMessage(*found).startsWith(QStringLiteral("Programfilen ")));
     return 0;

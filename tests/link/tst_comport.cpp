@@ -1,6 +1,7 @@
 #include "tst_comport.h"
 
 #include "eapdexception.h"
+#include "portnames.h"
 #include "tapdcomport.h"
 #include "tcomselectform.h"
 #include "testpty.h"
@@ -280,4 +281,31 @@ void TestComPort::newNumberReopensOpenPort() {
     QCOMPARE(first.Read(1, 100), QByteArray());
     port.SetBaud(9600); // takes effect on the open port without failing
     QCOMPARE(port.Baud(), 9600);
+}
+
+void TestComPort::lostLineNamesTheCause_data() {
+    QTest::addColumn<bool>("deviceThere");
+    QTest::addColumn<QString>("systemText");
+    QTest::addColumn<QString>("reason");
+    const QString closed = QString::fromUtf8("linjen stängdes i andra änden eller enheten försvann.");
+    QTest::newRow("hang-up read as try again") << true << "Resource temporarily unavailable"
+                                               << closed;
+    QTest::newRow("input/output error") << true << "Input/output error" << closed;
+    QTest::newRow("no text") << true << "" << closed;
+    QTest::newRow("device gone") << false << "Resource temporarily unavailable"
+                                 << QString::fromUtf8("enheten finns inte längre (adaptern drogs "
+                                                      "ut eller kopplades bort).");
+    QTest::newRow("another cause, in Swedish") << true << "Permission denied"
+                                               << QString::fromUtf8("Åtkomst nekas");
+}
+
+void TestComPort::lostLineNamesTheCause() {
+    QFETCH(bool, deviceThere);
+    QFETCH(QString, systemText);
+    QFETCH(QString, reason);
+    QTemporaryDir folder;
+    const QString device = folder.filePath(QStringLiteral("ttyUSB0"));
+    if (deviceThere)
+        WriteFile(device, QByteArray());
+    QCOMPARE(LostLineReason(device, systemText), reason);
 }

@@ -21,4 +21,6 @@ private slots:
     void promptCancelledThenChosen();
     void portHeldByAnotherProgram();
     void newNumberReopensOpenPort();
+    void lostLineNamesTheCause_data();
+    void lostLineNamesTheCause();
 };

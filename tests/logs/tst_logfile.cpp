@@ -2,6 +2,9 @@
 
 #include "ansitext.h"
 #include "logfile.h"
+#include "logfilereader.h"
+#include "rowfilewriter.h"
+#include "smalldisk.h"
 #include "tchart.h"
 #include "testsupport.h"
 
@@ -12,6 +15,8 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <stdexcept>
@@ -513,21 +518,205 @@ void TestLogFile::saveReplacesFile() {
 
 void TestLogFile::unreadableFile_data() {
     QTest::addColumn<QString>("name");
-    QTest::newRow("no such file") << "missing.Log";
-    QTest::newRow("a folder") << "folder.Log";
+    QTest::addColumn<QString>("message"); // %1: the path
+    const QString notRegular = QString::fromUtf8(
+        "%1 är ingen vanlig fil (utan en mapp, en enhet eller en namngiven pipe) och läses inte.");
+    QTest::newRow("no such file") << "missing.Log" << "Cannot open file %1";
+    // Refused before they are opened: reading a FIFO would block the window
+    // (and the link with it) until something wrote into it; a device such as
+    // /dev/zero would fill the memory.
+    QTest::newRow("a folder") << "folder.Log" << notRegular;
+    QTest::newRow("a FIFO") << "fifo.Log" << notRegular;
+    QTest::newRow("a device") << "/dev/zero" << notRegular;
 }
 
+// The same refusals from both readers: the whole-file one and the one that
+// reads a block at a time.
 void TestLogFile::unreadableFile() {
     QFETCH(QString, name);
+    QFETCH(QString, message);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder.Log")));
-    const QString path = dir.filePath(name);
-    QString message;
+    QCOMPARE(mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("fifo.Log"))).constData(), 0600),
+             0);
+    const QString path = name.startsWith(u'/') ? name : dir.filePath(name);
+    QStringList messages;
     try {
         ReadLogFileLines(path);
     } catch (const std::runtime_error& error) {
+        messages << QString::fromUtf8(error.what());
+    }
+    try {
+        TLogFileReader(path, kTempLogLayout, QLocale::c()).ReadAll();
+    } catch (const std::runtime_error& error) {
+        messages << QString::fromUtf8(error.what());
+    }
+    QCOMPARE(messages, QStringList(2, message.arg(path)));
+}
+
+void TestLogFile::blockReaderReadsAsTheLineReader_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("block");
+    const QByteArray rows = "!;Datum:x\r\n#note\r612;45;-12;35\n613;46\r\n\r\n614;4,5E1;1;2\r\n";
+    for (const int block : {1, 2, 3, 7, 1 << 20}) {
+        const QByteArray size = QByteArray::number(block);
+        QTest::newRow("rows, blocks of " + size) << rows << block;
+        QTest::newRow("no last line end, blocks of " + size) << QByteArray("612;45\r\n613") << block;
+        QTest::newRow("CR LF split, blocks of " + size) << QByteArray("1;2\r\n3;4\r") << block;
+        QTest::newRow("byte-order mark, blocks of " + size)
+            << QByteArray("\xEF\xBB\xBF!;Datum:x\r\n![Parametrar]\r\n1;2;3;4\r\n") << block;
+        QTest::newRow("zero byte ends, blocks of " + size)
+            << QByteArray("1;2;3;4\r\n5;6\0;7\r\n8;9\r\n") << block;
+    }
+}
+
+void TestLogFile::blockReaderReadsAsTheLineReader() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, block);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("logg.Log"));
+    WriteBytes(path, bytes);
+    const QLocale swedish = LocaleNamed(QStringLiteral("sv"));
+    TLogFileReader reader(path, kTempLogLayout, swedish);
+    while (!reader.AtEnd())
+        reader.Step(block);
+
+    LogChart lines(kTempLogLayout);
+    QStringList memo;
+    QCOMPARE(ReadInto(lines, QStringLiteral("temp"), SplitLogLines(bytes), memo, swedish),
+             QString());
+    QCOMPARE(reader.MemoLines(), memo);
+    QList<QList<double>> values;
+    for (const TSeriesData& one : reader.Values()) {
+        QList<double> column;
+        for (qsizetype i = 0; i < one.Count(); ++i)
+            column << one.Y(i);
+        values << column;
+    }
+    QCOMPARE(values, lines.Values());
+}
+
+void TestLogFile::badLinesNameWhereTheyAre_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message"); // %1: the path
+    QTest::addColumn<int>("rowsRead");
+    QTest::newRow("a line beyond 64 KiB")
+        << "!;Datum:x\r\n612;45\r\n" + QByteArray(70'000, '7') + "\r\n613;46\r\n"
+        << QString::fromUtf8("Rad 3 i %1 är längre än 65536 tecken: ingen loggfil har så långa "
+                             "rader.")
+        << 1;
+    QTest::newRow("an endless line") << QByteArray(300'000, ';')
+                                     << QString::fromUtf8("Rad 1 i %1 är längre än 65536 "
+                                                          "tecken: ingen loggfil har så långa "
+                                                          "rader.")
+                                     << 0;
+    QTest::newRow("a long bad field quoted short")
+        << "612;45\r\n" + QByteArray(500, 'x') + "\r\n"
+        << QString::fromUtf8("'") + QString(59, u'x') + QString::fromUtf8("…' is not a valid "
+                                                                          "floating point value")
+        << 1;
+}
+
+// A line that cannot be a log's stops the read, named by its number, and
+// quotes no more than a few words of itself; the rows before it are read.
+void TestLogFile::badLinesNameWhereTheyAre() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    QFETCH(int, rowsRead);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("logg.Log"));
+    WriteBytes(path, bytes);
+    TLogFileReader reader(path, kTempLogLayout, QLocale::c());
+    QString error;
+    try {
+        while (!reader.AtEnd())
+            reader.Step(4096);
+    } catch (const std::runtime_error& failure) {
+        error = QString::fromUtf8(failure.what());
+    }
+    QCOMPARE(error, message.contains(u'%') ? message.arg(path) : message);
+    QCOMPARE(reader.Rows(), qint64(rowsRead));
+    QVERIFY(reader.BytesRead() < 200'000); // stopped, not gathering the line
+}
+
+void TestLogFile::fullDiskKeepsTheOldFile_data() {
+    QTest::addColumn<QString>("writer");
+    // Small enough to sit in the file's buffer: only the flush meets the
+    // full disk.
+    QTest::newRow("log lines") << "lines";
+    QTest::newRow("bytes at once") << "bytes";
+    QTest::newRow("rows a block at a time") << "rows";
+    QTest::newRow("a head before copied rows") << "copy";
+}
+
+// A save onto a full disk reports "Cannot create file" and leaves the good
+// file it was to replace as it was, with no fragment beside it.
+void TestLogFile::fullDiskKeepsTheOldFile() {
+    QFETCH(QString, writer);
+    SmallDisk disk;
+    if (!disk.Mounted())
+        QSKIP("a small disk cannot be mounted (needs root)");
+    const QString path = disk.FilePath(QStringLiteral("logg.Log"));
+    const QString rows = disk.FilePath(QStringLiteral("rader.Log"));
+    const QByteArray old = "!;Datum:x\r\n612;45;-12;35\r\n613;45;-10;35\r\n";
+    WriteBytes(path, old);
+    WriteBytes(rows, old);
+    disk.Fill();
+    const QStringList before = QDir(disk.Path()).entryList(QDir::Files | QDir::Hidden);
+    QString message;
+    try {
+        if (writer == QLatin1String("lines")) {
+            SaveLogFile(path, {"!new", "1;2;3;4"});
+        } else if (writer == QLatin1String("bytes")) {
+            SaveWholeFile(path, "1;2;3;4\r\n");
+        } else if (writer == QLatin1String("rows")) {
+            TRowFileWriter(path, "!new\r\n", 10, [](qsizetype row, QByteArray& out) {
+                out += QByteArray::number(row) + "\r\n";
+            }).WriteAll();
+        } else {
+            SaveWholeFile(path, "!new\r\n", rows, 10);
+        }
+    } catch (const std::runtime_error& error) {
         message = QString::fromUtf8(error.what());
     }
-    QCOMPARE(message, QStringLiteral("Cannot open file %1").arg(path));
+    QCOMPARE(message, QStringLiteral("Cannot create file %1").arg(path));
+    QCOMPARE(FileBytes(path), old);
+    QCOMPARE(QDir(disk.Path()).entryList(QDir::Files | QDir::Hidden), before);
+    // With room again, the same save succeeds.
+    disk.Free();
+    SaveWholeFile(path, "1;2;3;4\r\n");
+    QCOMPARE(FileBytes(path), QByteArray("1;2;3;4\r\n"));
+}
+
+void TestLogFile::controllerTextCannotBreakAFile_data() {
+    QTest::addColumn<QByteArray>("version");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("zero byte") << QByteArray("1.0\0", 4) << "1.0?";
+    QTest::newRow("line feed and a number") << QByteArray("1.0\n7") << "1.0?7";
+    QTest::newRow("carriage return") << QByteArray("1.0\r") << "1.0?";
+    QTest::newRow("tab and delete") << QByteArray("1\t0\x7f") << "1?0?";
+    QTest::newRow("plain") << QByteArray("2.31") << "2.31";
+}
+
+// A version text with control characters in it goes into the header as
+// one line with '?' for them: the file reads back every row, and nothing of
+// the text becomes a sample.
+void TestLogFile::controllerTextCannotBreakAFile() {
+    QFETCH(QByteArray, version);
+    QFETCH(QString, written);
+    TestImage image;
+    image.image.Point(QStringLiteral("Version"))->TextValue = FromAnsi(version);
+    const QLocale locale = LocaleNamed(QStringLiteral("sv"));
+    LogChart saved(kTempLogLayout);
+    saved.Fill({{612, 613}, {45, 45}, {-12, -10}, {35, 35}});
+    const QStringList header = LoggHeaderLines(image.image, "!", kExampleTime, locale);
+    const QByteArray bytes = LogFileText(LogFileLines(header, {}, saved.series, locale));
+    const QStringList lines = SplitLogLines(bytes);
+    QCOMPARE(lines.size(), header.size() + 2);
+    QCOMPARE(lines[1], QStringLiteral("!;Kolvo Version:") + written);
+    LogChart read(kTempLogLayout);
+    QStringList memo;
+    QCOMPARE(ReadInto(read, QStringLiteral("temp"), lines, memo, locale), QString());
+    QCOMPARE(read.Values(), saved.Values());
 }

@@ -45,6 +45,14 @@ private slots:
     void failedSaveKeepsOldFile_data();
     void failedSaveKeepsOldFile();
     void saveReplacesFile();
+    void fullDiskKeepsTheOldFile_data();
+    void fullDiskKeepsTheOldFile();
+    void controllerTextCannotBreakAFile_data();
+    void controllerTextCannotBreakAFile();
     void unreadableFile_data();
     void unreadableFile();
+    void blockReaderReadsAsTheLineReader_data();
+    void blockReaderReadsAsTheLineReader();
+    void badLinesNameWhereTheyAre_data();
+    void badLinesNameWhereTheyAre();
 };

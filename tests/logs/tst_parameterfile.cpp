@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 #include <optional>
 
 namespace {
@@ -350,19 +352,27 @@ void TestParameterFile::everyTimerValueReadsBack() {
 void TestParameterFile::parameterFilePath_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QStringList>("points");
+    QTest::addColumn<bool>("refused");
 
-    QTest::newRow("file") << "param.Txt" << QStringList{"EEMaxtid"};
-    QTest::newRow("no such file") << "missing.Txt" << QStringList{};
-    QTest::newRow("a folder") << "folder.Txt" << QStringList{};
+    QTest::newRow("file") << "param.Txt" << QStringList{"EEMaxtid"} << false;
+    QTest::newRow("no such file") << "missing.Txt" << QStringList{} << false;
+    // Not read at all: a FIFO would block the window until something wrote
+    // into it, a device would never end.
+    QTest::newRow("a folder") << "folder.Txt" << QStringList{} << true;
+    QTest::newRow("a FIFO") << "fifo.Txt" << QStringList{} << true;
+    QTest::newRow("a device") << "/dev/zero" << QStringList{} << true;
 }
 
 void TestParameterFile::parameterFilePath() {
     QFETCH(QString, name);
     QFETCH(QStringList, points);
+    QFETCH(bool, refused);
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder.Txt")));
+    QCOMPARE(mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("fifo.Txt"))).constData(), 0600),
+             0);
     QFile file(dir.filePath(QStringLiteral("param.Txt")));
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("[Parametrar]\r\nMaxTid=200\r\n");
@@ -370,7 +380,17 @@ void TestParameterFile::parameterFilePath() {
 
     TestImage image;
     StartAll(image);
-    LoadParameterFile(dir.filePath(name), image.image, SwedishLocale());
+    const QString path = name.startsWith(u'/') ? name : dir.filePath(name);
+    QString error;
+    try {
+        LoadParameterFile(path, image.image, SwedishLocale());
+    } catch (const std::runtime_error& refusal) {
+        error = QString::fromUtf8(refusal.what());
+    }
+    QCOMPARE(error, refused ? QString::fromUtf8("%1 är ingen vanlig fil (utan en mapp, en enhet "
+                                                "eller en namngiven pipe) och läses inte.")
+                                  .arg(path)
+                            : QString());
     QCOMPARE(image.changed, points);
 }
 
