@@ -157,22 +157,20 @@ void TLogCommands::WriteFile(const QString& path, const QString& label, const QB
 void TLogCommands::Save() {
     SaveAs(FPage.Filter, [this](const QString& path) {
         const QByteArray headText = LogFileText(HeadLines());
-        const bool memoChanged = std::exchange(FMemoChanged, false);
         // The new file replaces an existing one only once it is complete.
         WriteFile(
             path, QStringLiteral("Sparar ") + path, headText,
             [this, locale = QLocale()](qsizetype row, QByteArray& out) {
                 AppendLogRow(out, FPage.Series, row, locale);
             },
-            [this, path, headSize = headText.size(), memoChanged](qsizetype rows) {
-                if (LogRowCount(FPage.Series) != rows || !SameLength(FPage.Series)) {
-                    // Samples came while it was written: the log is not
-                    // all in the file, and its journal stays.
-                    FMemoChanged = FMemoChanged || memoChanged;
+            [this, path, headSize = headText.size()](qsizetype rows) {
+                // Samples that came while it was written are not in the
+                // file: the log stays unsaved, and its journal stays.
+                if (LogRowCount(FPage.Series) != rows || !SameLength(FPage.Series))
                     return;
-                }
                 FJournal.Remove();
                 FUnsaved = false;
+                FMemoChanged = false;
                 const QFileInfo file(path);
                 FSaved = TSavedFile{path, file.size(), file.lastModified(), headSize};
             });

@@ -62,6 +62,10 @@ TProgressJob* TProgressJob::Run(QObject* owner, QWidget* window, const QString& 
 void TProgressJob::RunSlice() {
     if (FOver)
         return;
+    if (FDialog && FDialog->wasCanceled()) {
+        Cancel(); // given up without the signal: QProgressDialog::cancel()
+        return;
+    }
     QElapsedTimer clock;
     clock.start();
     bool done = false;

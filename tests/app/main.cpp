@@ -2,6 +2,7 @@
 #include "tst_application.h"
 #include "tst_connection.h"
 #include "tst_filedialogs.h"
+#include "tst_filesafety.h"
 #include "tst_formmain.h"
 #include "tst_logcommands.h"
 #include "tst_logsafety.h"
@@ -26,5 +27,6 @@ int main(int argc, char** argv) {
     status |= RunTest<TestWindowValues>(argc, argv);
     status |= RunTest<TestParameterCommands>(argc, argv);
     status |= RunTest<TestMeasuredLink>(argc, argv);
+    status |= RunTest<TestFileSafety>(argc, argv);
     return status;
 }

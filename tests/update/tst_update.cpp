@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 #include <memory>
 
 Q_DECLARE_METATYPE(DownloadResult)
@@ -152,6 +154,22 @@ void TestUpdate::unreadableFileRaises() {
     TDownLoadForm form;
     QVERIFY_THROWS_EXCEPTION(std::runtime_error,
                              form.LoadProgramFile(QStringLiteral("/no/such.hex")));
+    // Refused, not read: a FIFO would block until written to, a device
+    // would never end.
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("program.hex"));
+    QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& path : {fifo, QStringLiteral("/dev/zero")}) {
+        QString message;
+        try {
+            form.LoadProgramFile(path);
+        } catch (const std::runtime_error& error) {
+            message = QString::fromUtf8(error.what());
+        }
+        QCOMPARE(message, QString::fromUtf8("%1 är ingen vanlig fil (utan en mapp, en enhet "
+                                            "eller en namngiven pipe) och läses inte.")
+                              .arg(path));
+    }
 }
 
 // Each row: what the boot peer does with the line kData; the result and the
@@ -310,9 +328,20 @@ void TestUpdate::damagedFileIsNotSent_data() {
         << QList<QByteArray>{};
     QTest::newRow("every line end counts") << kData + "\n\r\n" + badSum + "\r" + kEnd
                                            << bad(3, "fel kontrollsumma") << QList<QByteArray>{};
+    // The boot loader ends at the first end record: a record after it would
+    // never be written, while the programming is reported done.
     QTest::newRow("damaged line after the end record")
-        << kData + "\n" + kEnd + "\n" + badSum << bad(3, "fel kontrollsumma")
+        << kData + "\n" + kEnd + "\n" + badSum << bad(3, "post efter slutposten")
         << QList<QByteArray>{};
+    QTest::newRow("two files joined")
+        << extension + "\r\n" + kData + "\r\n" + kEnd + "\r\n" + extension + "\r\n" + next +
+               "\r\n" + kEnd + "\r\n"
+        << bad(4, "post efter slutposten") << QList<QByteArray>{};
+    QTest::newRow("a second end record") << kData + "\n" + kEnd + "\n" + kEnd
+                                         << bad(3, "post efter slutposten") << QList<QByteArray>{};
+    QTest::newRow("after the end only lines the filter skips")
+        << kData + "\n" + kEnd + "\n\nnot a record\n:10400000AA\n" << ok
+        << QList<QByteArray>{kData, kEnd};
     QTest::newRow("damaged line above the limit")
         << kData + "\n" + MakeHexRecord(0x4000, 0, "\x01").chopped(1) + "\n" + kEnd << ok
         << QList<QByteArray>{kData, kEnd};
