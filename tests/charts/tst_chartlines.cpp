@@ -43,6 +43,15 @@ struct TLinesChart {
     QList<TChartSeries*> series;
 };
 
+// Nothing but the lines drawn in the plot: no grid, no ticks reaching into it.
+void NothingElseInThePlot(TChart& chart) {
+    for (QCPAxis* axis : {chart.xAxis, chart.yAxis, chart.xAxis2, chart.yAxis2}) {
+        axis->grid()->setVisible(false);
+        axis->setTicks(false);
+        axis->setBasePen(Qt::NoPen);
+    }
+}
+
 } // namespace
 
 void TestChartLines::keptLinesDrawTheGraphsPixels_data() {
@@ -142,12 +151,7 @@ void TestChartLines::pixelPointsRoundAsTheAxes() {
     TChart chart;
     chart.resize(700, 420);
     TChartSeries* series = chart.AddSeries(QStringLiteral("Temp"), chart.yAxis, clRed);
-    // Nothing else drawn in the plot: no grid, no ticks reaching into it.
-    for (QCPAxis* axis : {chart.xAxis, chart.yAxis, chart.xAxis2, chart.yAxis2}) {
-        axis->grid()->setVisible(false);
-        axis->setTicks(false);
-        axis->setBasePen(Qt::NoPen);
-    }
+    NothingElseInThePlot(chart);
     chart.show();
     chart.replot();
     const QRect plot = chart.axisRect()->rect();
@@ -203,12 +207,7 @@ void TestChartLines::denseDataDrawsEveryColumn() {
     chart.resize(width, 420);
     chart.SetFixedRange(chart.yAxis, 500, 800);
     TChartSeries* series = chart.AddSeries(QStringLiteral("Temp"), chart.yAxis, clRed);
-    // Nothing else drawn in the plot: no grid, no ticks reaching into it.
-    for (QCPAxis* axis : {chart.xAxis, chart.yAxis, chart.xAxis2, chart.yAxis2}) {
-        axis->grid()->setVisible(false);
-        axis->setTicks(false);
-        axis->setBasePen(Qt::NoPen);
-    }
+    NothingElseInThePlot(chart);
     chart.show();
     QVERIFY(QTest::qWaitForWindowExposed(&chart));
     QRandomGenerator random(1);
