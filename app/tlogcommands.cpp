@@ -262,7 +262,7 @@ void TLogCommands::Restore(const TLeftJournal& left) {
                               "Journalen finns kvar i filen %4")
                 .arg(reader.Lines())
                 .arg(reader.Rows())
-                .arg(ErrorBoxText(damage).chopped(1), kept),
+                .arg(damage.endsWith(u'.') ? damage.chopped(1) : damage, kept),
             FWindow);
     });
 }

@@ -273,8 +273,9 @@ void TestChartLines::denseDataDrawsEveryColumn() {
         // may fall to the neighbour column as the line is rasterised.
         const TReach own = inner.count(column) ? inner[column] : TReach();
         int gaps = 0;
-        for (int row = own.Top + 1; row < own.Bottom; ++row)
-            gaps += !isLine(column, row);
+        if (own.Top <= own.Bottom)
+            for (int row = own.Top + 1; row < own.Bottom; ++row)
+                gaps += !isLine(column, row);
         if (gaps > 0 || drawn.Top < near.Top - 1 || drawn.Bottom > near.Bottom + 1)
             faults << QStringLiteral("column %1: samples %2..%3, drawn %4..%5, %6 rows missing")
                           .arg(column)

@@ -148,6 +148,11 @@ void TestLogFile::splitLines_data() {
     QTest::newRow("zero byte first") << QByteArray("\0a\r\n", 4) << QStringList{};
     QTest::newRow("Windows-1252") << QByteArray("Spj\xe4ll \x80\r\n")
                                   << QStringList{QString::fromUtf8("Spjäll €")};
+    // The mark some editors put first is no part of the first line.
+    QTest::newRow("UTF-8 byte-order mark") << QByteArray("\xEF\xBB\xBF!a\r\nb")
+                                           << QStringList{"!a", "b"};
+    QTest::newRow("the mark only first") << QByteArray("a\r\n\xEF\xBB\xBF")
+                                         << QStringList{"a", QString::fromUtf8("ï»¿")};
 }
 
 void TestLogFile::splitLines() {

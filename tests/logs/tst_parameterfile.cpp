@@ -115,6 +115,9 @@ void TestParameterFile::iniValues_data() {
                                                         << "K" << std::optional<QString>("1");
     QTest::newRow("Windows-1252") << QByteArray("[P]\nK=Spj\xe4ll\n") << "P"
                                   << "K" << std::optional<QString>(QString::fromUtf8("Spjäll"));
+    QTest::newRow("UTF-8 byte-order mark before the section")
+        << QByteArray("\xEF\xBB\xBF[Parametrar]\r\nMaxTid=200\r\n") << "Parametrar"
+        << "MaxTid" << std::optional<QString>("200");
 }
 
 void TestParameterFile::iniValues() {
