@@ -151,7 +151,13 @@ void TLogCommands::WriteFile(const QString& path, const QString& label, const QB
         this, FWindow, label, rows > LargeLogRows,
         {[writer] { return writer->Step(kRowsPerStep); },
          [writer] { return writer->Rows() ? double(writer->Written()) / writer->Rows() : 1.0; },
-         [saved = std::move(saved), rows] { saved(rows); }, nullptr, nullptr});
+         // Only now does the file take the target's place: given up
+         // before, it leaves the old file.
+         [writer, saved = std::move(saved), rows] {
+             writer->Commit();
+             saved(rows);
+         },
+         nullptr, nullptr});
 }
 
 void TLogCommands::Save() {
@@ -166,7 +172,7 @@ void TLogCommands::Save() {
             [this, path, headSize = headText.size()](qsizetype rows) {
                 // Samples that came while it was written are not in the
                 // file: the log stays unsaved, and its journal stays.
-                if (LogRowCount(FPage.Series) != rows || !SameLength(FPage.Series))
+                if (LogRowCount(FPage.Series) != rows)
                     return;
                 FJournal.Remove();
                 FUnsaved = false;

@@ -5,6 +5,8 @@
 #include <QProgressDialog>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 
 constexpr int kSteps = 1000; // of the progress bar
@@ -77,8 +79,12 @@ void TProgressJob::RunSlice() {
         End();
         return;
     }
+    // A window-modal progress dialog lets the events waiting through as it
+    // is set: "Avbryt" may have ended the job there.
     if (FDialog)
         FDialog->setValue(int(FWork.Done() * kSteps));
+    if (FOver)
+        return;
     if (!done) {
         // The next slice after the events waiting now.
         QTimer::singleShot(0, this, &TProgressJob::RunSlice);
@@ -97,6 +103,8 @@ void TProgressJob::Cancel() {
 }
 
 void TProgressJob::End() {
+    if (std::exchange(FEnded, true))
+        return;
     FOver = true;
     if (FDialog) {
         // Closed without counting as given up.

@@ -25,7 +25,7 @@ public:
         std::function<bool()> Step;
         // The share done, 0 to 1.
         std::function<double()> Done;
-        // After the last step.
+        // After the last step, unless the work was given up meanwhile.
         std::function<void()> Finish;
         // The work failed (it threw), before the error is shown.
         std::function<void()> Failed;
@@ -59,5 +59,6 @@ private:
 
     TWork FWork;
     QPointer<QProgressDialog> FDialog;
-    bool FOver = false;
+    bool FOver = false;  // finished, failed or given up
+    bool FEnded = false; // End has run
 };

@@ -1,5 +1,7 @@
 #include "rowfilewriter.h"
 
+#include <stdexcept>
+
 TRowFileWriter::TRowFileWriter(const QString& path, const QByteArray& head, qsizetype rows,
                                TRowText rowText)
     : FFile(path), FRows(rows), FRowText(std::move(rowText)) {
@@ -7,21 +9,22 @@ TRowFileWriter::TRowFileWriter(const QString& path, const QByteArray& head, qsiz
 }
 
 bool TRowFileWriter::Step(qsizetype rows) {
-    if (FDone)
-        return true;
     QByteArray block;
     const qsizetype end = std::min(FRows, FWritten + std::max<qsizetype>(rows, 1));
     for (; FWritten < end; ++FWritten)
         FRowText(FWritten, block);
     FFile.Write(block);
-    if (FWritten < FRows)
-        return false;
+    return FWritten == FRows;
+}
+
+void TRowFileWriter::Commit() {
+    if (FWritten != FRows)
+        throw std::logic_error("TRowFileWriter::Commit: rows are missing");
     FFile.Commit();
-    FDone = true;
-    return true;
 }
 
 void TRowFileWriter::WriteAll() {
     while (!Step(1 << 14)) {
     }
+    Commit();
 }

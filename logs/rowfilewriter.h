@@ -20,10 +20,13 @@ public:
     TRowFileWriter(const QString& path, const QByteArray& head, qsizetype rows,
                    TRowText rowText);
 
-    // Writes up to `rows` more rows, and puts the file in place after the
-    // last. True when that is done. Throws std::runtime_error "Cannot create
-    // file <path>" on any failure.
+    // Writes up to `rows` more rows; true when every row is written. Throws
+    // std::runtime_error "Cannot create file <path>" on any failure.
     bool Step(qsizetype rows);
+    // Puts the file in the target's place, once every row is written; a
+    // writer dropped before that leaves nothing.
+    void Commit();
+    // Every row, then the commit.
     void WriteAll();
 
     qsizetype Rows() const { return FRows; }
@@ -34,5 +37,4 @@ private:
     qsizetype FRows;
     TRowText FRowText;
     qsizetype FWritten = 0;
-    bool FDone = false;
 };

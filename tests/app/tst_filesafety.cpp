@@ -357,3 +357,22 @@ void TestFileSafety::largeLogIsReadAndSavedInSteps() {
         QCOMPARE(form.TempLog().Unsaved(), cancel);
     }
 }
+
+// A file whose last row stopped at a bad field leaves the series uneven
+// (the values before the bad field stay); saved, such a log is saved: its
+// journal goes and closing asks nothing.
+void TestFileSafety::unevenLogSavedIsSaved() {
+    QTemporaryDir folder;
+    TFormMain form;
+    chosenFile = folder.filePath(QStringLiteral("ojamn.Log"));
+    WriteFile(chosenFile, "612;45;-12;35\r\n613;46;x;35\r\n");
+    form.Form().ButtonGetTempLoggFromFile->click();
+    QCOMPARE(shown, QStringList{"error box: 'x' is not a valid floating point value."});
+    Record(form, 3);
+    QVERIFY(form.TempLog().Unsaved());
+    QVERIFY(form.TempLog().Journal().Exists());
+    chosenFile = folder.filePath(QStringLiteral("sparad.Log"));
+    form.Form().ButtonSaveTempLoggToFile->click();
+    QVERIFY(!form.TempLog().Unsaved());
+    QVERIFY(!form.TempLog().Journal().Exists());
+}

@@ -17,4 +17,5 @@ private slots:
     void onlyRegularFilesAreRead();
     void largeLogIsReadAndSavedInSteps_data();
     void largeLogIsReadAndSavedInSteps();
+    void unevenLogSavedIsSaved();
 };

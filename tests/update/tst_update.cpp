@@ -530,8 +530,10 @@ void TestUpdate::finalMessages() {
     form->ButtonStartClick();
     QCOMPARE(shown, QStringList{message});
     QCOMPARE(statusAtMessage, statusText);
-    QCOMPARE(peer.Records().size(), 1); // the first failing line ends it
-    QTRY_VERIFY(form.isNull());         // the dialog closed after its message
+    // The first failing line ends it (the peer's thread may note the line a
+    // moment after the dialog gave up on it).
+    QTRY_COMPARE(peer.Records().size(), 1);
+    QTRY_VERIFY(form.isNull()); // the dialog closed after its message
 }
 
 // Each row: the file's name (under a temporary folder), its records and
