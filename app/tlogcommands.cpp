@@ -183,9 +183,22 @@ void TLogCommands::Save() {
     });
 }
 
-void TLogCommands::TakeOver(TLogFileReader& reader) {
+void TLogCommands::TakeOver(TLogFileReader& reader, bool whole) {
+    // The journal of the log replaced goes only with a file read whole; a
+    // file that stopped at a bad line leaves what it read before, and the
+    // log it replaced is kept as a log file, not lost with its journal.
+    QString kept;
+    if (whole)
+        FJournal.Remove();
+    else if (FJournal.Exists()) {
+        try {
+            kept = FJournal.Keep();
+        } catch (const std::exception&) {
+            // Left where it is, under this program's lock: offered back at
+            // the next start.
+        }
+    }
     FPage.EraseLog();
-    FJournal.Remove();
     FSaved.reset();
     FUnsaved = false;
     for (qsizetype k = 0; k < FPage.Series.size(); ++k)
@@ -193,15 +206,19 @@ void TLogCommands::TakeOver(TLogFileReader& reader) {
     FPage.Memo->clear();
     if (!reader.MemoLines().isEmpty())
         SetFreeTextLines(*FPage.Memo, reader.MemoLines());
+    if (!kept.isEmpty())
+        TMessageBox::Show(TMessageBox::TKind::Information,
+                          QString::fromUtf8("Den tidigare loggen finns kvar i filen ") + kept,
+                          FWindow);
 }
 
 void TLogCommands::ReadFile(const QString& path) {
     auto reader = std::make_shared<TLogFileReader>(path, *FPage.Layout, QLocale());
     constexpr qint64 kBytesPerStep = 256 * 1024;
     // What was read before a bad line stays, as a whole read leaves it.
-    const auto takeOver = [this, reader] {
+    const auto takeOver = [this, reader](bool whole) {
         FReading = false;
-        TakeOver(*reader);
+        TakeOver(*reader, whole);
     };
     FReading = true;
     FJob = TProgressJob::Run(
@@ -211,15 +228,27 @@ void TLogCommands::ReadFile(const QString& path) {
              return reader->AtEnd();
          },
          [reader] { return reader->Size() ? double(reader->BytesRead()) / reader->Size() : 1.0; },
-         takeOver, takeOver, [this] { FReading = false; }});
+         [takeOver] { takeOver(true); }, [takeOver] { takeOver(false); },
+         [this] { FReading = false; }});
 }
 
 void TLogCommands::Read() {
     TGlodrikApplication::Guarded([&] {
         TFilterScope scope(FOpenDialog, FPage.Filter, true, TFilterScope::TExtension::Own);
         FOpenDialog.Open(FWindow, IfAlive(this, [this](const QString& path) {
-                             // Only a file that could be opened replaces the log.
-                             TGlodrikApplication::Guarded([&] { ReadFile(path); });
+                             const auto read = [this, path] {
+                                 TGlodrikApplication::Guarded([&] { ReadFile(path); });
+                             };
+                             if (!FUnsaved) {
+                                 read();
+                                 return;
+                             }
+                             // An unsaved log goes only when the user says so.
+                             FQuestion = TMessageBox::Ask(
+                                 TMessageBox::TKind::Warning,
+                                 QString::fromUtf8("Loggen är inte sparad. Ersätta den med "
+                                                   "loggen från filen?"),
+                                 FWindow, TMessageBox::TDefault::No, IfAlive(this, read));
                          }));
     });
 }
@@ -250,7 +279,7 @@ void TLogCommands::Restore(const TLeftJournal& left) {
         } catch (const std::exception& error) {
             damage = QString::fromUtf8(error.what());
         }
-        TakeOver(reader);
+        TakeOver(reader, true);
         // Taken live and never saved: still unsaved, and journaled as ours
         // before the left journal goes.
         FUnsaved = true;

@@ -59,7 +59,8 @@ public:
     void Erase();
     // "Spara till fil": the log file; the journal goes.
     void Save();
-    // "Hämta från fil": the log replaced by a file's.
+    // "Hämta från fil": the log replaced by a file's, once the user agrees
+    // when it is unsaved.
     void Read();
     // "Exportera CSV".
     void ExportCsv();
@@ -96,8 +97,9 @@ private:
     // Reads the file in steps into the log: all of it, or on a bad line
     // what stood before it; given up, the log stays as it was.
     void ReadFile(const QString& path);
-    // The log becomes what the reader read.
-    void TakeOver(TLogFileReader& reader);
+    // The log becomes what the reader read: the whole file, or what stood
+    // before a bad line.
+    void TakeOver(TLogFileReader& reader, bool whole);
     // Writes the head and the rows to `path` in steps; `saved` follows once
     // the file is in place.
     void WriteFile(const QString& path, const QString& label, const QByteArray& head,
@@ -115,7 +117,7 @@ private:
     QWidget* FWindow;
     TChartReadout* FReadout; // the chart's child
     TChartMenu* FMenu;       // the chart's child
-    QPointer<QMessageBox> FQuestion; // "Radera" asking, or none
+    QPointer<QMessageBox> FQuestion; // "Radera" or "Hämta från fil" asking, or none
     QPointer<TProgressJob> FJob;     // reading or saving in steps
     bool FReading = false;           // the job reads: no samples meanwhile
     bool FUnsaved = false;

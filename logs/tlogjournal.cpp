@@ -139,6 +139,11 @@ void TLogJournal::Remove() {
     FFile.remove();
 }
 
+QString TLogJournal::Keep() {
+    FFile.close();
+    return KeepLeftJournal({FFile.fileName(), FExtension, QDateTime::currentDateTime(), 0});
+}
+
 QList<TLeftJournal> LeftJournals(const QString& folder) {
     QList<TLeftJournal> left;
     const QDir dir(folder);

@@ -74,6 +74,10 @@ public:
     void Adopt(const QString& logFile, qint64 headSize);
     // Closes and deletes the journal.
     void Remove();
+    // Closes the journal and keeps it as a log file in its folder, named as
+    // KeepLeftJournal names one; returns its path. Throws std::runtime_error
+    // when it cannot be renamed.
+    QString Keep();
 
 private:
     // Replaces the journal with the file `save` writes at the path given,

@@ -35,6 +35,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
@@ -304,6 +305,35 @@ int main(int argc, char** argv) {
         else
             std::printf("guideshots: %s\n", qPrintable(path));
         qobject_cast<QDialog*>(QApplication::activeModalWidget())->reject();
+    }
+    // A log of many days read from a file: in steps under a progress
+    // dialog, the link and the window going on; "Avbryt" leaves the log.
+    const QString large = QDir(files).filePath(QStringLiteral("Vecka.Log"));
+    {
+        QByteArray rows = "!;Datum:2026-12-06 08:00:00\r\n";
+        for (int i = 0; i < 3'000'000; ++i)
+            rows += QByteArray::number(650 + i % 40) + ";35;" + QByteArray::number(i % 200 - 100) +
+                    ";80\r\n";
+        if (!WriteFile(large, rows))
+            Fail(QStringLiteral("cannot write %1").arg(large));
+    }
+    const auto progress = [] {
+        return qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+    };
+    if (!script.Run([&] { ui.ButtonGetTempLoggFromFile->click(); },
+                    {[&](QWidget* dialog) { ChooseFile(dialog, large); },
+                     // The live log is unsaved: replaced only when the user agrees.
+                     [](QWidget* box) { Press(box, QMessageBox::Yes); }}) ||
+        !WaitUntil([&] { return progress() && progress()->value() > 250; }, kStepMs)) {
+        Fail(QStringLiteral("no progress while a large log is read"));
+    } else {
+        const QString path = QDir(folder).filePath(QStringLiteral("las-stor-logg.png"));
+        if (!form.screen()->grabWindow(0).save(path, "PNG"))
+            Fail(QStringLiteral("cannot write %1").arg(path));
+        else
+            std::printf("guideshots: %s\n", qPrintable(path));
+        if (QProgressDialog* standing = progress())
+            standing->findChild<QPushButton*>()->click(); // "Avbryt"
     }
     ShowPage(form, ui.TabSheet5);
 

@@ -71,6 +71,10 @@ void ReadAllParameters(TFormMain& form) {
 const QString kNotRegular = QString::fromUtf8(
     "%1 är ingen vanlig fil (utan en mapp, en enhet eller en namngiven pipe) och läses inte.");
 
+// "Hämta från fil" over an unsaved log asks first.
+const QString kReplaceQuestion =
+    QString::fromUtf8("Loggen är inte sparad. Ersätta den med loggen från filen?");
+
 } // namespace
 
 void TestFileSafety::init() {
@@ -277,7 +281,11 @@ void TestFileSafety::onlyRegularFilesAreRead() {
         form.Form().ButtonGetTempLoggFromFile->click();
     else
         form.Form().LaddaParametrar1->trigger();
-    QCOMPARE(shown, QStringList{QStringLiteral("error box: ") + kNotRegular.arg(chosenFile)});
+    // The unsaved log is replaced only when the user agrees (here: Ja).
+    QStringList expected{QStringLiteral("error box: ") + kNotRegular.arg(chosenFile)};
+    if (command == QLatin1String("log"))
+        expected.prepend(kReplaceQuestion);
+    QCOMPARE(shown, expected);
     QCOMPARE(Rows(form.Logs().TemperatureSeries()), rows);
     QVERIFY(form.TempLog().Unsaved());
 }
@@ -338,7 +346,8 @@ void TestFileSafety::largeLogIsReadAndSavedInSteps() {
         QVERIFY(running);
     }
     QTRY_VERIFY_WITH_TIMEOUT(!running, 20000);
-    QCOMPARE(shown, QStringList());
+    QCOMPARE(shown, command == QLatin1String("read") ? QStringList{kReplaceQuestion}
+                                                     : QStringList());
     if (command == QLatin1String("read")) {
         if (cancel) {
             QCOMPARE(Rows(form.Logs().TemperatureSeries()), held);

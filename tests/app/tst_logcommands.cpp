@@ -316,8 +316,11 @@ void TestLogCommands::unreadableFileLeavesTheLog() {
 
     QTest::mouseClick(ui.ButtonGetTempLoggFromFile, Qt::LeftButton);
 
+    // Asked first (the log is unsaved), answered Ja: the file cannot be opened.
     QCOMPARE(shown,
-             QStringList{QStringLiteral("error box: Cannot open file ") + chosenFile + u'.'});
+             (QStringList{QString::fromUtf8("Loggen är inte sparad. Ersätta den med loggen från "
+                                            "filen?"),
+                          QStringLiteral("error box: Cannot open file ") + chosenFile + u'.'}));
     QCOMPARE(Columns(form.Logs().TemperatureSeries()), before);
     QCOMPARE(ui.MemoTemp->toPlainText(), QStringLiteral("osparad logg"));
 }

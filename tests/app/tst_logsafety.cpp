@@ -92,6 +92,15 @@ LogOf Log(TFormMain& form, const QString& which) {
             ui.Chart2};
 }
 
+// "Hämta från fil" over a log recorded and not saved: the question that
+// asks first is answered Ja, and the file is read.
+void ReadOverUnsaved(QPushButton* read) {
+    MessageBoxAnswers answers({QStringLiteral("Ja")});
+    QTest::mouseClick(read, Qt::LeftButton);
+    QTRY_COMPARE(answers.Shown.size(), 1);
+    QTRY_VERIFY(answers.AllGone());
+}
+
 } // namespace
 
 void TestLogSafety::init() {
@@ -150,7 +159,8 @@ void TestLogSafety::journalGoesWithTheLog_data() {
     QTest::newRow("saved") << "save" << true;
     QTest::newRow("erased after Ja") << "erase Ja" << true;
     QTest::newRow("erase answered Nej") << "erase Nej" << false;
-    QTest::newRow("a file read over it") << "read" << true;
+    QTest::newRow("a file read over it, Ja") << "read Ja" << true;
+    QTest::newRow("a file not read over it, Nej") << "read Nej" << false;
     QTest::newRow("the window ends") << "end" << true;
     QTest::newRow("Logga unticked") << "untick" << false;
 }
@@ -172,7 +182,7 @@ void TestLogSafety::journalGoesWithTheLog() {
         QTest::mouseClick(ui.ButtonSaveTempLoggToFile, Qt::LeftButton);
     } else if (way.startsWith(QLatin1String("erase"))) {
         QTest::mouseClick(ui.ButtonRaderaTemp, Qt::LeftButton);
-    } else if (way == QLatin1String("read")) {
+    } else if (way.startsWith(QLatin1String("read"))) {
         chosenFile = folder.filePath(QStringLiteral("annan.Log"));
         WriteFile(chosenFile, "1;2;3;4\r\n");
         QTest::mouseClick(ui.ButtonGetTempLoggFromFile, Qt::LeftButton);
@@ -183,7 +193,7 @@ void TestLogSafety::journalGoesWithTheLog() {
         MeasuredTick(*form);
     }
     // The question runs no loop of its own: its answer comes after the click.
-    if (way.startsWith(QLatin1String("erase")))
+    if (way.startsWith(QLatin1String("erase")) || way.startsWith(QLatin1String("read")))
         QTRY_COMPARE(answers.Shown.size(), 1);
     QTRY_VERIFY(answers.AllGone());
     QCOMPARE(QFileInfo::exists(journal), !journalGoes);
@@ -314,7 +324,7 @@ void TestLogSafety::eraseAsksForAnUnsavedLog() {
     if (history == QLatin1String("read")) {
         chosenFile = folder.filePath(QStringLiteral("läst"));
         WriteFile(chosenFile, "1;0;1;0;1;0\r\n0;1;0;1;0;1\r\n");
-        QTest::mouseClick(page.Read, Qt::LeftButton);
+        ReadOverUnsaved(page.Read);
         QCOMPARE(page.Series.constFirst()->Count(), 2);
     }
     const int before = page.Series.constFirst()->Count();
@@ -330,6 +340,80 @@ void TestLogSafety::eraseAsksForAnUnsavedLog() {
                    : QStringList());
     QCOMPARE(page.Series.constFirst()->Count(), erased ? 0 : before);
     QCOMPARE(page.Commands.Unsaved(), !erased);
+}
+
+void TestLogSafety::readAsksForAnUnsavedLog_data() {
+    QTest::addColumn<QString>("history");
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<int>("rowsAfter"); // -1: the log as it was
+    const QByteArray sound = "612;45;-12;35\r\n613;45;-10;35\r\n614;46;-9;35\r\n";
+    const QByteArray bad = "612;45;-12;35\r\n6x3;45;-10;35\r\n";
+    QTest::newRow("saved: no question") << "saved" << sound << "" << false << 3;
+    QTest::newRow("unsaved, Ja") << "unsaved" << sound << "Ja" << true << 3;
+    QTest::newRow("unsaved, Nej") << "unsaved" << sound << "Nej" << true << -1;
+    QTest::newRow("unsaved, Enter takes Nej") << "unsaved" << sound << "Enter" << true << -1;
+    QTest::newRow("unsaved, Ja, a bad row") << "unsaved" << bad << "Ja" << true << 1;
+}
+
+// "Hämta från fil" over an unsaved log asks first (Nej the default). The
+// log's journal goes only with a file read whole: a file that stops at a
+// bad row leaves what it read before, and the log it replaced is kept as a
+// log file with every row, and the user told where.
+void TestLogSafety::readAsksForAnUnsavedLog() {
+    QFETCH(QString, history);
+    QFETCH(QByteArray, file);
+    QFETCH(QString, answer);
+    QFETCH(bool, asked);
+    QFETCH(int, rowsAfter);
+    StateFolderScope state;
+    QTemporaryDir folder;
+    TFormMain form;
+    const LogOf page = Log(form, QStringLiteral("temp"));
+    Record(form, 4);
+    const QStringList held = Rows(page.Series);
+    if (history == QLatin1String("saved")) {
+        chosenFile = folder.filePath(QStringLiteral("sparad.Log"));
+        QTest::mouseClick(page.Save, Qt::LeftButton);
+    }
+    const QString journal = page.Commands.Journal().Path();
+    chosenFile = folder.filePath(QStringLiteral("fil.Log"));
+    WriteFile(chosenFile, file);
+    QStringList shownErrors;
+    const auto previousBox = TGlodrikApplication::ErrorBox;
+    TGlodrikApplication::ErrorBox = [&shownErrors](const QString&, const QString& text) {
+        shownErrors << text;
+    };
+    const auto restoreBox = qScopeGuard([&] { TGlodrikApplication::ErrorBox = previousBox; });
+    MessageBoxAnswers answers({answer, QStringLiteral("OK")});
+
+    QTest::mouseClick(page.Read, Qt::LeftButton);
+
+    const QString question =
+        QString::fromUtf8("Loggen är inte sparad. Ersätta den med loggen från filen? [Nej]");
+    if (asked)
+        QTRY_VERIFY(!answers.Shown.isEmpty());
+    QTRY_VERIFY(answers.AllGone());
+    QCOMPARE(answers.Shown.mid(0, 1), asked ? QStringList{question} : QStringList());
+    if (rowsAfter < 0) {
+        QCOMPARE(Rows(page.Series), held);
+        QVERIFY(page.Commands.Unsaved());
+        QCOMPARE(DataLines(ReadLogFileLines(journal)), held);
+        return;
+    }
+    QCOMPARE(page.Series.constFirst()->Count(), rowsAfter);
+    if (file.contains("6x3")) {
+        QCOMPARE(shownErrors, QStringList{"'6x3' is not a valid floating point value."});
+        QTRY_COMPARE(answers.Shown.size(), 2);
+        const QString told = QString::fromUtf8("Den tidigare loggen finns kvar i filen ");
+        QVERIFY2(answers.Shown[1].startsWith(told), qPrintable(answers.Shown[1]));
+        const QString kept = answers.Shown[1].mid(told.size());
+        QCOMPARE(DataLines(ReadLogFileLines(kept)), held);
+    } else {
+        QCOMPARE(shownErrors, QStringList());
+        QVERIFY(!QFileInfo::exists(journal));
+    }
 }
 
 void TestLogSafety::closingAsksForUnsavedLogs_data() {
@@ -385,8 +469,8 @@ void TestLogSafety::closingAsksForUnsavedLogs() {
     if (history == QLatin1String("read")) {
         chosenFile = folder.filePath(QStringLiteral("läst.Log"));
         WriteFile(chosenFile, "1;2;3;4\r\n");
-        QTest::mouseClick(ui.ButtonGetTempLoggFromFile, Qt::LeftButton);
-        QTest::mouseClick(ui.ButtonGetStateLoggFromFile, Qt::LeftButton);
+        ReadOverUnsaved(ui.ButtonGetTempLoggFromFile);
+        ReadOverUnsaved(ui.ButtonGetStateLoggFromFile);
     }
     const QStringList rows = Rows(form.Logs().TemperatureSeries());
     MessageBoxAnswers answers({answer});

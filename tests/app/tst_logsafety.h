@@ -19,6 +19,8 @@ private slots:
     void journalThatCannotBeWrittenIsShownOnce();
     void eraseAsksForAnUnsavedLog_data();
     void eraseAsksForAnUnsavedLog();
+    void readAsksForAnUnsavedLog_data();
+    void readAsksForAnUnsavedLog();
     void closingAsksForUnsavedLogs_data();
     void closingAsksForUnsavedLogs();
     void leftJournalIsOfferedBack_data();
