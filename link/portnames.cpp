@@ -119,3 +119,11 @@ QString LostLineReason(const QString& device, const QString& systemText) {
         return QString::fromUtf8("linjen stängdes i andra änden eller enheten försvann.");
     return swedish;
 }
+
+bool IsUsbSerialDevice(const QString& devicePath) {
+    if (devicePath.isEmpty())
+        return false;
+    const QString target = QFileInfo(devicePath).canonicalFilePath();
+    const QString name = QFileInfo(target.isEmpty() ? devicePath : target).fileName();
+    return name.startsWith(QLatin1String("ttyUSB")) || name.startsWith(QLatin1String("ttyACM"));
+}

@@ -24,6 +24,10 @@ struct TAdapterInfo {
 // The device's name without "/dev/": "ttyUSB0", "pts/4".
 QString ShortDeviceName(const QString& devicePath);
 
+// Whether the device (or what a link to it points at) is a USB or ACM
+// serial adapter: ttyUSB<n>, ttyACM<n>.
+bool IsUsbSerialDevice(const QString& devicePath);
+
 // What the system knows of the adapter behind `devicePath`; empty fields
 // where it knows nothing (a pseudo-terminal, a built-in port).
 TAdapterInfo AdapterOf(const QString& devicePath);

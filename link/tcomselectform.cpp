@@ -1,6 +1,7 @@
 #include "tcomselectform.h"
 
 #include "comdevices.h"
+#include "portnames.h"
 #include "tapdcomport.h"
 #include "ui_tcomselectform.h"
 
@@ -12,15 +13,27 @@ TComSelectForm::TComSelectForm(QWidget* parent, TPortProbe probe)
     connect(FUi->AbortBtn, &QPushButton::clicked, this, &QDialog::reject);
     if (!probe)
         probe = &TApdComPort::PortState;
+    // A USB or ACM serial adapter is what a technician plugs in; a
+    // computer's built-in port (ttyS0) usually answers nothing. The first
+    // free adapter is chosen beforehand, else the first entry.
+    int adapter = -1;
     for (int n = kFirstComNumber; n <= kLastComNumber; ++n) {
         const TPortState state = probe(n);
         if (state == TPortState::Missing)
             continue;
         const QString device = ComDevicePath(n);
+        if (adapter < 0 && state == TPortState::Free && IsUsbSerialDevice(device))
+            adapter = FUi->PortsComboBox->count();
         FUi->PortsComboBox->addItem(PortEntryText(n, device, AdapterOf(device), state), n);
     }
-    FUi->PortsComboBox->setCurrentIndex(FUi->PortsComboBox->count() > 0 ? 0 : -1);
-    FUi->OkBtn->setFocus();
+    FUi->PortsComboBox->setCurrentIndex(adapter >= 0                        ? adapter
+                                        : FUi->PortsComboBox->count() > 0 ? 0
+                                                                          : -1);
+    // The list has the keys: Down and Up choose, Return confirms with OK.
+    if (FUi->PortsComboBox->count() > 0)
+        FUi->PortsComboBox->setFocus();
+    else
+        FUi->OkBtn->setFocus();
 }
 
 TComSelectForm::~TComSelectForm() = default;

@@ -4,6 +4,7 @@
 #include "tcomselectform.h"
 #include "testpty.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
@@ -60,6 +61,48 @@ void TestComSelectForm::emptyListSelectsNothing() {
     TComSelectForm form(nullptr, [](int) { return TPortState::Missing; });
     QCOMPARE(form.PortsComboBox()->count(), 0);
     QCOMPARE(form.SelectedComNumber(), 0);
+}
+
+void TestComSelectForm::adapterIsChosenBeforehand_data() {
+    QTest::addColumn<QList<int>>("free");
+    QTest::addColumn<QList<int>>("busy");
+    QTest::addColumn<int>("chosen");
+    // COM1 to COM16 are ttyS0 to ttyS15, COM17 on ttyUSB0 and up.
+    QTest::newRow("built-in ports and an adapter") << QList<int>{1, 2, 17} << QList<int>{} << 17;
+    QTest::newRow("the first of two adapters") << QList<int>{1, 18, 19} << QList<int>{} << 18;
+    QTest::newRow("a busy adapter is passed over") << QList<int>{1, 19} << QList<int>{18} << 19;
+    QTest::newRow("only a busy adapter: the first entry") << QList<int>{2} << QList<int>{17}
+                                                          << 2;
+    QTest::newRow("no adapter: the first entry") << QList<int>{3, 4} << QList<int>{} << 3;
+}
+
+// The first free USB or ACM adapter is chosen beforehand: a laptop's
+// built-in port usually answers nothing.
+void TestComSelectForm::adapterIsChosenBeforehand() {
+    QFETCH(QList<int>, free);
+    QFETCH(QList<int>, busy);
+    QFETCH(int, chosen);
+    TComSelectForm form(nullptr, [&](int n) {
+        return free.contains(n)   ? TPortState::Free
+               : busy.contains(n) ? TPortState::Busy
+                                  : TPortState::Missing;
+    });
+    QCOMPARE(form.SelectedComNumber(), chosen);
+}
+
+// The list has the keys: Down chooses the next entry and Return confirms
+// it with OK (Down no longer moves to "Cancel").
+void TestComSelectForm::keysChooseAndConfirm() {
+    TComSelectForm form(nullptr, [](int n) { return n <= 3 ? TPortState::Free : TPortState::Missing; });
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.activateWindow();
+    QTRY_COMPARE(QApplication::focusWidget(), form.PortsComboBox());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QCOMPARE(form.SelectedComNumber(), 2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(form.result(), int(QDialog::Accepted));
+    QCOMPARE(form.SelectedComNumber(), 2);
 }
 
 // The real test open: a pseudo-terminal is listed; a link to nothing, a link

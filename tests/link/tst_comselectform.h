@@ -9,6 +9,9 @@ private slots:
     void layoutAndTexts();
     void listsExistingPortsInOrder();
     void emptyListSelectsNothing();
+    void adapterIsChosenBeforehand_data();
+    void adapterIsChosenBeforehand();
+    void keysChooseAndConfirm();
     void testOpenDecidesWhatIsListed();
     void entryText_data();
     void entryText();
