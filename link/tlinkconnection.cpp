@@ -58,6 +58,7 @@ void TLinkConnection::Connect() {
         worker->deleteLater(); // frees itself once ended
     });
     FComThread = worker;
+    FRepliesAtConnect = FTransaction.Replies;
     FParts.LedConnected->SetOn(true);
     worker->start();
     ScanEnabled = true;
@@ -132,7 +133,11 @@ void TLinkConnection::ComThreadTerminate(TRunComThread* sender) {
         }
         port.SetOpen(false);
     }
-    if (failed)
+    // A port that gave not one reply in a whole connection is most likely
+    // the wrong one: forgotten as a failed one is, so that the next "Anslut"
+    // asks again.
+    const bool silent = FTransaction.Replies == FRepliesAtConnect;
+    if (failed || (silent && !FParts.LedConnected->GetOn()))
         ForgetPort();
     FComThread = nullptr;
     if (failed && OnLinkError)

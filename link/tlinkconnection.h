@@ -66,4 +66,5 @@ private:
     // The line failed: the controller found at the next connect may be
     // another one, so every point is read again then.
     bool FReadAllAtConnect = false;
+    quint64 FRepliesAtConnect = 0; // the transaction's replies when the link went on
 };

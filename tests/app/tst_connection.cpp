@@ -321,6 +321,42 @@ void TestConnection::missingDeviceAsksAgain() {
     QTRY_VERIFY(!form.ComPort1->Open());
 }
 
+void TestConnection::silentPortIsForgotten_data() {
+    QTest::addColumn<bool>("answers");
+    QTest::newRow("a controller answers: the port stays") << true;
+    QTest::newRow("not one reply: the port is forgotten") << false;
+}
+
+// A port from which not one reply came in a whole connection (the wrong
+// port chosen, say a laptop's own ttyS0) is forgotten when the link goes
+// off, so that the next "Anslut" asks again instead of keeping it for the run.
+void TestConnection::silentPortIsForgotten() {
+    QFETCH(bool, answers);
+    ScriptedPeer peer;
+    if (!answers)
+        peer.Reply = [](const QByteArray&) { return QByteArray(); };
+    links->Link(kCom, peer.SlavePath());
+    TFormMain form;
+    form.ComPort1->SetComNumber(kCom);
+    Press(form);
+    QVERIFY(form.Form().LedConnected->GetOn());
+    QTRY_VERIFY_WITH_TIMEOUT(peer.frames.size() >= 2, 5000); // a time-out at least
+    Press(form);
+    QTRY_VERIFY(!form.ComThread());
+    QCOMPARE(form.ComPort1->ComNumber(), answers ? kCom : 0);
+    QVERIFY(errorsShown.isEmpty());
+    if (answers)
+        return;
+    // The next "Anslut" asks for the port.
+    QStringList listed;
+    ChoosePortWhenAsked(kCom, listed, &form);
+    Press(form);
+    QVERIFY(!listed.isEmpty());
+    QVERIFY(form.Form().LedConnected->GetOn());
+    Press(form);
+    QTRY_VERIFY(!form.ComThread());
+}
+
 void TestConnection::updateAllWhileDisconnectedSendsNothing() {
     TFormMain form;
     for (TZuIO* point : form.Image().Points())

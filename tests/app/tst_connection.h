@@ -15,6 +15,8 @@ private slots:
     void reconnectInsideOneWait();
     void pulledAdapterSwitchesTheLinkOff();
     void missingDeviceAsksAgain();
+    void silentPortIsForgotten_data();
+    void silentPortIsForgotten();
     void updateAllWhileDisconnectedSendsNothing();
     void stateLiveSwitchesTheSixPoints();
 };
