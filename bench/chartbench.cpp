@@ -11,6 +11,8 @@
 
 #include "benchsupport.h"
 #include "logfile.h"
+#include "logfilereader.h"
+#include "rowfilewriter.h"
 #include "tchart.h"
 #include "tchartreadout.h"
 #include "tfiledialogs.h"
@@ -351,23 +353,30 @@ int main(int argc, char** argv) {
     TickFigures(form, "rough (worst case for drawing)", &Rough, ticks);
     const int held = form.Logs().TemperatureSeries().constFirst()->Count();
 
-    // One week of the temperature log to a file and back.
+    // One week of the temperature log to a file and back, as "Spara till
+    // fil" and "Hämta från fil" do it: rows written some at a time, the file
+    // read a block at a time into values the series take over.
     const QLocale locale(QLocale::Swedish, QLocale::Sweden);
     const QString path = runtime.filePath(QStringLiteral("vecka.Log"));
+    const QList<TChartSeries*>& series = form.Logs().TemperatureSeries();
     QElapsedTimer timer;
     timer.start();
-    SaveLogFile(path, LogFileLines(LoggHeaderLines(form.Image(), QStringLiteral("!"),
-                                                   QDateTime::currentDateTime(), locale),
-                                   {QStringLiteral("en vecka")}, form.Logs().TemperatureSeries(),
-                                   locale));
+    TRowFileWriter(path,
+                   LogFileText(LogFileLines(LoggHeaderLines(form.Image(), QStringLiteral("!"),
+                                                            QDateTime::currentDateTime(), locale),
+                                            {QStringLiteral("en vecka")}, {}, locale)),
+                   LogRowCount(series),
+                   [&](qsizetype row, QByteArray& out) { AppendLogRow(out, series, row, locale); })
+        .WriteAll();
     const double saveSeconds = timer.nsecsElapsed() / 1e9;
-    for (TChartSeries* one : form.Logs().TemperatureSeries())
+    for (TChartSeries* one : series)
         one->Clear();
     timer.restart();
-    int memoLines = 0;
-    for (const QString& line : ReadLogFileLines(path))
-        ReadTempLoggLine(
-            line, form.Logs().TemperatureSeries(), [&](const QString&) { ++memoLines; }, locale);
+    TLogFileReader reader(path, kTempLogLayout, locale);
+    reader.ReadAll();
+    for (qsizetype k = 0; k < series.size(); ++k)
+        series[k]->TakeValues(std::move(reader.Values()[size_t(k)]));
+    const int memoLines = int(reader.MemoLines().size());
     const double readSeconds = timer.nsecsElapsed() / 1e9;
     std::printf("  .Log of one week (%.1f MiB): save %.2f s, read %.2f s  (goal 2 s: %.2f and "
                 "%.2f of it)\n",

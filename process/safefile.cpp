@@ -24,10 +24,8 @@ void TWholeFileWriter::Commit() {
     // A write can land in the file's buffer and fail only when the buffer
     // goes to the disk (a full disk); the commit would not notice. So the
     // flush is checked first.
-    if (!FFile.flush() || FFile.error() != QFileDevice::NoError)
+    if (!FFile.flush() || FFile.error() != QFileDevice::NoError || !FFile.commit())
         Fail();
-    if (!FFile.commit())
-        throw std::runtime_error(QStringLiteral("Cannot create file %1").arg(FPath).toStdString());
 }
 
 void SaveWholeFile(const QString& path, const QByteArray& text) {
@@ -55,18 +53,13 @@ void SaveWholeFile(const QString& path, const QByteArray& head, const QString& s
     file.Commit();
 }
 
-std::optional<QString> NotARegularFile(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.exists() || info.isFile())
-        return std::nullopt;
-    return QString::fromUtf8("%1 är ingen vanlig fil (utan en mapp, en enhet eller en "
-                             "namngiven pipe) och läses inte.")
-        .arg(path);
-}
-
 void RequireRegularFile(const QString& path) {
-    if (const std::optional<QString> why = NotARegularFile(path))
-        throw std::runtime_error(why->toStdString());
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        throw std::runtime_error(QString::fromUtf8("%1 är ingen vanlig fil (utan en mapp, en enhet "
+                                                   "eller en namngiven pipe) och läses inte.")
+                                     .arg(path)
+                                     .toStdString());
 }
 
 QByteArray ReadWholeFile(const QString& path, qint64 maxBytes, const QString& cannotRead) {

@@ -5,8 +5,6 @@
 #include <QSaveFile>
 #include <QString>
 
-#include <optional>
-
 // Files written whole or not at all, and files read only when they are what
 // they claim to be.
 
@@ -41,16 +39,13 @@ void SaveWholeFile(const QString& path, const QByteArray& text);
 void SaveWholeFile(const QString& path, const QByteArray& head, const QString& source,
                    qint64 offset);
 
-// Why a file chosen to be read cannot be: it is not a regular file (a
-// folder, a FIFO, a device such as /dev/zero, a socket), which reading would
-// block on or never finish; none for a regular file or one that does not
-// exist (opening it then tells).
-std::optional<QString> NotARegularFile(const QString& path);
-
-// Throws std::runtime_error with NotARegularFile's text, if there is one.
+// Throws std::runtime_error "<path> är ingen vanlig fil …" for what is not
+// a regular file (a folder, a FIFO, a device such as /dev/zero, a socket),
+// which reading would block on or never finish. A regular file, or one
+// that does not exist (opening it then tells), passes.
 void RequireRegularFile(const QString& path);
 
 // The bytes of a regular file of at most `maxBytes`. Throws
-// std::runtime_error: NotARegularFile's text, a Swedish text for a file
+// std::runtime_error: RequireRegularFile's text, a Swedish text for a file
 // larger than that, or `cannotRead` when it cannot be opened or read.
 QByteArray ReadWholeFile(const QString& path, qint64 maxBytes, const QString& cannotRead);
