@@ -128,7 +128,8 @@ bool TFileDialog::Execute(QWidget* parent) {
     return chosen;
 }
 
-bool TFileDialog::Open(QWidget* parent, std::function<void(const QString& fileName)> chosen) {
+bool TFileDialog::Open(QWidget* parent, std::function<void(const QString& fileName)> chosen,
+                       std::function<void()> cancelled) {
     if (FStanding) {
         FStanding->raise();
         FStanding->activateWindow();
@@ -146,17 +147,22 @@ bool TFileDialog::Open(QWidget* parent, std::function<void(const QString& fileNa
     if (ExecuteOverride) {
         if (ExecuteOverride(*this))
             take(FileName);
+        else if (cancelled)
+            cancelled();
         return true;
     }
     QStringList filters;
     QFileDialog* dialog = MakeDialog(parent, filters);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     FStanding = dialog;
-    connect(dialog, &QDialog::finished, this, [this, dialog, filters, take](int result) {
-        FStanding = nullptr;
-        if (result == QDialog::Accepted && TakeChoice(*dialog, filters))
-            take(FileName);
-    });
+    connect(dialog, &QDialog::finished, this,
+            [this, dialog, filters, take, cancelled = std::move(cancelled)](int result) {
+                FStanding = nullptr;
+                if (result == QDialog::Accepted && TakeChoice(*dialog, filters))
+                    take(FileName);
+                else if (cancelled)
+                    cancelled();
+            });
     OpenWithoutLoop(dialog);
     return true;
 }

@@ -44,9 +44,10 @@ public:
     bool Execute(QWidget* parent = nullptr);
     // Shows the dialog window-modal over `parent` and returns at once;
     // `chosen` gets the file (also in FileName) once the user chose one, and
-    // nothing runs when the user cancels. While the dialog stands, a second
-    // Open only brings it to the front and returns false.
-    bool Open(QWidget* parent, std::function<void(const QString& fileName)> chosen);
+    // `cancelled` runs when the user cancels. While the dialog stands, a
+    // second Open only brings it to the front and returns false.
+    bool Open(QWidget* parent, std::function<void(const QString& fileName)> chosen,
+              std::function<void()> cancelled = {});
     // The dialog standing now, or none.
     QFileDialog* Standing() const { return FStanding; }
 

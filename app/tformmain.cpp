@@ -8,6 +8,7 @@
 #include "taccessiblecaptions.h"
 #include "tapdcomport.h"
 #include "tchart.h"
+#include "tclosequestion.h"
 #include "tdownloadform.h"
 #include "tfiledialogs.h"
 #include "tglodrikapplication.h"
@@ -213,6 +214,11 @@ void TFormMain::SetUpLogs() {
                                                *OpenDialog2, this);
     for (TLogCommands* log : {FTempLog.get(), FStateLog.get()})
         log->Now = [] { return Now(); };
+    FCloseQuestion = new TCloseQuestion(
+        {{FUi->PageControl1->tabText(FUi->PageControl1->indexOf(FUi->TabSheet4)), FTempLog.get()},
+         {FUi->PageControl1->tabText(FUi->PageControl1->indexOf(FUi->TabSheet3)),
+          FStateLog.get()}},
+        this, [this] { close(); });
 }
 
 void TFormMain::OfferLeftJournals() {
@@ -342,17 +348,10 @@ void TFormMain::FormClose() {
 }
 
 void TFormMain::closeEvent(QCloseEvent* event) {
-    if (!FMayClose && AnyUnsaved({FTempLog.get(), FStateLog.get()})) {
-        // The question stands while the link goes on; Ja closes the window.
+    if (!FCloseQuestion->MayClose()) {
         event->ignore();
-        if (!FCloseQuestion || !FCloseQuestion->isVisible())
-            FCloseQuestion = AskToDiscardLogs(this, IfAlive(this, [this] {
-                                                  FMayClose = true;
-                                                  close();
-                                              }));
         return;
     }
-    FMayClose = false;
     // A dialog still standing is cancelled: its command does nothing more.
     for (QDialog* dialog : findChildren<QDialog*>())
         if (dialog->isVisible())
@@ -366,7 +365,9 @@ void TFormMain::Timer1Timer() {
     // A second in which not one reply came measured nothing: it is left out
     // of the logs, as a second with the link off is, instead of repeating
     // the last values as if the burner had held still.
-    const bool measured = transaction.Replies != FRepliesAtTick;
+    // Nor is anything recorded while the logs are saved before closing.
+    const bool measured =
+        transaction.Replies != FRepliesAtTick && !FCloseQuestion->Saving();
     FRepliesAtTick = transaction.Replies;
     if (measured && FUi->CheckBoxLoggaTemp->isChecked())
         FTempLog->Sample();
@@ -480,8 +481,8 @@ void TFormMain::UppdateraStyrprogram1Click() {
         form->setWindowTitle(QStringLiteral("DownLoad ") + fileName);
         form->ApdComPort1->SetBaud(ComPort1->Baud());
         form->ApdComPort1->SetComNumber(ComPort1->ComNumber());
+        form->FAddressLimit = 16384; // the file's records are checked against it
         form->LoadProgramFile(fileName); // a file that cannot be read ends here, shown
-        form->FAddressLimit = 16384;
         // The dialog frees itself when it closes.
         form.release()->exec();
     });

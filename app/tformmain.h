@@ -27,6 +27,7 @@ class THelpWindow;
 class TPrintDialog;
 class TParameterCommands;
 class TLogCommands;
+class TCloseQuestion;
 class TJournalOwner;
 class TProcessImage;
 class TPortStatus;
@@ -118,6 +119,7 @@ public:
     // The commands of each log page, its journal and whether it is saved.
     TLogCommands& TempLog() const { return *FTempLog; }
     TLogCommands& StateLog() const { return *FStateLog; }
+    TCloseQuestion& CloseQuestion() const { return *FCloseQuestion; }
     // At start: offers back the logs of a program that did not end cleanly.
     void OfferLeftJournals();
     // "&Ladda Parametrar": sets the points of a parameter file's values,
@@ -154,9 +156,8 @@ private:
     TSilenceWatch* FSilenceWatch = nullptr;
     TParameterCommands* FParameters = nullptr;
     TPortStatus* FPortStatus = nullptr;
-    // Closing: the question about unsaved logs standing, and its Ja.
-    QPointer<QMessageBox> FCloseQuestion;
-    bool FMayClose = false;
+    // Closing with unsaved logs: the question, and the saves it offers.
+    TCloseQuestion* FCloseQuestion = nullptr;
     // The link's count of replies at the last tick.
     quint64 FRepliesAtTick = 0;
 };

@@ -39,14 +39,16 @@ public:
     static void ShowExceptionAndWait(const QString& message);
 
     // Runs `body`; an exception it raises is shown in the error box and goes no further.
-    template <typename Body> static void Guarded(Body&& body) noexcept {
+    template <typename Body> static bool Guarded(Body&& body) noexcept {
         try {
             body();
+            return true;
         } catch (const std::exception& error) {
             ShowException(error);
         } catch (...) {
             ShowException(QString());
         }
+        return false;
     }
 
     // Where the error box goes; tests replace it to see what would be shown.

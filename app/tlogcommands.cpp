@@ -131,18 +131,29 @@ void TLogCommands::EraseNow() {
 }
 
 void TLogCommands::SaveAs(const QString& filter,
-                          const std::function<void(const QString& path)>& write) {
+                          const std::function<void(const QString& path)>& write,
+                          const std::function<void()>& notSaved) {
+    bool opened = false;
     TGlodrikApplication::Guarded([&] {
         TFilterScope scope(FSaveDialog, filter, true, TFilterScope::TExtension::Own);
-        FSaveDialog.Open(FWindow, IfAlive(this, [write](const QString& path) {
-                             TGlodrikApplication::Guarded([&] { write(path); });
-                         }));
+        opened = FSaveDialog.Open(
+            FWindow, IfAlive(this, [write, notSaved](const QString& path) {
+                if (!TGlodrikApplication::Guarded([&] { write(path); }) && notSaved)
+                    notSaved();
+            }),
+            IfAlive(this, [notSaved] {
+                if (notSaved)
+                    notSaved();
+            }));
     });
+    // Another command's dialog stands: this save does not happen.
+    if (!opened && notSaved)
+        notSaved();
 }
 
 void TLogCommands::WriteFile(const QString& path, const QString& label, const QByteArray& head,
                              const TRowFileWriter::TRowText& rowText,
-                             std::function<void(qsizetype)> saved) {
+                             std::function<void(qsizetype)> saved, std::function<void()> notSaved) {
     const qsizetype rows = LogRowCount(FPage.Series);
     // Samples taken meanwhile are appended behind the rows being written.
     auto writer = std::make_shared<TRowFileWriter>(path, head, rows, rowText);
@@ -157,30 +168,43 @@ void TLogCommands::WriteFile(const QString& path, const QString& label, const QB
              writer->Commit();
              saved(rows);
          },
-         nullptr, nullptr});
+         notSaved, notSaved});
 }
 
-void TLogCommands::Save() {
-    SaveAs(FPage.Filter, [this](const QString& path) {
-        const QByteArray headText = LogFileText(HeadLines());
-        // The new file replaces an existing one only once it is complete.
-        WriteFile(
-            path, QStringLiteral("Sparar ") + path, headText,
-            [this, locale = QLocale()](qsizetype row, QByteArray& out) {
-                AppendLogRow(out, FPage.Series, row, locale);
-            },
-            [this, path, headSize = headText.size()](qsizetype rows) {
-                // Samples that came while it was written are not in the
-                // file: the log stays unsaved, and its journal stays.
-                if (LogRowCount(FPage.Series) != rows)
-                    return;
-                FJournal.Remove();
-                FUnsaved = false;
-                FMemoChanged = false;
-                const QFileInfo file(path);
-                FSaved = TSavedFile{path, file.size(), file.lastModified(), headSize};
-            });
-    });
+void TLogCommands::Save(std::function<void(bool saved)> done) {
+    const auto notSaved = [done] {
+        if (done)
+            done(false);
+    };
+    SaveAs(
+        FPage.Filter,
+        [this, done](const QString& path) {
+            const QByteArray headText = LogFileText(HeadLines());
+            // The new file replaces an existing one only once it is complete.
+            WriteFile(
+                path, QStringLiteral("Sparar ") + path, headText,
+                [this, locale = QLocale()](qsizetype row, QByteArray& out) {
+                    AppendLogRow(out, FPage.Series, row, locale);
+                },
+                [this, path, headSize = headText.size(), done](qsizetype rows) {
+                    // Samples that came while it was written are not in the
+                    // file: the log stays unsaved, and its journal stays.
+                    if (LogRowCount(FPage.Series) == rows) {
+                        FJournal.Remove();
+                        FUnsaved = false;
+                        FMemoChanged = false;
+                        const QFileInfo file(path);
+                        FSaved = TSavedFile{path, file.size(), file.lastModified(), headSize};
+                    }
+                    if (done)
+                        done(!FUnsaved);
+                },
+                [done] {
+                    if (done)
+                        done(false);
+                });
+        },
+        notSaved);
 }
 
 void TLogCommands::TakeOver(TLogFileReader& reader, bool whole) {
@@ -328,15 +352,4 @@ void OfferLeftJournals(const QList<TLogCommands*>& logs, QWidget* window) {
             }
         }
     });
-}
-
-bool AnyUnsaved(const QList<const TLogCommands*>& logs) {
-    return std::any_of(logs.begin(), logs.end(),
-                       [](const TLogCommands* log) { return log->Unsaved(); });
-}
-
-QMessageBox* AskToDiscardLogs(QWidget* window, std::function<void()> discard) {
-    return TMessageBox::Ask(TMessageBox::TKind::Warning,
-                            QString::fromUtf8("Loggarna är inte sparade. Avsluta ändå?"), window,
-                            TMessageBox::TDefault::No, std::move(discard));
 }

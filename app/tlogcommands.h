@@ -57,8 +57,10 @@ public:
     void Sample();
     // "Radera": asks first when the log is unsaved; the journal goes.
     void Erase();
-    // "Spara till fil": the log file; the journal goes.
-    void Save();
+    // "Spara till fil": the log file; the journal goes. `done` gets whether
+    // the log is saved once the save is over: false when the user cancelled
+    // the dialog or the save, or it failed.
+    void Save(std::function<void(bool saved)> done = {});
     // "Hämta från fil": the log replaced by a file's, once the user agrees
     // when it is unsaved.
     void Read();
@@ -91,8 +93,10 @@ public:
     std::function<QDateTime()> Now = [] { return QDateTime::currentDateTime(); };
 
 private:
-    // Asks for a file of the filter's kind and hands its path to `write`.
-    void SaveAs(const QString& filter, const std::function<void(const QString& path)>& write);
+    // Asks for a file of the filter's kind and hands its path to `write`;
+    // `notSaved` runs when the user cancels or `write` throws.
+    void SaveAs(const QString& filter, const std::function<void(const QString& path)>& write,
+                const std::function<void()>& notSaved = {});
     void EraseNow();
     // Reads the file in steps into the log: all of it, or on a bad line
     // what stood before it; given up, the log stays as it was.
@@ -101,9 +105,10 @@ private:
     // before a bad line.
     void TakeOver(TLogFileReader& reader, bool whole);
     // Writes the head and the rows to `path` in steps; `saved` follows once
-    // the file is in place.
+    // the file is in place, `notSaved` when the job failed or was given up.
     void WriteFile(const QString& path, const QString& label, const QByteArray& head,
-                   const TRowFileWriter::TRowText& rowText, std::function<void(qsizetype)> saved);
+                   const TRowFileWriter::TRowText& rowText, std::function<void(qsizetype)> saved,
+                   std::function<void()> notSaved = {});
     QStringList HeadLines() const;
     void WriteJournal();
     bool AdoptSavedFile();
@@ -141,8 +146,3 @@ private:
 // question after the other (the boxes wait for their answers). "Ja" restores it, "Nej" keeps it as a log file in
 // its folder and says where.
 void OfferLeftJournals(const QList<TLogCommands*>& logs, QWidget* window);
-
-bool AnyUnsaved(const QList<const TLogCommands*>& logs);
-// Closing the window with unsaved logs: asks whether they may go, and runs
-// `discard` only when the user says so. Returns the question standing.
-QMessageBox* AskToDiscardLogs(QWidget* window, std::function<void()> discard);

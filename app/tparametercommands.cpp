@@ -82,7 +82,9 @@ void TParameterCommands::Review(const QString& fileName) {
             return;
         }
         FReview = TParameterReviewDialog::Open(fileName, rows, FWindow,
-                                               IfAlive(this, [rows] { ApplyParameters(rows); }));
+                                               IfAlive(this, [](const QList<TParameterRow>& chosen) {
+                                                   ApplyParameters(chosen);
+                                               }));
     });
 }
 

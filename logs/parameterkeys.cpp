@@ -23,7 +23,7 @@ constexpr ParameterKey kParameterKeys[] = {
     {"PulsKvotMax", "EEPulsKvotMax", ParameterForm::Raw},
     {"PulsKvotMin", "EEPulsKvotMin", ParameterForm::Raw},
     {"Reduceringsprocent", "EEReduceringsprocent", ParameterForm::Raw},
-    {"DriftTid", "EEDriftTid", ParameterForm::Raw},
+    {"DriftTid", "EEDriftTid", ParameterForm::Raw, true},
     {"DriftGrans", "EEDriftGrans", ParameterForm::Raw},
     {"PT", "K-V\xc3\xa4rde T\xc3\xa4ljare", ParameterForm::Raw},
     {"PN", "K-V\xc3\xa4rde N\xc3\xa4mnare", ParameterForm::Raw},

@@ -17,6 +17,9 @@ struct ParameterKey {
     const char* Key;   // as written before " = "
     const char* Point; // title of the point it stands for (UTF-8)
     ParameterForm Form;
+    // A count the controller keeps running (the operating time): a restore
+    // normally leaves it as the controller holds it.
+    bool Counter = false;
 };
 
 // The controller parameters a log header records and a parameter file sets,

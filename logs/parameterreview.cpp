@@ -9,22 +9,39 @@
 
 #include <algorithm>
 
+bool TParameterRow::Changes() const {
+    return FileText && (Value & 0xFFFF) != Point->Value();
+}
+
+QString TParameterRow::GivesText() const {
+    return FileText ? Point->ShownText(Value & 0xFFFF) : QString();
+}
+
 QString TParameterRow::StateText() const {
+    QString text;
     switch (State) {
     case TState::Changes:
-        return QString::fromUtf8("ändras");
+        text = QString::fromUtf8("ändras");
+        break;
     case TState::Unchanged:
-        return QString::fromUtf8("oförändrad");
-    case TState::MissingDefault:
-        return QString::fromUtf8("saknas i filen – standardvärde");
+        text = QString::fromUtf8("oförändrad");
+        break;
+    case TState::EmptyDefault:
+        text = QString::fromUtf8("tomt värde – standardvärde");
+        break;
     case TState::UnreadableDefault:
-        return QString::fromUtf8("oläsligt värde – standardvärde");
+        text = QString::fromUtf8("oläsligt värde – standardvärde");
+        break;
     }
-    return QString();
+    if (!Fits)
+        text += QString::fromUtf8("; värdet ryms inte i punkten");
+    if (Changes() && Key->Counter)
+        text += QString::fromUtf8("; räknare – återställs normalt inte");
+    return text;
 }
 
 bool TParameterRow::Highlighted() const {
-    return State == TState::MissingDefault || State == TState::UnreadableDefault;
+    return State == TState::EmptyDefault || State == TState::UnreadableDefault || !Fits;
 }
 
 namespace {
@@ -37,6 +54,14 @@ bool Readable(const ParameterKey& key, const TZuIO& point, const QString& text,
         return ParseParameterInteger(text).has_value();
     const std::optional<double> shown = ParseNumber(text, locale);
     return shown && point.RawFromShown(*shown).has_value();
+}
+
+// Whether a readable text's number is one the point holds as it is.
+bool Fits(const ParameterKey& key, const TZuIO& point, const QString& text,
+          const QLocale& locale) {
+    if (key.Form == ParameterForm::Raw)
+        return point.Holds(*ParseParameterInteger(text));
+    return point.Holds(*point.WholeFromShown(*ParseNumber(text, locale)));
 }
 
 } // namespace
@@ -54,12 +79,15 @@ QList<TParameterRow> ReviewParameters(const QByteArray& fileBytes, const TProces
         row.Value = row.Point->Value();
         if (row.FileText) {
             row.Value = ParameterValue(key, *row.Point, *row.FileText, locale);
-            const bool changes = (row.Value & 0xFFFF) != row.Point->Value();
-            row.State = changes ? TParameterRow::TState::Changes : TParameterRow::TState::Unchanged;
+            row.State = row.Changes() ? TParameterRow::TState::Changes
+                                      : TParameterRow::TState::Unchanged;
             if (row.FileText->trimmed().isEmpty())
-                row.State = TParameterRow::TState::MissingDefault;
+                row.State = TParameterRow::TState::EmptyDefault;
             else if (!Readable(key, *row.Point, *row.FileText, locale))
                 row.State = TParameterRow::TState::UnreadableDefault;
+            else
+                row.Fits = Fits(key, *row.Point, *row.FileText, locale);
+            row.Write = row.Changes() && !key.Counter;
         }
         rows.append(row);
     }
@@ -72,15 +100,19 @@ bool AnyKeyPresent(const QList<TParameterRow>& rows) {
 }
 
 bool AnyChange(const QList<TParameterRow>& rows) {
-    return std::any_of(rows.begin(), rows.end(), [](const TParameterRow& row) {
-        return row.FileText && (row.Value & 0xFFFF) != row.Point->Value();
-    });
+    return std::any_of(rows.begin(), rows.end(),
+                       [](const TParameterRow& row) { return row.Changes(); });
 }
 
 void ApplyParameters(const QList<TParameterRow>& rows) {
     for (const TParameterRow& row : rows)
-        if (row.FileText)
+        if (row.Write && row.Changes())
             row.Point->SetValue(row.Value);
+}
+
+void ChooseAll(QList<TParameterRow>& rows, bool write) {
+    for (TParameterRow& row : rows)
+        row.Write = write && row.Changes();
 }
 
 QStringList ParameterFileLines(const TProcessImage& image, const QString& port,

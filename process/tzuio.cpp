@@ -80,17 +80,39 @@ QString TZuIO::ShownText(int v) const {
     return QString();
 }
 
-std::optional<int> TZuIO::RawFromShown(double shown) const {
+std::optional<std::int64_t> TZuIO::WholeFromShown(double shown) const {
     const long double quotient = SnapToWhole(static_cast<long double>(shown) / Scale);
     const long double truncated = std::trunc(quotient);
     // Beyond 64 bits there is no integer to keep the low bits of.
     if (!std::isfinite(truncated) || std::fabs(truncated) >= 9.2e18L)
         return std::nullopt;
-    const auto whole = static_cast<std::int64_t>(truncated);
+    return static_cast<std::int64_t>(truncated);
+}
+
+std::optional<int> TZuIO::RawFromShown(double shown) const {
+    const std::optional<std::int64_t> whole = WholeFromShown(shown);
+    if (!whole)
+        return std::nullopt;
     if (FType == IOType::SignsWord)
-        return LowWordSigned(whole);
+        return LowWordSigned(*whole);
     // The value passed on is a 32-bit integer; SetValue keeps its low 16 bits.
-    return static_cast<int>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(whole)));
+    return static_cast<int>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(*whole)));
+}
+
+bool TZuIO::Holds(std::int64_t whole) const {
+    switch (FType) {
+    case IOType::sByte:
+        return whole >= 0 && whole <= 0xFF;
+    case IOType::sWord:
+        return whole >= 0 && whole <= 0xFFFF;
+    case IOType::SignsWord:
+        return whole >= -0x8000 && whole <= 0x7FFF;
+    case IOType::sBit:
+        return whole == 0 || whole == 1;
+    case IOType::sString:
+        break;
+    }
+    return true;
 }
 
 bool TZuIO::UserEditing() const {

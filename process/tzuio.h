@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -58,6 +59,13 @@ public:
     // The raw value a shown or typed number stands for, before SetValue; none
     // when the number is too large to be a value at all.
     std::optional<int> RawFromShown(double shown) const;
+    // The whole number of raw units a shown number stands for, before any
+    // cut to 32 or 16 bits; none beyond 64 bits.
+    std::optional<std::int64_t> WholeFromShown(double shown) const;
+    // Whether a whole number of raw units is one the point's type holds as
+    // it is (a byte, 16 bits, or 16 bits with a sign), so that the box shows
+    // it unchanged once the controller has answered its write.
+    bool Holds(std::int64_t whole) const;
 
     void AddBit(TZuBit* bit);
     // Bound to each bit's OnBitChange: a bit switched by a click becomes the

@@ -76,7 +76,17 @@ void TDownLoadForm::LoadProgramFile(const QString& fileName) {
     FLineIndex = 0;
     FUi->LabelFileName->setText(fileName);
     FUi->LabelStorlek->setText(QString::number(FLines.size()));
-    FUi->LabelStatus->setText(QStringLiteral("Programfil laddad, redo för programmering"));
+    // A damaged file is told now, before the technician shorts JP3 and
+    // powers the controller up for a download that could not start.
+    FFault = CheckProgramLines(FLines, FAddressLimit);
+    QPalette palette = FUi->LabelStatus->palette();
+    palette.setColor(QPalette::WindowText, FFault ? QColor(Qt::red).darker(120)
+                                                  : QWidget::palette().color(QPalette::WindowText));
+    FUi->LabelStatus->setPalette(palette);
+    FUi->LabelStatus->setText(FFault ? ProgramFaultMessage(*FFault)
+                                     : QStringLiteral("Programfil laddad, redo för programmering"));
+    FUi->ButtonStart->setEnabled(!FFault);
+    FUi->ButtonClose->setEnabled(true);
 }
 
 bool TDownLoadForm::IsProgramLine(const QByteArray& line) const {
@@ -92,10 +102,10 @@ DownloadResult TDownLoadForm::SendLine(const QByteArray& line) {
 
 void TDownLoadForm::RunDownload() {
     // Nothing of a damaged file is sent: the boot loader would write it
-    // into the controller's flash. The port stays closed.
-    if (const std::optional<TProgramFault> fault = CheckProgramLines(FLines, FAddressLimit)) {
-        TMessageBox::ShowAndWait(TMessageBox::TKind::Error, ProgramFaultMessage(*fault), this);
-        FCloseRequested = true;
+    // into the controller's flash. The port stays closed, the fault stands
+    // in the status row since the file was chosen.
+    if (FFault) {
+        FUi->ButtonClose->setEnabled(true);
         return;
     }
     FUi->ButtonAvbryt->setEnabled(true);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lineexchange.h"
+#include "recordcheck.h"
 
 #include <QByteArray>
 #include <QDialog>
@@ -8,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace Ui {
 class TDownLoadForm;
@@ -31,6 +33,9 @@ public:
     Ui::TDownLoadForm& Form() const { return *FUi; }
 
     // Reads the file into the line list and shows its name and line count.
+    // The records are checked against FAddressLimit (set it first): a
+    // damaged file shows its fault in red in the status row, and "&Starta"
+    // stays disabled.
     void LoadProgramFile(const QString& fileName);
     bool IsProgramLine(const QByteArray& line) const;
     DownloadResult SendLine(const QByteArray& line);
@@ -59,6 +64,7 @@ private:
     void FormClose();
 
     std::unique_ptr<Ui::TDownLoadForm> FUi;
+    std::optional<TProgramFault> FFault; // of the file loaded
     bool FRunning = false;
     bool FCloseRequested = false;
 };

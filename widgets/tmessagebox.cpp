@@ -97,6 +97,40 @@ QMessageBox* TMessageBox::Ask(TKind kind, const QString& text, QWidget* parent,
     return OpenBox(MakeBox(kind, text, true, parent, defaultButton), answer);
 }
 
+QMessageBox* TMessageBox::Choose(TKind kind, const QString& text, QWidget* parent,
+                                 const QStringList& buttons, int defaultButton, int yesButton,
+                                 std::function<void(int chosen)> chosen) {
+    const int escape = int(buttons.size()) - 1;
+    if (Override) {
+        const int answer = Override(kind, text, true) ? yesButton : escape;
+        if (chosen)
+            chosen(answer);
+        return nullptr;
+    }
+    auto* box = new QMessageBox(IconOf(kind), QCoreApplication::applicationName(),
+                                MessageBoxText(text), QMessageBox::NoButton, parent);
+    box->setTextFormat(Qt::PlainText);
+    QList<QPushButton*> pushButtons;
+    // Placed as the platform places a dialog's buttons: the first goes
+    // ahead, the last cancels, those between go another way.
+    for (int k = 0; k < buttons.size(); ++k)
+        pushButtons << box->addButton(buttons[k], k == escape ? QMessageBox::RejectRole
+                                                  : k == 0    ? QMessageBox::AcceptRole
+                                                              : QMessageBox::DestructiveRole);
+    box->setDefaultButton(pushButtons.value(defaultButton));
+    box->setEscapeButton(pushButtons.value(escape));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(box, &QDialog::finished, box,
+                     [box, pushButtons, escape, chosen = std::move(chosen)] {
+                         const auto k = pushButtons.indexOf(
+                             qobject_cast<QPushButton*>(box->clickedButton()));
+                         if (chosen)
+                             chosen(k < 0 ? escape : int(k));
+                     });
+    OpenWithoutLoop(box);
+    return box;
+}
+
 void TMessageBox::ShowAndWait(TKind kind, const QString& text, QWidget* parent) {
     if (Override) {
         Override(kind, text, false);

@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <utility>
@@ -33,6 +34,15 @@ public:
     static QMessageBox* Ask(TKind kind, const QString& text, QWidget* parent,
                             TDefault defaultButton, std::function<void()> yes,
                             std::function<void()> no = {});
+
+    // A question with buttons of its own: the first goes ahead, the last
+    // cancels and is what Escape and closing the box choose, those between
+    // go another way (the platform places them). `chosen` gets the index of the
+    // button chosen. A test's Override answering yes chooses `yesButton`,
+    // no the last button.
+    static QMessageBox* Choose(TKind kind, const QString& text, QWidget* parent,
+                               const QStringList& buttons, int defaultButton, int yesButton,
+                               std::function<void(int chosen)> chosen);
 
     static void ShowAndWait(TKind kind, const QString& text, QWidget* parent = nullptr);
     // True only for Yes; No, Escape and closing the box all count as no.

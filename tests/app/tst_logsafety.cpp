@@ -2,6 +2,7 @@
 
 #include "logfile.h"
 #include "tchart.h"
+#include "tclosequestion.h"
 #include "tchartmenu.h"
 #include "measuredtick.h"
 #include "testsupport.h"
@@ -420,28 +421,34 @@ void TestLogSafety::closingAsksForUnsavedLogs_data() {
     QTest::addColumn<QString>("way");
     QTest::addColumn<QString>("history");
     QTest::addColumn<QString>("answer");
-    QTest::addColumn<bool>("asked");
+    QTest::addColumn<QString>("asked");
     QTest::addColumn<bool>("closed");
+    const QString both = QString::fromUtf8(
+        "Loggarna Temperatur/Matning och Sekvensdiagram är inte sparade. [Avbryt]");
     // "Avsluta", and the close event the window system sends for the close
     // box and for Alt+F4.
     for (const char* way : {"Avsluta", "window system"}) {
         const auto row = [way](const char* name) {
             return &QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(way, name)));
         };
-        *row("unsaved, Ja") << way << "unsaved"
-                            << "Ja" << true << true;
-        *row("unsaved, Nej") << way << "unsaved"
-                             << "Nej" << true << false;
-        *row("unsaved, Enter takes Nej") << way << "unsaved"
-                                         << "Enter" << true << false;
+        *row("unsaved, discarded") << way << "unsaved"
+                                   << "Avsluta utan att spara" << both << true;
+        *row("unsaved, Avbryt") << way << "unsaved"
+                                << "Avbryt" << both << false;
+        *row("unsaved, Enter takes Avbryt") << way << "unsaved"
+                                            << "Enter" << both << false;
+        *row("unsaved, Escape") << way << "unsaved"
+                                << "Escape" << both << false;
         *row("empty") << way << "empty"
-                      << "" << false << true;
+                      << "" << "" << true;
         *row("saved") << way << "saved"
-                      << "" << false << true;
+                      << "" << "" << true;
         *row("read from a file") << way << "read"
-                                 << "" << false << true;
-        *row("one saved, one not") << way << "one saved"
-                                   << "Nej" << true << false;
+                                 << "" << "" << true;
+        *row("one saved, one not")
+            << way << "one saved"
+            << "Avbryt" << QString::fromUtf8("Loggen Sekvensdiagram är inte sparad. [Avbryt]")
+            << false;
     }
 }
 
@@ -449,7 +456,7 @@ void TestLogSafety::closingAsksForUnsavedLogs() {
     QFETCH(QString, way);
     QFETCH(QString, history);
     QFETCH(QString, answer);
-    QFETCH(bool, asked);
+    QFETCH(QString, asked);
     QFETCH(bool, closed);
     QTemporaryDir folder;
     TFormMain form;
@@ -482,17 +489,88 @@ void TestLogSafety::closingAsksForUnsavedLogs() {
         QApplication::sendEvent(form.windowHandle(), &close);
     }
 
-    if (asked)
+    if (!asked.isEmpty())
         QTRY_COMPARE(answers.Shown.size(), 1);
     QTRY_VERIFY(answers.AllGone());
-    QCOMPARE(answers.Shown,
-             asked ? QStringList{QString::fromUtf8("Loggarna är inte sparade. Avsluta ändå? [Nej]")}
-                   : QStringList());
+    QCOMPARE(answers.Shown, asked.isEmpty() ? QStringList() : QStringList{asked});
     QCOMPARE(form.isVisible(), !closed);
     QCOMPARE(Rows(form.Logs().TemperatureSeries()), rows); // closing never erases
     if (!closed)
         QVERIFY(form.Timer1->isActive() == false &&
                 ui.CheckBoxLoggaTemp->isChecked() == (history != QLatin1String("empty")));
+}
+
+// "Spara…" saves each unsaved log through its save dialog, in page order,
+// with nothing recorded meanwhile, then closes. A save cancelled or failed
+// keeps the window open, with what was not saved still unsaved and
+// recording on.
+void TestLogSafety::closingSavesTheLogs_data() {
+    QTest::addColumn<QStringList>("files"); // the dialogs' answers; "" cancels
+    QTest::addColumn<bool>("closed");
+    QTest::newRow("both saved") << QStringList{"temp.Log", "sekvens.Seq"} << true;
+    QTest::newRow("first cancelled") << QStringList{""} << false;
+    QTest::newRow("second cancelled") << QStringList{"temp.Log", ""} << false;
+    QTest::newRow("first fails") << QStringList{"saknas/temp.Log"} << false;
+}
+
+void TestLogSafety::closingSavesTheLogs() {
+    QFETCH(QStringList, files);
+    QFETCH(bool, closed);
+    QTemporaryDir folder;
+    TFormMain form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    Record(form, 3);
+    const QStringList tempRows = Rows(form.Logs().TemperatureSeries());
+    const QStringList stateRows = Rows(form.Logs().SequenceSeries());
+    QStringList errors;
+    const auto previousErrorBox = TGlodrikApplication::ErrorBox;
+    TGlodrikApplication::ErrorBox = [&errors](const QString&, const QString& text) {
+        errors << text;
+    };
+    QStringList answersLeft = files;
+    QStringList filters;
+    TFileDialog::ExecuteOverride = [&](TFileDialog& dialog) {
+        filters << TFileDialog::FirstExtension(dialog.Filter);
+        // A tick while the dialog stands records nothing.
+        MeasuredTick(form);
+        const QString file = answersLeft.isEmpty() ? QString() : answersLeft.takeFirst();
+        dialog.FileName = file.isEmpty() ? QString() : folder.filePath(file);
+        return !file.isEmpty();
+    };
+    {
+        MessageBoxAnswers answers({QString::fromUtf8("Spara…")});
+        form.Form().Avsluta1->trigger();
+        QTRY_COMPARE(answers.Shown.size(), 1);
+        QTRY_VERIFY(answers.AllGone());
+        QTRY_VERIFY(!form.CloseQuestion().Saving());
+    }
+    QCOMPARE(form.isVisible(), !closed);
+    TGlodrikApplication::ErrorBox = previousErrorBox;
+
+    QCOMPARE(filters, (QStringList{"Log", "Seq"}.mid(0, files.size())));
+    QCOMPARE(errors.size(), files.contains(QStringLiteral("saknas/temp.Log")) ? 1 : 0);
+    const bool tempSaved = files.value(0) == QStringLiteral("temp.Log");
+    const bool stateSaved = files.value(1) == QStringLiteral("sekvens.Seq");
+    const auto saved = [&folder](const char* name) {
+        const QString path = folder.filePath(QString::fromUtf8(name));
+        return QFileInfo::exists(path) ? DataLines(ReadLogFileLines(path)) : QStringList();
+    };
+    QCOMPARE(saved("temp.Log"), tempSaved ? tempRows : QStringList());
+    QCOMPARE(saved("sekvens.Seq"), stateSaved ? stateRows : QStringList());
+    QCOMPARE(form.TempLog().Unsaved(), !tempSaved);
+    QCOMPARE(form.StateLog().Unsaved(), !stateSaved);
+    if (closed)
+        return;
+    // Open: recording goes on, and the next close asks again.
+    QVERIFY(!form.CloseQuestion().Saving());
+    MeasuredTick(form);
+    QCOMPARE(Rows(form.Logs().TemperatureSeries()).size(), tempRows.size() + 1);
+    MessageBoxAnswers again({QStringLiteral("Avbryt")});
+    form.Form().Avsluta1->trigger();
+    QTRY_COMPARE(again.Shown.size(), 1);
+    QTRY_VERIFY(again.AllGone());
+    QVERIFY(form.isVisible());
 }
 
 void TestLogSafety::leftJournalIsOfferedBack_data() {

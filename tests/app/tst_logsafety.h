@@ -23,6 +23,8 @@ private slots:
     void readAsksForAnUnsavedLog();
     void closingAsksForUnsavedLogs_data();
     void closingAsksForUnsavedLogs();
+    void closingSavesTheLogs_data();
+    void closingSavesTheLogs();
     void leftJournalIsOfferedBack_data();
     void leftJournalIsOfferedBack();
     void saveDialogsAddTheOwnExtension_data();

@@ -97,7 +97,8 @@ void TestParameterCommands::saveRefusesValuesNeverRead() {
 
 // Saved from one window, loaded into another that holds other values: the
 // review is shown, and "Skriv till styrningen" queues exactly the points
-// that differ; "Avbryt" queues none.
+// that differ but the operating-time counter, which has run on since the
+// save; "Avbryt" queues none.
 void TestParameterCommands::savedFileLoadsIntoOtherValues() {
     LocaleScope swedish(SwedishLocale());
     QTemporaryDir folder;
@@ -115,8 +116,10 @@ void TestParameterCommands::savedFileLoadsIntoOtherValues() {
         ReadAll(target, 300);
         TZuIO* t3 = target.Image().Point(QStringLiteral("T3"));
         TZuIO* maxTid = target.Image().Point(QStringLiteral("EEMaxtid"));
+        TZuIO* driftTid = target.Image().Point(QStringLiteral("EEDriftTid"));
         t3->UpdateWithNoEvent(400);
         maxTid->UpdateWithNoEvent(20);
+        driftTid->UpdateWithNoEvent(900);
         reviews = 0;
         target.Form().LaddaParametrar1->trigger();
         QCOMPARE(reviews, 1);
@@ -124,6 +127,7 @@ void TestParameterCommands::savedFileLoadsIntoOtherValues() {
         QCOMPARE(Waiting(target), queued);
         QCOMPARE(t3->Value(), write ? 300 : 400);
         QCOMPARE(maxTid->Value(), write ? 300 : 20);
+        QCOMPARE(driftTid->Value(), 900);
     }
 }
 

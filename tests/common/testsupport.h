@@ -158,9 +158,11 @@ private:
 
 // Answers the message boxes shown from now on, one answer each, in order:
 // "Ja", "Nej" and "OK" click that button, "Enter" presses the box's default
-// button. Each box is recorded as its text and, for a question, the default
-// button: "... [Ja]" or "... [Nej]". A box beyond the answers is closed with
-// Escape and recorded all the same.
+// button, "Escape" closes the box, and any other answer clicks the button of
+// that text. Each box is recorded as its text and, for a question, the
+// default button: "... [Ja]", "... [Nej]", or "... [Avbryt]" for a box of
+// buttons of its own. A box beyond the answers is closed with Escape and
+// recorded all the same.
 class MessageBoxAnswers : public QObject {
 public:
     explicit MessageBoxAnswers(QStringList answers) : FAnswers(std::move(answers)) {
@@ -189,19 +191,32 @@ private:
             const bool yes = box->defaultButton() == box->button(QMessageBox::Yes);
             const bool no = box->defaultButton() == box->button(QMessageBox::No);
             shown += yes ? QStringLiteral(" [Ja]") : no ? QStringLiteral(" [Nej]") : QString();
+        } else if (box->buttons().size() > 1 && box->defaultButton()) {
+            shown += QStringLiteral(" [") + box->defaultButton()->text() + u']';
         }
         Shown << shown;
         const QString answer = FAnswers.isEmpty() ? QString() : FAnswers.takeFirst();
+        const QMessageBox::StandardButton standard =
+            answer == QLatin1String("Ja")    ? QMessageBox::Yes
+            : answer == QLatin1String("Nej") ? QMessageBox::No
+            : answer == QLatin1String("OK")  ? QMessageBox::Ok
+                                             : QMessageBox::NoButton;
+        // A box without the button answered is closed with Escape.
+        QAbstractButton* button =
+            standard != QMessageBox::NoButton ? box->button(standard) : ButtonOfText(*box, answer);
         if (answer == QLatin1String("Enter"))
             QTest::keyClick(box, Qt::Key_Return);
-        else if (answer == QLatin1String("Ja"))
-            box->button(QMessageBox::Yes)->click();
-        else if (answer == QLatin1String("Nej"))
-            box->button(QMessageBox::No)->click();
-        else if (answer == QLatin1String("OK"))
-            box->button(QMessageBox::Ok)->click();
+        else if (button)
+            button->click();
         else
             QTest::keyClick(box, Qt::Key_Escape);
+    }
+
+    static QAbstractButton* ButtonOfText(const QMessageBox& box, const QString& text) {
+        for (QAbstractButton* button : box.buttons())
+            if (button->text() == text)
+                return button;
+        return nullptr;
     }
 
     QStringList FAnswers;

@@ -10,8 +10,8 @@
 //   glodrik-driver restore <n>
 //       Answers "Ja" to the n questions at start, writes each as
 //       "question <text>", then every row of the logs as "temp <row>" and
-//       "seq <row>", then quits through "Avsluta", answering "Ja" when it
-//       asks about the unsaved logs.
+//       "seq <row>", then quits through "Avsluta", answering "Avsluta utan
+//       att spara" when it asks about the unsaved logs.
 #include "glodrikmain.h"
 #include "logfile.h"
 #include "tcomselectform.h"
@@ -80,7 +80,8 @@ void Record(int com) {
 
 void Restore(int questions) {
     // Two questions at start, one when quitting with the restored logs unsaved.
-    auto* answers = new MessageBoxAnswers(QStringList(questions + 1, QStringLiteral("Ja")));
+    auto* answers = new MessageBoxAnswers(QStringList(questions, QStringLiteral("Ja")) +
+                                          QStringList{QStringLiteral("Avsluta utan att spara")});
     answers->setParent(qApp);
     // Once the boxes are gone, the program waits in its own event loop.
     WhenWindowIsIdle(

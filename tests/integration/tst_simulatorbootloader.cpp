@@ -52,11 +52,11 @@ void TestSimulatorBootLoader::download_data() {
     QTest::newRow("line end after the status")
         << QStringList{"--bl-crlf"} << QString::fromUtf8("!!Kommunikations störning!!")
         << QString::fromUtf8("Kommunikationsstörningar") << -1 << false;
+    // Told in the status row when chosen, with no box: "&Starta" is disabled.
     QTest::newRow("damaged file") << QStringList{}
-                                  << QString::fromUtf8("Programfil laddad, redo för programmering")
                                   << QString::fromUtf8("Programfilen är felaktig, rad 4: fel "
                                                        "kontrollsumma.")
-                                  << -1 << true;
+                                  << QString() << -1 << true;
 }
 
 void TestSimulatorBootLoader::download() {
@@ -99,23 +99,31 @@ void TestSimulatorBootLoader::download() {
     };
     QPointer<TDownLoadForm> form(new TDownLoadForm);
     form->ApdComPort1->SetComNumber(kCom);
-    form->LoadProgramFile(hex);
     form->FAddressLimit = 16384;
+    form->LoadProgramFile(hex);
     QCOMPARE(form->Form().LabelStorlek->text(), QStringLiteral("8"));
     form->show();
+    QCOMPARE(form->Form().ButtonStart->isEnabled(), !damaged);
+    if (damaged) {
+        QCOMPARE(form->Form().LabelStatus->text(), status);
+        QTest::mouseClick(form->Form().ButtonClose, Qt::LeftButton);
+        QTRY_VERIFY(form.isNull());
+        QCOMPARE(shown, QStringList());
+    }
     QString statusShown;
     TMessageBox::Override = [&](TMessageBox::TKind, const QString& text, bool) {
         statusShown = form->Form().LabelStatus->text();
         shown << text;
         return true;
     };
-    form->ButtonStartClick();
+    if (!damaged) {
+        form->ButtonStartClick();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.first().contains(message), qPrintable(shown.first()));
+        QCOMPARE(statusShown, status);
+        QTRY_VERIFY(form.isNull()); // closed after its message
+    }
     TMessageBox::Override = nullptr;
-
-    QCOMPARE(shown.size(), 1);
-    QVERIFY2(shown.first().contains(message), qPrintable(shown.first()));
-    QCOMPARE(statusShown, status);
-    QTRY_VERIFY(form.isNull()); // closed after its message
 
     if (damaged) {
         // Not a record reached the boot loader.

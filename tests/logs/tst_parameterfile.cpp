@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -397,8 +398,10 @@ void TestParameterFile::parameterFilePath() {
     QCOMPARE(image.changed, points);
 }
 
-// The table of parameter files through the review: "Avbryt" changes no
-// point; "Skriv till styrningen" sets exactly what loading the file sets.
+// The table of parameter files through the review. "Avbryt" changes no
+// point. Return writes every changing row but the operating-time counter,
+// which starts unticked. With "Markera alla", "Skriv till styrningen" sets
+// exactly what loading the file sets, in the same order.
 void TestParameterFile::reviewedLoad_data() {
     loadParameters_data();
 }
@@ -409,24 +412,97 @@ void TestParameterFile::reviewedLoad() {
     QFETCH(QStringList, points);
     QFETCH(QList<int>, values);
     LocaleScope scope(LocaleNamed(locale));
-    for (const bool write : {false, true}) {
+    enum class Answer { Cancel, Return, All };
+    for (const Answer answer : {Answer::Cancel, Answer::Return, Answer::All}) {
         TestImage image;
         StartAll(image);
         const QList<TParameterRow> rows = ReviewParameters(bytes, image.image, QLocale());
         QCOMPARE(image.changed, QStringList()); // looking changes nothing
-        OnModal<TParameterReviewDialog>([write](TParameterReviewDialog* dialog) {
+        OnModal<TParameterReviewDialog>([answer](TParameterReviewDialog* dialog) {
             QVERIFY(dialog->WriteButton()->isDefault());
             QCOMPARE(dialog->windowTitle(), QStringLiteral("Ladda parametrar"));
             QCOMPARE(dialog->Table()->rowCount(), 24);
-            (write ? dialog->WriteButton() : dialog->CancelButton())->click();
+            if (answer == Answer::Cancel)
+                dialog->CancelButton()->click();
+            if (answer == Answer::All)
+                dialog->ChooseAllButton()->click();
+            if (answer == Answer::Return || !dialog->WriteButton()->isEnabled())
+                QTest::keyClick(dialog->Table(), Qt::Key_Return);
+            else if (answer == Answer::All)
+                dialog->WriteButton()->click();
+            // Nothing chosen (only the counter changes): Return writes
+            // nothing, and the dialog is closed as "Avbryt".
+            if (dialog->isVisible())
+                dialog->CancelButton()->click();
         });
         QPointer<TParameterReviewDialog> dialog = TParameterReviewDialog::Open(
-            QStringLiteral("prov.Txt"), rows, nullptr, [&rows] { ApplyParameters(rows); });
+            QStringLiteral("prov.Txt"), rows, nullptr,
+            [](const QList<TParameterRow>& chosen) { ApplyParameters(chosen); });
         QTRY_VERIFY(dialog.isNull());
-        QCOMPARE(image.changed, write ? points : QStringList());
-        QCOMPARE(Values(image),
-                 write ? ExpectedValues(image, points, values) : ExpectedValues(image, {}, {}));
+        QStringList expectedPoints;
+        QList<int> expectedValues;
+        for (qsizetype i = 0; i < points.size() && answer != Answer::Cancel; ++i) {
+            if (answer == Answer::Return && points[i] == QStringLiteral("EEDriftTid"))
+                continue;
+            expectedPoints << points[i];
+            expectedValues << values[i];
+        }
+        QCOMPARE(image.changed, expectedPoints);
+        QCOMPARE(Values(image), ExpectedValues(image, expectedPoints, expectedValues));
     }
+}
+
+// The tick boxes: one in front of each row that changes, the counter's
+// unticked with its note; Space ticks the current row; "Avmarkera alla"
+// leaves nothing to write, and only the ticked rows are written.
+void TestParameterFile::reviewTicks() {
+    LocaleScope scope(SwedishLocale());
+    TestImage image;
+    StartAll(image);
+    const QList<TParameterRow> rows = ReviewParameters(
+        "[Parametrar]\r\nT1 = 60\r\nDriftTid = 500\r\nMaxTid = 1\r\nLarmTemp = 90\r\n",
+        image.image, QLocale());
+    TParameterReviewDialog dialog(QStringLiteral("prov.Txt"), rows);
+    const QTableWidget& table = *dialog.Table();
+    const auto ticks = [&] {
+        QStringList ticked;
+        for (int r = 0; r < table.rowCount(); ++r) {
+            const QTableWidgetItem* tick = table.item(r, 0);
+            if (tick->flags() & Qt::ItemIsUserCheckable)
+                ticked << table.item(r, 1)->text() +
+                              (tick->checkState() == Qt::Checked ? u'+' : u'-');
+        }
+        return ticked;
+    };
+    const auto stateOf = [&](const QString& key) {
+        for (int r = 0; r < table.rowCount(); ++r)
+            if (table.item(r, 1)->text() == key)
+                return table.item(r, 5)->text();
+        return QString();
+    };
+    QCOMPARE(ticks(), (QStringList{"T1+", "DriftTid-", "LarmTemp+"}));
+    QCOMPARE(stateOf(QStringLiteral("DriftTid")),
+             QString::fromUtf8("ändras; räknare – återställs normalt inte"));
+    QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("LabelSummary"))->text(),
+             QString::fromUtf8("3 av 24 parametrar ändras, 2 av dem skrivs."));
+
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    dialog.Table()->setFocus();
+    dialog.Table()->setCurrentCell(0, 0);
+    QTest::keyClick(dialog.Table(), Qt::Key_Space);
+    QCOMPARE(ticks(), (QStringList{"T1-", "DriftTid-", "LarmTemp+"}));
+    dialog.ChooseNoneButton()->click();
+    QCOMPARE(ticks(), (QStringList{"T1-", "DriftTid-", "LarmTemp-"}));
+    QVERIFY(!dialog.WriteButton()->isEnabled());
+    dialog.ChooseAllButton()->click();
+    QCOMPARE(ticks(), (QStringList{"T1+", "DriftTid+", "LarmTemp+"}));
+    QVERIFY(dialog.WriteButton()->isEnabled());
+    dialog.Table()->setCurrentCell(0, 0);
+    QTest::keyClick(dialog.Table(), Qt::Key_Space);
+
+    ApplyParameters(dialog.Rows());
+    QCOMPARE(image.changed, (QStringList{"EEDriftTid", "EELarmTemp"}));
 }
 
 // Escape is "Avbryt".
@@ -440,7 +516,7 @@ void TestParameterFile::escapeChangesNothing() {
         [](TParameterReviewDialog* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
     bool written = false;
     QPointer<TParameterReviewDialog> dialog = TParameterReviewDialog::Open(
-        QStringLiteral("prov.Txt"), rows, nullptr, [&written] { written = true; });
+        QStringLiteral("prov.Txt"), rows, nullptr, [&written](const QList<TParameterRow>&) { written = true; });
     QTRY_VERIFY(dialog.isNull());
     QVERIFY(!written);
 }
@@ -460,11 +536,37 @@ void TestParameterFile::reviewRows_data() {
     QTest::newRow("decimal point on a Swedish system")
         << QByteArray("T1 = 99.95") << "T1"
         << "99,95" << QString::fromUtf8("oläsligt värde – standardvärde") << true;
-    QTest::newRow("no value") << QByteArray("TempSet =") << "TempSet"
-                              << "3" << QString::fromUtf8("saknas i filen – standardvärde") << true;
+    // The key is there, its value is empty.
+    QTest::newRow("empty value") << QByteArray("TempSet =") << "TempSet"
+                                 << "3" << QString::fromUtf8("tomt värde – standardvärde") << true;
     QTest::newRow("not a number") << QByteArray("DriftTid = x") << "DriftTid"
-                                  << "0" << QString::fromUtf8("oläsligt värde – standardvärde")
+                                  << "0"
+                                  << QString::fromUtf8("oläsligt värde – standardvärde; "
+                                                       "räknare – återställs normalt inte")
                                   << true;
+    // What the box shows once the controller has answered: the low 16 bits
+    // that go out, marked as a value the point does not hold.
+    const QString unfit = QString::fromUtf8("ändras; värdet ryms inte i punkten");
+    QTest::newRow("-1 in a word") << QByteArray("Integrator = -1") << "Integrator"
+                                  << "65535" << unfit << true;
+    QTest::newRow("a timer beyond 16 bits") << QByteArray("T4 = 70000") << "T4"
+                                            << "1280,51" << unfit << true;
+    QTest::newRow("a negative timer") << QByteArray("T4 = -1") << "T4"
+                                      << "4293,99" << unfit << true;
+    QTest::newRow("a byte beyond 16 bits") << QByteArray("PulsKvotMax = $FFFFF") << "PulsKvotMax"
+                                           << "65535" << unfit << true;
+    QTest::newRow("a byte beyond 8 bits") << QByteArray("PulsKvotMax = 256") << "PulsKvotMax"
+                                          << "256" << unfit << true;
+    QTest::newRow("the largest byte") << QByteArray("PulsKvotMax = 255") << "PulsKvotMax"
+                                      << "255" << QString::fromUtf8("ändras") << false;
+    QTest::newRow("the largest word") << QByteArray("TempSet = $FFFF") << "TempSet"
+                                      << "65535" << QString::fromUtf8("ändras") << false;
+    QTest::newRow("the largest timer") << QByteArray("T4 = 4294,9") << "T4"
+                                       << "4294,84" << QString::fromUtf8("ändras") << false;
+    QTest::newRow("the counter") << QByteArray("DriftTid = 5") << "DriftTid"
+                                 << "5"
+                                 << QString::fromUtf8("ändras; räknare – återställs normalt inte")
+                                 << false;
     QTest::newRow("key not in the file") << QByteArray("Annat = 5") << "T2"
                                          << "" << QString::fromUtf8("oförändrad") << false;
 }
@@ -485,11 +587,14 @@ void TestParameterFile::reviewRows() {
         return QLatin1String(r.Key->Key) == key;
     });
     QVERIFY(row != rows.end());
-    QCOMPARE(row->FileText ? row->Point->ShownText(row->Value) : QString(), gives);
+    QCOMPARE(row->GivesText(), gives);
     QCOMPARE(row->StateText(), state);
     QCOMPARE(row->Highlighted(), highlighted);
-    // Every default here differs from the value held (1).
-    QCOMPARE(AnyChange(rows), state == QString::fromUtf8("ändras") || highlighted);
+    // Every value here but the one held differs from the value held (1).
+    QCOMPARE(AnyChange(rows), row->Changes());
+    QCOMPARE(row->Changes(), state != QString::fromUtf8("oförändrad"));
+    // A changing row is to be written unless it is the counter.
+    QCOMPARE(row->Write, row->Changes() && key != QStringLiteral("DriftTid"));
 }
 
 // A saved parameter file read back into the same values changes nothing,

@@ -20,6 +20,7 @@ private slots:
     void parameterFilePath();
     void reviewedLoad_data();
     void reviewedLoad();
+    void reviewTicks();
     void escapeChangesNothing();
     void reviewRows_data();
     void reviewRows();

@@ -141,6 +141,7 @@ void TestUpdate::loadShowsNameAndCount() {
     const QString path = WriteFile(dir, kData + "\r\n\r\n" + kEnd);
     TDownLoadForm form;
     form.FLineIndex = 7;
+    form.FAddressLimit = 16384;
     form.LoadProgramFile(path);
     QCOMPARE(form.FLines, (QList<QByteArray>{kData, "", kEnd}));
     QCOMPARE(form.FLineIndex, 0);
@@ -288,11 +289,11 @@ void TestUpdate::damagedFileIsNotSent_data() {
     badSum.back() = badSum.back() == '0' ? '1' : '0';
     const QString ok = QStringLiteral("information|") + FinishedMessage();
     const auto bad = [](int line, const char* what) {
-        return QString::fromUtf8("error|Programfilen är felaktig, rad %1: %2.")
+        return QString::fromUtf8("Programfilen är felaktig, rad %1: %2.")
             .arg(line)
             .arg(QString::fromUtf8(what));
     };
-    const QString noEnd = QString::fromUtf8("error|Programfilen saknar slutpost.");
+    const QString noEnd = QString::fromUtf8("Programfilen saknar slutpost.");
 
     QTest::newRow("sound file") << extension + "\r\n" + kData + "\r\n" + next + "\r\n" + start +
                                        "\r\n" + kEnd
@@ -353,15 +354,25 @@ void TestUpdate::damagedFileIsNotSent_data() {
     QTest::newRow("empty file") << QByteArray() << noEnd << QList<QByteArray>{};
 }
 
+// A damaged file is told when it is chosen: its fault in the status row,
+// in red, "&Starta" disabled and "A&vsluta" enabled; nothing is sent, even
+// when a run is started all the same. A sound file is sent whole.
 void TestUpdate::damagedFileIsNotSent() {
     QFETCH(QByteArray, text);
     QFETCH(QString, message);
     QFETCH(QList<QByteArray>, sent);
+    const bool damaged = !message.startsWith(QStringLiteral("information|"));
     QTemporaryDir dir;
     BootPeer peer;
     QPointer<TDownLoadForm> form(NewForm(peer));
     form->LoadProgramFile(WriteFile(dir, text));
     form->show();
+    Ui::TDownLoadForm& ui = form->Form();
+    QCOMPARE(ui.LabelStatus->text(),
+             damaged ? message : QStringLiteral("Programfil laddad, redo för programmering"));
+    QCOMPARE(ui.LabelStatus->palette().color(QPalette::WindowText).red() > 150, damaged);
+    QCOMPARE(ui.ButtonStart->isEnabled(), !damaged);
+    QVERIFY(ui.ButtonClose->isEnabled());
     bool openAtMessage = false;
     TMessageBox::Override = [&](TMessageBox::TKind kind, const QString& boxText, bool) {
         openAtMessage = form->ApdComPort1->Open();
@@ -370,9 +381,17 @@ void TestUpdate::damagedFileIsNotSent() {
     };
     peer.Start();
     form->ButtonStartClick();
-    QCOMPARE(shown, QStringList{message});
-    QCOMPARE(openAtMessage, !sent.isEmpty());
-    QTRY_VERIFY(form.isNull()); // closed after its message
+    if (damaged) {
+        QCOMPARE(shown, QStringList());
+        QVERIFY(!form->ApdComPort1->Open());
+        QCOMPARE(ui.LabelStatus->text(), message);
+        QVERIFY(ui.ButtonClose->isEnabled());
+        QTest::mouseClick(ui.ButtonClose, Qt::LeftButton);
+    } else {
+        QCOMPARE(shown, QStringList{message});
+        QVERIFY(openAtMessage);
+    }
+    QTRY_VERIFY(form.isNull()); // closed after its message, or by "A&vsluta"
     peer.Stop();
     QCOMPARE(peer.Records(), sent);
 }
