@@ -3,6 +3,7 @@
 #include "frames.h"
 #include "iconondemand.h"
 #include "logfile.h"
+#include "printheader.h"
 #include "steadylabels.h"
 #include "taboutbox.h"
 #include "taccessiblecaptions.h"
@@ -388,21 +389,24 @@ void TFormMain::ButtonRaderaStateClick() {
     FStateLog->Erase();
 }
 
-void TFormMain::PrintChart(TChart& chart) {
+void TFormMain::PrintChart(TChart& chart, QWidget* page) {
+    const QString logName = FUi->PageControl1->tabText(FUi->PageControl1->indexOf(page));
     TGlodrikApplication::Guarded([&] {
-        PrintDialog1->Open(this, [chart = QPointer<TChart>(&chart)](QPrinter& printer) {
+        PrintDialog1->Open(this, [this, logName, chart = QPointer<TChart>(&chart)](QPrinter& printer) {
             if (chart)
-                TGlodrikApplication::Guarded([&] { chart->Print(printer); });
+                TGlodrikApplication::Guarded([&] {
+                    chart->Print(printer, ChartPrintHeader(logName, *FImage, Now(), QLocale()));
+                });
         });
     });
 }
 
 void TFormMain::ButtonSkrivUtTempClick() {
-    PrintChart(*FUi->Chart1);
+    PrintChart(*FUi->Chart1, FUi->TabSheet4);
 }
 
 void TFormMain::ButtonSkrivUtStateClick() {
-    PrintChart(*FUi->Chart2);
+    PrintChart(*FUi->Chart2, FUi->TabSheet3);
 }
 
 void TFormMain::ButtonCopyTempClick() {

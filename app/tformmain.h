@@ -139,7 +139,8 @@ private:
     void SetUpEditBoxes();
     void SetUpLogs();
     void ConnectLogControls();
-    void PrintChart(TChart& chart);
+    // Prints the chart of a log page, headed with the page's name.
+    void PrintChart(TChart& chart, QWidget* page);
 
     std::unique_ptr<Ui::TFormMain> FUi;
     std::unique_ptr<TValueLooks> FValueLooks;

@@ -380,12 +380,26 @@ void TChart::mouseDoubleClickEvent(QMouseEvent* event) {
     event->accept();
 }
 
-void TChart::Print(QPrinter& printer) {
-    const int width = std::max(1, this->width());
-    const int height = std::max(1, this->height());
-    // The chart is recorded at screen resolution and played back scaled, so
-    // its fonts keep their size relative to the chart on any printer.
+void TChart::Print(QPrinter& printer, const QString& header) {
+    const int screenWidth = std::max(1, this->width());
+    const int screenHeight = std::max(1, this->height());
+    // Margins are measured on the whole sheet, so paint from its corner.
+    printer.setFullPage(true);
+    const QRect page = printer.pageLayout().fullRectPixels(printer.resolution());
+    const double printedWidth = page.width() * 0.7;
+    const double printedHeight = printedWidth * screenHeight / screenWidth;
+    const double left = page.width() * 0.15;
+    const double top = std::max(0.0, (page.height() - printedHeight) / 2);
+    // The chart is laid out anew at the printed size, counted in the
+    // picture's pixels, in the proportions it has on screen: its fonts then
+    // keep the point sizes they have on screen, where laying it out at its
+    // screen size and shrinking that to the page would leave them at a
+    // third or less.
     QPicture picture;
+    const int width = std::max(1, qRound(printedWidth * picture.logicalDpiX() /
+                                         printer.logicalDpiX()));
+    const int height = std::max(1, qRound(printedHeight * picture.logicalDpiY() /
+                                          printer.logicalDpiY()));
     {
         QCPPainter recorder(&picture);
         recorder.setMode(QCPPainter::pmVectorized);
@@ -393,22 +407,29 @@ void TChart::Print(QPrinter& printer) {
         BeforeRedraw(); // the view as the next redraw would show it
         toPainter(&recorder, width, height);
     }
-    // Margins are measured on the whole sheet, so paint from its corner.
-    printer.setFullPage(true);
     QPainter painter;
     if (!painter.begin(&printer))
         throw std::runtime_error("the printer cannot be started");
-    const QRect page = printer.pageLayout().fullRectPixels(printer.resolution());
-    const double printedWidth = page.width() * 0.7;
-    const double printedHeight = printedWidth * height / width;
-    const double left = page.width() * 0.15;
-    const double top = std::max(0.0, (page.height() - printedHeight) / 2);
+    if (!header.isEmpty()) {
+        // One small line in the top margin, above the chart's left edge.
+        QFont font = this->font();
+        font.setPointSizeF(8);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        const QFontMetricsF metrics(font, &printer);
+        const double gap = printer.logicalDpiY() * 4 / 25.4; // 4 mm
+        const double baseline = std::max(gap + metrics.ascent(), top - gap - metrics.descent());
+        painter.drawText(QPointF(left, baseline),
+                         metrics.elidedText(header, Qt::ElideRight, printedWidth));
+    }
     painter.translate(left, top);
     // Playing a picture back scales it from its resolution to the printer's.
     painter.scale(printedWidth / width * picture.logicalDpiX() / printer.logicalDpiX(),
                   printedHeight / height * picture.logicalDpiY() / printer.logicalDpiY());
     painter.drawPicture(0, 0, picture);
     painter.end();
+    // The layout on screen again at the next redraw.
+    RequestRedraw();
 }
 
 QPixmap TChart::Bitmap() {

@@ -108,10 +108,11 @@ public:
     QByteArray PngBytes();
     QByteArray PdfBytes();
 
-    // The chart as on screen, on one page: the width 70 % of the page
-    // (15 % margins left and right), the on-screen aspect ratio, centred
-    // vertically.
-    void Print(QPrinter& printer);
+    // The chart as laid out on screen, on one page: the width 70 % of the
+    // page (15 % margins left and right), the on-screen aspect ratio,
+    // centred vertically, its texts at their on-screen point sizes.
+    // `header`, if any, is one small line in the top margin.
+    void Print(QPrinter& printer, const QString& header = QString());
     // Puts an image of the chart at its size on screen on the clipboard.
     void CopyToClipboardBitmap();
     // The image the clipboard receives.

@@ -33,10 +33,12 @@ TParameterReviewDialog::TParameterReviewDialog(const QString& fileName,
     : QDialog(parent), FUi(std::make_unique<Ui::TParameterReviewDialog>()), FRows(rows) {
     FUi->setupUi(this);
     FUi->LabelFile->setText(QStringLiteral("Parameterfil: ") + fileName);
+    // Set apart on the left, where a button box keeps the buttons that
+    // change the dialog's own choices rather than close it.
     FChooseAll = FUi->ButtonBox->addButton(QStringLiteral("Markera alla"),
-                                           QDialogButtonBox::ActionRole);
+                                           QDialogButtonBox::ResetRole);
     FChooseNone = FUi->ButtonBox->addButton(QStringLiteral("Avmarkera alla"),
-                                            QDialogButtonBox::ActionRole);
+                                            QDialogButtonBox::ResetRole);
     FWrite = FUi->ButtonBox->addButton(QStringLiteral("Skriv till styrningen"),
                                        QDialogButtonBox::AcceptRole);
     FCancel = FUi->ButtonBox->addButton(QStringLiteral("Avbryt"), QDialogButtonBox::RejectRole);

@@ -12,6 +12,7 @@
 #include "soakwait.h"
 #include "taboutbox.h"
 #include "tdownloadform.h"
+#include "tfiledialogs.h"
 #include "tchartreadout.h"
 #include "tformmain.h"
 #include "tlogcommands.h"
@@ -35,6 +36,8 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPrinter>
+#include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
@@ -162,7 +165,7 @@ QByteArray ParameterFile() {
            "T1 = 15,00\r\nT2 = 4,00\r\nT2B = 6.00\r\nT3 = 30,00\r\nT4 = 3,00\r\n"
            "Periodtid = 30,00\r\nT7 = 60,00\r\nT8 = 120,00\r\nVMax = 300,00\r\n"
            "VTill = 60,00\r\nTempSet = 70\r\nPulsKvotMax = 60\r\nPulsKvotMin = 15\r\n"
-           "LarmTemp = 95\r\n";
+           "LarmTemp = 95\r\nDriftTid = 12\r\n";
 }
 
 // A short program: a few records under the boot loader's address limit and the end record.
@@ -171,6 +174,14 @@ QByteArray ProgramFile() {
     for (int address = 0; address < 0x200; address += 16)
         text += MakeHexRecord(address, 0, QByteArray(16, char(address / 16))) + "\r\n";
     return text + ":00000001FF\r\n";
+}
+
+// The same program damaged on its way: a checksum that does not add up.
+QByteArray DamagedProgramFile() {
+    QList<QByteArray> lines = ProgramFile().split('\n');
+    QByteArray& third = lines[2]; // its checksum's last digit stands before the CR
+    third[third.size() - 2] = third[third.size() - 2] == '0' ? '1' : '0';
+    return lines.join('\n');
 }
 
 bool StartSim(QProcess& simulator, const QStringList& arguments) {
@@ -215,7 +226,9 @@ int main(int argc, char** argv) {
     QDir().mkpath(files);
     const QString parameters = QDir(files).filePath(QStringLiteral("Parametrar.Txt"));
     const QString program = QDir(files).filePath(QStringLiteral("Kolvo108.Hex"));
-    if (!WriteFile(parameters, ParameterFile()) || !WriteFile(program, ProgramFile()))
+    const QString damaged = QDir(files).filePath(QStringLiteral("Kolvo108-kopia.Hex"));
+    if (!WriteFile(parameters, ParameterFile()) || !WriteFile(program, ProgramFile()) ||
+        !WriteFile(damaged, DamagedProgramFile()))
         Fail(QStringLiteral("cannot write the sample files"));
 
     QProcess simulator;
@@ -246,9 +259,11 @@ int main(int argc, char** argv) {
             Fail(QStringLiteral("COM%1 is not offered").arg(kCom));
             return;
         }
-        ports->setCurrentIndex(index);
+        // The list has the keys: Down goes to the next port.
+        QTest::keyClick(ports, Qt::Key_Down);
         RunFor(kPaintMs);
         Save(dialog, QStringLiteral("valj-port"));
+        ports->setCurrentIndex(index);
         qobject_cast<QDialog*>(dialog)->accept();
     };
     if (!script.Run([&] { ui.ButtonStart->click(); }, {choosePort}))
@@ -277,6 +292,26 @@ int main(int argc, char** argv) {
                         QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
                     }}))
         Fail(QStringLiteral("no print dialog"));
+    // The printed page: the chart printed to a PDF, rendered as the paper shows it.
+    {
+        const QString pdf = QDir(runtime.path()).filePath(QStringLiteral("utskrift.pdf"));
+        TPrintDialog::ExecuteOverride = [&pdf](QPrinter& printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            printer.setPageSize(QPageSize(QPageSize::A4));
+            printer.setPageOrientation(QPageLayout::Portrait);
+            return true;
+        };
+        ui.ButtonSkrivUtTemp->click();
+        TPrintDialog::ExecuteOverride = nullptr;
+        QProcess render;
+        render.start(QStringLiteral("pdftoppm"),
+                     {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-png"),
+                      QStringLiteral("-singlefile"), pdf,
+                      QDir(folder).filePath(QStringLiteral("utskrift"))});
+        if (!render.waitForFinished(30000) || render.exitCode() != 0)
+            Fail(QStringLiteral("pdftoppm could not render the printed page"));
+    }
     ShowPage(form, ui.TabSheet3);
     Save(&form, QStringLiteral("sekvens"));
     // Reading the charts: the readout where the mouse stands, two thirds along.
@@ -414,6 +449,23 @@ int main(int argc, char** argv) {
          }});
     if (!updated)
         Fail(QStringLiteral("the update did not go through its dialogs"));
+    // A damaged copy of the file: told as it is chosen, "Starta" disabled.
+    const bool refused = script.Run(
+        [&] { ui.UppdateraStyrprogram1->trigger(); },
+        {[](QWidget* box) { Press(box, QMessageBox::Yes); },
+         [](QWidget* box) { Press(box, QMessageBox::Ok); },
+         [&](QWidget* dialog) { ChooseFile(dialog, damaged); },
+         [](QWidget* dialog) {
+             auto* download = qobject_cast<TDownLoadForm*>(dialog);
+             if (!download || download->Form().ButtonStart->isEnabled()) {
+                 Fail(QStringLiteral("expected the download dialog refusing the file"));
+                 return;
+             }
+             Save(download, QStringLiteral("uppdatera-skadad-fil"));
+             QTimer::singleShot(0, download, [download] { download->Form().ButtonClose->click(); });
+         }});
+    if (!refused)
+        Fail(QStringLiteral("the damaged file did not go through its dialogs"));
     StopSim(simulator);
 
     // The About box.
@@ -452,7 +504,20 @@ int main(int argc, char** argv) {
         // The logs recorded for the pictures are let go unsaved.
         TMessageBox::Override = [](TMessageBox::TKind, const QString&, bool) { return true; };
         next.close();
+        TMessageBox::Override = nullptr;
     }
-    form.close();
+    // Closing with the logs unsaved: the question names them; the logs
+    // recorded for the pictures are let go.
+    ShowPage(form, ui.TabSheet4);
+    if (!script.Run([&] { ui.Avsluta1->trigger(); },
+                    {[](QWidget* box) {
+                        Save(box, QStringLiteral("avsluta-osparad"));
+                        auto* question = qobject_cast<QMessageBox*>(box);
+                        for (QAbstractButton* button : question ? question->buttons()
+                                                                : QList<QAbstractButton*>())
+                            if (button->text() == QStringLiteral("Avsluta utan att spara"))
+                                button->click();
+                    }}))
+        Fail(QStringLiteral("no question when closing"));
     return failures == 0 ? 0 : 1;
 }

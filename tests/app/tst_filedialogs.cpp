@@ -3,6 +3,7 @@
 #include "testsupport.h"
 #include "tfiledialogs.h"
 
+#include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -67,4 +68,52 @@ void TestFileDialogs::newNameInAnOpenDialog() {
     if (chosen)
         QCOMPARE(dialog.FileName, name);
     QCOMPARE(warnings.isEmpty(), !mustExist);
+}
+
+// Saving over a file that exists asks first, in a box that holds no loop of
+// its own: "Ja" takes the name; "Nej" leaves the dialog open for another
+// name, and a dialog then cancelled tells the command so. The file itself
+// is not touched by the dialog either way.
+void TestFileDialogs::savingOverAFileAsksFirst_data() {
+    QTest::addColumn<bool>("replace");
+    QTest::newRow("Ja") << true;
+    QTest::newRow("Nej, then Avbryt") << false;
+}
+
+void TestFileDialogs::savingOverAFileAsksFirst() {
+    QFETCH(bool, replace);
+    QTemporaryDir folder;
+    const QString name = folder.filePath(QStringLiteral("gammal.Log"));
+    const QByteArray before("förra\r\n");
+    QFile file(name);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(before) == before.size());
+    file.close();
+    TFileDialog dialog(nullptr, TFileDialog::TKind::Save);
+    dialog.Filter = QStringLiteral("TemperaturLogg(*.Log)|*.Log");
+    dialog.FileName = name;
+    QObject polls;
+    QStringList questions;
+    OnModal<QMessageBox>(
+        [&](QMessageBox* box) {
+            questions << box->text();
+            auto* files = qobject_cast<QFileDialog*>(box->parentWidget());
+            box->button(replace ? QMessageBox::Yes : QMessageBox::No)->click();
+            if (!replace && files)
+                QMetaObject::invokeMethod(files, "reject", Qt::QueuedConnection);
+        },
+        &polls);
+    OnModal<QFileDialog>([](QFileDialog* shown) { QMetaObject::invokeMethod(shown, "accept"); },
+                         &polls);
+    QString chosen;
+    bool cancelled = false;
+    QVERIFY(dialog.Open(
+        nullptr, [&chosen](const QString& path) { chosen = path; },
+        [&cancelled] { cancelled = true; }));
+    QTRY_VERIFY(!chosen.isEmpty() || cancelled);
+    QCOMPARE(questions.size(), 1);
+    QVERIFY2(questions.constFirst().contains(QStringLiteral("gammal.Log")),
+             qPrintable(questions.constFirst()));
+    QCOMPARE(chosen, replace ? name : QString());
+    QCOMPARE(cancelled, !replace);
+    QCOMPARE(FileBytes(name), before);
 }

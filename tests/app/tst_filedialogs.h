@@ -10,4 +10,6 @@ private slots:
     void qtFilter();
     void newNameInAnOpenDialog_data();
     void newNameInAnOpenDialog();
+    void savingOverAFileAsksFirst_data();
+    void savingOverAFileAsksFirst();
 };

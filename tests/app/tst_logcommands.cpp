@@ -1,5 +1,6 @@
 #include "tst_logcommands.h"
 
+#include "logfile.h"
 #include "tchart.h"
 #include "measuredtick.h"
 #include "testsupport.h"
@@ -12,6 +13,7 @@
 #include "tparameterreviewdialog.h"
 #include "tprocessimage.h"
 #include "ttransaction.h"
+#include "tzuio.h"
 #include "ui_tformmain.h"
 
 #include <QClipboard>
@@ -19,6 +21,8 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -371,8 +375,11 @@ void TestLogCommands::failedSaveLeavesTheEarlierFile() {
 }
 
 void TestLogCommands::printingFollowsTheDialog() {
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    TFormMain::Now = [] { return QDateTime(QDate(2026, 12, 13), QTime(15, 40, 5)); };
     TFormMain form;
     Ui::TFormMain& ui = form.Form();
+    form.Image().Point(QStringLiteral("Version"))->TextValue = QStringLiteral("2.14");
     form.resize(1000, 700);
     QTemporaryDir folder;
     for (bool confirm : {false, true}) {
@@ -388,6 +395,17 @@ void TestLogCommands::printingFollowsTheDialog() {
         QTest::mouseClick(confirm ? ui.ButtonSkrivUtState : ui.ButtonSkrivUtTemp, Qt::LeftButton);
         QCOMPARE(asked, 1);
         QCOMPARE(QFileInfo::exists(pdf), confirm);
+        if (!confirm || pdftotext.isEmpty())
+            continue;
+        // Headed with the log, the time of printing and the program version.
+        QProcess text;
+        text.start(pdftotext, {pdf, QStringLiteral("-")});
+        QVERIFY(text.waitForFinished(30000));
+        const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+        const QString header =
+            QString::fromUtf8("Glodrik – Sekvensdiagram – %1 – Kolvo version 2.14")
+                .arg(LogDateTime(TFormMain::Now(), QLocale()));
+        QVERIFY2(printed.startsWith(header), qPrintable(printed));
     }
     QCOMPARE(shown, QStringList());
 }

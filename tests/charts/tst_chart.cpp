@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -45,6 +46,31 @@ QList<double> DrawnKeys(TChart& chart, const TChartSeries* series) {
     for (const QCPGraphData& point : *series->Graph()->data())
         keys << point.key;
     return keys;
+}
+
+struct PdfWord {
+    QString Text;
+    QRectF Box; // in points from the page's top left corner
+};
+
+// The words of a one-page PDF with their boxes, as pdftotext finds them.
+QList<PdfWord> PdfWords(const QString& pdftotext, const QString& pdf) {
+    QProcess text;
+    text.start(pdftotext, {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    if (!text.waitForFinished(30000) || text.exitCode() != 0)
+        return {};
+    static const QRegularExpression word(QStringLiteral(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+    QList<PdfWord> words;
+    const QString html = QString::fromUtf8(text.readAllStandardOutput());
+    for (const QRegularExpressionMatch& match : word.globalMatch(html)) {
+        const QPointF from(match.captured(1).toDouble(), match.captured(2).toDouble());
+        const QPointF to(match.captured(3).toDouble(), match.captured(4).toDouble());
+        QString shown = match.captured(5);
+        shown.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+        words.append({shown, QRectF(from, to)});
+    }
+    return words;
 }
 
 } // namespace
@@ -205,32 +231,52 @@ void TestChart::outerAxisStandsOutByShareOfPlotWidth() {
     QVERIFY(outer->visible() && chart.yAxis2->visible());
 }
 
+// A chart printed on A4 as laid out on screen: one page, 15 % side
+// margins, vertically centred, in the proportions it has on screen, its
+// texts at their on-screen point sizes whatever its size on screen (a
+// maximised window's chart shrunk whole to the page had 3-point text), and
+// the header line in the top margin above the chart's left edge.
+void TestChart::printsOnePageWithSideMargins_data() {
+    QTest::addColumn<QSize>("screen");
+    QTest::newRow("800 x 400") << QSize(800, 400);
+    QTest::newRow("maximised, 1500 x 500") << QSize(1500, 500);
+    QTest::newRow("narrow and tall, 500 x 600") << QSize(500, 600);
+}
+
 void TestChart::printsOnePageWithSideMargins() {
+    QFETCH(QSize, screen);
     const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
     ChartFixture f;
-    f.chart.resize(800, 400);
+    f.chart.resize(screen);
+    f.chart.SetTitle(QStringLiteral("Temperaturlogg"));
     // Without the grid, whose dotted lines a PDF viewer draws differently.
     f.chart.xAxis->grid()->setVisible(false);
     f.chart.yAxis->grid()->setVisible(false);
     for (int i = 0; i < 50; ++i)
         f.series->AddY(600 + i);
     QTemporaryDir folder;
-    const QString pdf = folder.filePath(QStringLiteral("chart.pdf"));
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(pdf);
-    printer.setPageOrientation(QPageLayout::Portrait);
-    f.chart.Print(printer);
-    QVERIFY(QFileInfo(pdf).size() > 0);
-    if (pdftoppm.isEmpty())
-        QSKIP("pdftoppm (poppler-utils) is needed to look at the page");
+    const auto print = [&](const QString& name, const QString& header) {
+        const QString pdf = folder.filePath(name);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        printer.setPageOrientation(QPageLayout::Portrait);
+        f.chart.Print(printer, header);
+        return pdf;
+    };
+    const QString plain = print(QStringLiteral("chart.pdf"), QString());
+    const QString header = QString::fromUtf8("Glodrik – Temperatur/Matning – 2026-12-13 15:40:00 – "
+                                             "Kolvo version 1.07");
+    const QString headed = print(QStringLiteral("headed.pdf"), header);
+    QVERIFY(QFileInfo(plain).size() > 0);
+    if (pdftoppm.isEmpty() || pdftotext.isEmpty())
+        QSKIP("pdftoppm and pdftotext (poppler-utils) are needed to look at the page");
 
     QProcess render;
-    // At the scale where the printed chart is as wide as on screen.
-    const QString pageWidth = QString::number(qRound(f.chart.width() / 0.7));
-    render.start(pdftoppm, {QStringLiteral("-scale-to-x"), pageWidth, QStringLiteral("-scale-to-y"),
-                            QStringLiteral("-1"), QStringLiteral("-png"), pdf,
-                            folder.filePath(QStringLiteral("page"))});
+    render.start(pdftoppm, {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-png"),
+                            plain, folder.filePath(QStringLiteral("page"))});
     QVERIFY(render.waitForFinished(30000));
     QCOMPARE(render.exitCode(), 0);
     QDir dir(folder.path());
@@ -244,27 +290,47 @@ void TestChart::printsOnePageWithSideMargins() {
     const double right = double(ink.right() + 1) / page.width();
     QVERIFY2(left >= 0.14 && left <= 0.19, qPrintable(QString::number(left)));
     QVERIFY2(right >= 0.81 && right <= 0.86, qPrintable(QString::number(right)));
-    // Vertically centred.
+    // Vertically centred, as tall as the on-screen proportions make it.
     const double above = ink.top(), below = page.height() - 1 - ink.bottom();
     QVERIFY2(qAbs(above - below) <= page.height() * 0.06,
              qPrintable(QStringLiteral("%1 / %2").arg(above).arg(below)));
-    // And as on screen, texts included: the printed chart, as wide as on
-    // screen, carries about as much ink as the screen's image.
-    const int width = qRound(page.width() * 0.7);
-    const int height = width * f.chart.height() / f.chart.width();
-    const QImage printed =
-        page.copy((page.width() - width) / 2, (page.height() - height) / 2, width, height);
-    const QImage screen = f.chart.Bitmap().toImage().scaled(width, height, Qt::IgnoreAspectRatio,
-                                                            Qt::SmoothTransformation);
-    const auto darkPixels = [](const QImage& image) {
-        int dark = 0;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                dark += qGray(image.pixel(x, y)) < 128;
-        return double(dark);
-    };
-    const double ratio = darkPixels(printed) / std::max(1.0, darkPixels(screen));
-    QVERIFY2(ratio > 0.8 && ratio < 1.25, qPrintable(QStringLiteral("ink ratio %1").arg(ratio)));
+    const double expectedHeight = page.width() * 0.7 * screen.height() / screen.width();
+    QVERIFY2(qAbs(ink.height() - expectedHeight) <= expectedHeight * 0.1,
+             qPrintable(QStringLiteral("%1 of %2").arg(ink.height()).arg(expectedHeight)));
+
+    // The texts, measured in points: as on screen, and the header above.
+    const QList<PdfWord> words = PdfWords(pdftotext, headed);
+    const double fontPoints = f.chart.xAxis->tickLabelFont().pointSizeF();
+    // The header is the line that begins with "Glodrik".
+    const auto first = std::find_if(words.begin(), words.end(), [](const PdfWord& word) {
+        return word.Text == QStringLiteral("Glodrik");
+    });
+    QVERIFY(first != words.end());
+    const double headerTop = first->Box.top();
+    QStringList wrong;
+    QList<PdfWord> headerWords;
+    double chartTop = 1e9;
+    for (const PdfWord& word : words) {
+        if (qAbs(word.Box.top() - headerTop) < 1) {
+            headerWords << word;
+            continue;
+        }
+        chartTop = std::min(chartTop, word.Box.top());
+        // A word's box is about its font's height: from ascent to descent.
+        if (word.Box.height() < fontPoints * 0.9 || word.Box.height() > fontPoints * 1.8)
+            wrong << QStringLiteral("%1: %2 pt").arg(word.Text).arg(word.Box.height());
+    }
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral(", "))));
+    QVERIFY(words.size() > headerWords.size() + 5); // tick labels, title, legend
+    QStringList headerText;
+    for (const PdfWord& word : headerWords) {
+        headerText << word.Text;
+        QVERIFY2(word.Box.bottom() < chartTop, qPrintable(word.Text));
+        QVERIFY2(word.Box.height() < fontPoints * 1.5, qPrintable(word.Text));
+    }
+    QCOMPARE(headerText.join(u' '), header);
+    QVERIFY2(qAbs(headerWords.constFirst().Box.left() - 595 * 0.15) < 3,
+             qPrintable(QString::number(headerWords.constFirst().Box.left())));
 }
 
 void TestChart::copiesChartAtScreenSize() {

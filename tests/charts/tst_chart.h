@@ -14,6 +14,7 @@ private slots:
     void bandsLieInTheirShareOfThePlot();
     void bandsScrollTogether();
     void outerAxisStandsOutByShareOfPlotWidth();
+    void printsOnePageWithSideMargins_data();
     void printsOnePageWithSideMargins();
     void copiesChartAtScreenSize();
 };

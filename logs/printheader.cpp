@@ -1,0 +1,14 @@
+#include "printheader.h"
+
+#include "logfile.h"
+#include "tprocessimage.h"
+#include "tzuio.h"
+
+QString ChartPrintHeader(const QString& logName, const TProcessImage& image, const QDateTime& now,
+                         const QLocale& locale) {
+    const TZuIO* point = image.Point(QStringLiteral("Version"));
+    const QString version = point ? point->TextValue.trimmed() : QString();
+    return QString::fromUtf8("Glodrik – %1 – %2 – Kolvo version %3")
+        .arg(logName, LogDateTime(now, locale),
+             version.isEmpty() ? QString::fromUtf8("okänd") : version);
+}
