@@ -1,6 +1,5 @@
 #include "glodrikmain.h"
 
-#include "firstpaintprobe.h"
 #include "iconondemand.h"
 #include "programicon.h"
 #include "tformmain.h"
@@ -11,6 +10,7 @@
 #include <exception>
 
 std::function<void()> GlodrikBeforeWindow;
+std::function<void(QWidget& window)> GlodrikWindowMade;
 
 int GlodrikMain(int& argc, char** argv) {
     // Outside the try: the error box below needs a living application object.
@@ -29,7 +29,8 @@ int GlodrikMain(int& argc, char** argv) {
         if (GlodrikBeforeWindow)
             GlodrikBeforeWindow();
         TFormMain FormMain;
-        TFirstPaintProbe::InstallIfAsked(FormMain);
+        if (GlodrikWindowMade)
+            GlodrikWindowMade(FormMain);
         FormMain.showMaximized();
         FormMain.OfferLeftJournals();
         return application.exec();

@@ -2,6 +2,8 @@
 
 #include <functional>
 
+class QWidget;
+
 // The program from start to end: the application object, the main window and
 // the event loop. A failure while starting is shown in the error box while
 // the application object still lives, and the program then ends with 1.
@@ -10,3 +12,7 @@ int GlodrikMain(int& argc, char** argv);
 // Runs once the application object exists, before the main window is built;
 // a test makes start-up fail here.
 extern std::function<void()> GlodrikBeforeWindow;
+
+// Runs once the main window is built, before it shows; the start-up
+// benchmark watches its first paint here.
+extern std::function<void(QWidget& window)> GlodrikWindowMade;

@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
         window.setCentralWidget(new QLabel(QStringLiteral("Glodrik")));
         window.statusBar();
     }
-    TFirstPaintProbe::InstallIfAsked(window);
+    TFirstPaintProbe::Install(window);
     window.showMaximized();
     return application.exec();
 }

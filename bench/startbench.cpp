@@ -1,6 +1,7 @@
-// Starts the real program and a bare Qt main window in turns, each N times,
-// and prints the time from the start of the process to the first paint of
-// its main window: the median of each and their ratio. A third start in each
+// Starts the real program (GlodrikMain with a first-paint probe on its
+// window, in a program of the benchmark's own) and a bare Qt main window in
+// turns, each N times, and prints the time from the start of the process to
+// the first paint of its main window: the median of each and their ratio. A third start in each
 // turn builds only the program's window form on the bare window (its
 // controls without the program), to show what of the difference is Qt's
 // own work for those controls.
@@ -11,11 +12,10 @@
 // for the real painting).
 
 #include "benchsupport.h"
-#include "firstpaintprobe.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QProcessEnvironment>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -31,9 +31,6 @@ namespace {
 std::optional<double> TimeToFirstPaint(const QString& program,
                                        const QStringList& arguments = {}) {
     QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(TFirstPaintProbe::kVariable), QStringLiteral("1"));
-    process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     const auto start = std::chrono::steady_clock::now().time_since_epoch();
     process.start(program, arguments);

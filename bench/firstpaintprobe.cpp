@@ -8,9 +8,7 @@
 #include <chrono>
 #include <cstdio>
 
-void TFirstPaintProbe::InstallIfAsked(QWidget& window) {
-    if (qEnvironmentVariableIsEmpty(kVariable))
-        return;
+void TFirstPaintProbe::Install(QWidget& window) {
     window.installEventFilter(new TFirstPaintProbe(&window));
 }
 
