@@ -471,6 +471,10 @@ void TFormMain::UppdateraStyrprogram1Click() {
                     "Är du säker på att du vill uppdatera programvaran i Styrningen ?"),
                 this))
             return;
+        // A new program may start from other parameters: the next connect
+        // reads them all, so that a parameter file loaded afterwards is
+        // compared with what the controller holds now.
+        FLink->ReadAllAtNextConnect();
         TMessageBox::ShowAndWait(
             TKind::Information,
             QString::fromUtf8("1. Slå av strömmen till Styrningen.\n\r2. Kortslut JP3 "

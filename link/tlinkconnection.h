@@ -37,6 +37,9 @@ public:
     void SyncScan(TRunComThread* sender);
     // "Uppdatera Skärm": every point is read once more.
     void ButtonUpdateAllClick();
+    // Every point is read again at the next connect, not only the scan: the
+    // controller may hold other values (another program, another controller).
+    void ReadAllAtNextConnect() { FReadAllAtConnect = true; }
     // The window closes: switch the link off and close the port.
     void FormClose();
 

@@ -11,9 +11,11 @@
 #include "ui_tdownloadform.h"
 #include "ui_tformmain.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -158,4 +160,54 @@ void TestUpdateCommand::dialogGetsFilePortAndLimit() {
     chosenFile.clear();
     form.Form().UppdateraStyrprogram1->trigger();
     QCOMPARE(fileNamesAtOpen, (QStringList{QString(), QString()}));
+}
+
+// After an update the controller may start from the new program's
+// parameters: the next "Anslut" reads every point again, not only the
+// scan, so that a parameter file loaded then (the backup taken before the
+// update) is compared with what the controller holds now. Answering No to
+// the update changes nothing.
+void TestUpdateCommand::pointsAreReadAgainAfterAnUpdate_data() {
+    QTest::addColumn<bool>("updated");
+    QTest::newRow("after an update") << true;
+    QTest::newRow("update answered No") << false;
+}
+
+void TestUpdateCommand::pointsAreReadAgainAfterAnUpdate() {
+    QFETCH(bool, updated);
+    QTemporaryDir dir;
+    chosenFile = dir.filePath(QStringLiteral("ny.hex"));
+    QFile file(chosenFile);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(":00000001FF\r\n");
+    file.close();
+    ComLinkFolderScope links;
+    ScriptedPeer peer;
+    links.Link(48, peer.SlavePath());
+    TFormMain form;
+    form.ComPort1->SetComNumber(48);
+    const auto read = [&peer] {
+        QByteArray codes;
+        for (const QByteArray& frame : peer.Frames())
+            codes += frame[2];
+        return codes;
+    };
+    form.ButtonStartClick();
+    QTRY_VERIFY_WITH_TIMEOUT(read().contains('i'), 10000); // EEMaxtid, read once at start
+    form.ButtonStartClick();
+    QTRY_VERIFY(!form.ComThread());
+
+    answer = updated;
+    QObject polls;
+    OnModal<TDownLoadForm>([](TDownLoadForm* dialog) { dialog->Form().ButtonClose->click(); },
+                           &polls);
+    form.Form().UppdateraStyrprogram1->trigger();
+    QTRY_VERIFY(!form.findChild<TDownLoadForm*>());
+
+    peer.frames.clear();
+    form.ButtonStartClick();
+    QTRY_VERIFY_WITH_TIMEOUT(peer.frames.size() >= 60, 10000);
+    QCOMPARE(read().contains('i'), updated);
+    form.ButtonStartClick();
+    QTRY_VERIFY(!form.ComPort1->Open());
 }

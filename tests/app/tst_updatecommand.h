@@ -14,4 +14,6 @@ private slots:
     void unreadableFileIsShownAndNoDialog();
     void errorBoxShowsFileNamePlain();
     void dialogGetsFilePortAndLimit();
+    void pointsAreReadAgainAfterAnUpdate_data();
+    void pointsAreReadAgainAfterAnUpdate();
 };
