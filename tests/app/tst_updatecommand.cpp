@@ -124,10 +124,7 @@ void TestUpdateCommand::errorBoxShowsFileNamePlain() {
 void TestUpdateCommand::dialogGetsFilePortAndLimit() {
     QTemporaryDir dir;
     chosenFile = dir.filePath(QStringLiteral("ny.hex"));
-    QFile file(chosenFile);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(":00000001FF\r\n");
-    file.close();
+    WriteFile(chosenFile, ":00000001FF\r\n"); // the end record alone
 
     TFormMain form;
     form.ComPort1->SetComNumber(7);
@@ -177,10 +174,7 @@ void TestUpdateCommand::pointsAreReadAgainAfterAnUpdate() {
     QFETCH(bool, updated);
     QTemporaryDir dir;
     chosenFile = dir.filePath(QStringLiteral("ny.hex"));
-    QFile file(chosenFile);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(":00000001FF\r\n");
-    file.close();
+    WriteFile(chosenFile, ":00000001FF\r\n"); // the end record alone
     ComLinkFolderScope links;
     ScriptedPeer peer;
     links.Link(48, peer.SlavePath());
