@@ -15,6 +15,8 @@
 #include "tglodrikapplication.h"
 #include "thelpwindow.h"
 #include "tled.h"
+#include "tledlamp.h"
+#include "tlineeditbox.h"
 #include "tlinkconnection.h"
 #include "tlivelogs.h"
 #include "tlogcommands.h"
@@ -28,6 +30,7 @@
 #include "ttransaction.h"
 #include "tvaluelooks.h"
 #include "twritemarks.h"
+#include "windowbindings.h"
 #include "ui_tformmain.h"
 
 #include <QApplication>
@@ -116,8 +119,14 @@ TFormMain::TFormMain(QWidget* parent)
     FWriteMarks = std::make_unique<TWriteMarks>(*FValueLooks);
     FImage = std::make_unique<TProcessImage>(
         this, [this](TZuIO* Sender) { IOChange(Sender); },
-        [this](const char* name) { return Control<QLineEdit>(this, name); },
-        [this](const char* name) { return Control<TLed>(this, name); });
+        [this](const char* point) -> TPointBox* {
+            const char* name = EditNameOf(point);
+            return name ? TLineEditBox::Of(Control<QLineEdit>(this, name)) : nullptr;
+        },
+        [this](const char* point, int bit) -> TBitLamp* {
+            const char* name = LampNameOf(point, bit);
+            return name ? TLedLamp::Of(Control<TLed>(this, name)) : nullptr;
+        });
 
     TLinkParts parts;
     parts.ComPort1 = ComPort1;

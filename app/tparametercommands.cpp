@@ -134,7 +134,7 @@ void TParameterCommands::CheckReading() {
 void TParameterCommands::SaveNow() {
     TGlodrikApplication::Guarded([this] {
         for (const TZuIO* point : Points()) {
-            if (point->Edit() && point->Edit()->text() == kNeverRead) {
+            if (point->Edit() && point->Edit()->Text() == kNeverRead) {
                 TMessageBox::Show(
                     TMessageBox::TKind::Information,
                     QString::fromUtf8("Styrningens parametrar har inte lästs än. Anslut till "

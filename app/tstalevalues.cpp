@@ -1,6 +1,8 @@
 #include "tstalevalues.h"
 
 #include "tled.h"
+#include "tledlamp.h"
+#include "tlineeditbox.h"
 #include "tprocessimage.h"
 #include "tvaluelooks.h"
 #include "tzubit.h"
@@ -12,12 +14,12 @@
 TStaleValues::TStaleValues(const TProcessImage& image, TValueLooks& looks) : FLooks(looks) {
     for (TZuIO* point : image.Points()) {
         TEntry entry;
-        if (point->Edit())
-            entry.Controls << point->Edit();
+        if (QLineEdit* edit = TLineEditBox::LineEdit(*point))
+            entry.Controls << edit;
         TThreadList<TZuBit>::Locked bits(point->Bits);
         for (TZuBit* bit : *bits)
-            if (bit->Led())
-                entry.Controls << bit->Led();
+            if (TLed* lamp = TLedLamp::LedOf(bit->Led()))
+                entry.Controls << lamp;
         if (entry.Controls.isEmpty())
             continue;
         FIndex.insert(point, int(FEntries.size()));

@@ -1,5 +1,6 @@
 #include "twritemarks.h"
 
+#include "tlineeditbox.h"
 #include "tvaluelooks.h"
 #include "tzuio.h"
 
@@ -9,7 +10,7 @@
 const QString TWriteMarks::WaitingTip = QString::fromUtf8("Väntar på att skickas till styrningen");
 
 void TWriteMarks::Update(const TZuIO& point) {
-    if (QLineEdit* edit = point.Edit())
+    if (QLineEdit* edit = TLineEditBox::LineEdit(point))
         FLooks.SetWaiting(*edit, point.WriteRequest);
 }
 

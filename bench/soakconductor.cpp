@@ -7,6 +7,7 @@
 #include "tapdcomport.h"
 #include "tformmain.h"
 #include "tled.h"
+#include "tlineeditbox.h"
 #include "tprocessimage.h"
 #include "tzuiolist.h"
 #include "ui_tformmain.h"
@@ -216,7 +217,7 @@ void TConductor::CheckShownValues(const QString& phase) {
         ++FBoxChecks;
         const QSet<char> modelDriven = ModelDrivenPoints();
         for (TZuIO* point : FForm.IOList()->Items.Snapshot()) {
-            QLineEdit* edit = point->Edit();
+            QLineEdit* edit = TLineEditBox::LineEdit(*point);
             const char code = point->MsgCode();
             if (!edit || !edit->isEnabled() || edit->isReadOnly() ||
                 point->Type() == IOType::sString || modelDriven.contains(code) ||

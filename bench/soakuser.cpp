@@ -2,6 +2,8 @@
 
 #include "soakrecord.h"
 #include "standingdialogs.h"
+#include "tledlamp.h"
+#include "tlineeditbox.h"
 #include "tlinkconnection.h"
 #include "tmessagebox.h"
 #include "ttransaction.h"
@@ -40,7 +42,7 @@ constexpr int kMinPauseMs = 20;
 constexpr int kMaxPauseMs = 300;
 
 bool IsWritable(const TZuIO& point) {
-    const QLineEdit* edit = point.Edit();
+    const QLineEdit* edit = TLineEditBox::LineEdit(point);
     const bool numeric = point.Type() == IOType::sByte || point.Type() == IOType::sWord ||
                          point.Type() == IOType::SignsWord;
     return numeric && edit && edit->isEnabled() && !edit->isReadOnly();
@@ -56,7 +58,7 @@ TScriptedUser::TScriptedUser(TFormMain& form, TUserRecord& record, quint32 seed,
             FEditable.append(point);
     }
     for (TZuBit* bit : form.Image().AllBits()) {
-        if (!bit->ReadOnly && bit->Led())
+        if (!bit->ReadOnly && TLedLamp::LedOf(bit->Led()))
             FLamps.append(bit);
     }
     FTimer.setSingleShot(true);
@@ -197,7 +199,7 @@ QString TScriptedUser::ValueText(TZuIO& point) {
     const int pick = Between(0, 99);
     // Enter on what the box shows: the user confirms the value seen.
     if (pick < 20)
-        return point.Edit()->text();
+        return point.Edit()->Text();
     const QList<TUserAction> earlier = FRecord.Actions().value(point.MsgCode());
     if (pick < 35 && !earlier.isEmpty())
         return point.ShownText(earlier.at(Between(0, int(earlier.size()) - 1)).After);
@@ -229,7 +231,7 @@ void TScriptedUser::EditParameter(bool leaveByFocus) {
     TZuIO& point = *FEditable.at(Between(0, int(FEditable.size()) - 1));
     const QString text = ValueText(point);
     const TUserRecord::TBefore before = TUserRecord::Capture(point);
-    const bool leftByFocus = Type(*point.Edit(), text, leaveByFocus);
+    const bool leftByFocus = Type(*TLineEditBox::LineEdit(point), text, leaveByFocus);
     FRecord.Note(point, before,
                  leftByFocus ? QStringLiteral("edit, focus leaves") : QStringLiteral("edit, Enter"),
                  FCurrentInstance());
@@ -240,7 +242,7 @@ void TScriptedUser::TypeInvalidText() {
         return;
     TZuIO& point = *FEditable.at(Between(0, int(FEditable.size()) - 1));
     const TUserRecord::TBefore before = TUserRecord::Capture(point);
-    Type(*point.Edit(), QStringLiteral("1x2"), false);
+    Type(*TLineEditBox::LineEdit(point), QStringLiteral("1x2"), false);
     FRecord.Note(point, before, QStringLiteral("edit, text that is no number"), FCurrentInstance(),
                  false);
 }
@@ -257,7 +259,7 @@ void TScriptedUser::ClickLamp() {
                                    : pick < 9 ? Qt::RightButton
                                               : Qt::MiddleButton;
     const TUserRecord::TBefore before = TUserRecord::Capture(*point);
-    QTest::mouseClick(bit.Led(), button);
+    QTest::mouseClick(TLedLamp::LedOf(bit.Led()), button);
     FRecord.Note(*point, before,
                  button == Qt::LeftButton    ? QStringLiteral("lamp, left click")
                  : button == Qt::RightButton ? QStringLiteral("lamp, right click")

@@ -23,7 +23,7 @@ enum Column { Tick, Key, InFile, Gives, Now, State, Columns };
 
 QString NowText(const TZuIO& point) {
     // What the window shows; "..." for a value never read.
-    return point.Edit() ? point.Edit()->text() : point.ShownText(point.Value());
+    return point.Edit() ? point.Edit()->Text() : point.ShownText(point.Value());
 }
 
 } // namespace

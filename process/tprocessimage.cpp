@@ -1,15 +1,11 @@
 #include "tprocessimage.h"
 
-#include "tled.h"
-
-#include <QLineEdit>
-
 TProcessImage::TProcessImage(QObject* Owner, TZuIO::TIOChangeEvent onIOChange,
                              const TEditLookup& edits, const TLedLookup& leds)
     : FIOList(new TZuIOList(Owner)) {
     FIOList->OnIOChange = std::move(onIOChange);
     for (const PointRow& row : kPointTable) {
-        QLineEdit* edit = row.Edit ? edits(row.Edit) : nullptr;
+        TPointBox* edit = edits ? edits(row.Title) : nullptr;
         auto* point = new TZuIO(Owner, QString::fromUtf8(row.Title), row.MsgCode, row.Type,
                                 row.Direction, edit);
         if (row.Scale != 1.0)
@@ -25,7 +21,7 @@ TProcessImage::TProcessImage(QObject* Owner, TZuIO::TIOChangeEvent onIOChange,
             if (qstrcmp(bitRow.Point, row.Title) != 0)
                 continue;
             auto* bit = new TZuBit(point, QString::fromUtf8(bitRow.IOName), bitRow.Bit);
-            bit->SetLed(leds(bitRow.Led));
+            bit->SetLed(leds ? leds(bitRow.Point, bitRow.Bit) : nullptr);
             point->AddBit(bit);
             FBits.append(bit);
         }

@@ -10,23 +10,23 @@
 
 #include <functional>
 
-class QLineEdit;
-class TLed;
-
 // The whole process image of the controller: the point list and every
-// point and bit of the register map, bound to the window's edit boxes and
-// lamps. Points and the list belong to the owner (the main window); bits to
+// point and bit of the register map, bound to the edit boxes and lamps that
+// the owner gives for them (none for a process image without a window). Points and the list belong to the owner (the main window); bits to
 // their point. References to every point and bit are kept here for the
 // commands that address them directly.
 class TProcessImage {
 public:
-    using TEditLookup = std::function<QLineEdit*(const char* name)>;
-    using TLedLookup = std::function<TLed*(const char* name)>;
+    // The edit box of a point (by its title) and the lamp of a bit (by its
+    // point's title and its number); none where there is none.
+    using TEditLookup = std::function<TPointBox*(const char* pointTitle)>;
+    using TLedLookup = std::function<TBitLamp*(const char* pointTitle, int bit)>;
 
     // Builds everything in table order. The list's hook is set before the
-    // first point is added, so every point gets it.
-    TProcessImage(QObject* Owner, TZuIO::TIOChangeEvent onIOChange, const TEditLookup& edits,
-                  const TLedLookup& leds);
+    // first point is added, so every point gets it. Without lookups the
+    // points have no boxes and the bits no lamps.
+    TProcessImage(QObject* Owner, TZuIO::TIOChangeEvent onIOChange,
+                  const TEditLookup& edits = {}, const TLedLookup& leds = {});
 
     TZuIOList* IOList() const { return FIOList; }
     // In table order.

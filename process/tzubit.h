@@ -1,7 +1,7 @@
 #pragma once
 
-#include "inputevents.h"
-#include "tled.h"
+#include "bitlamp.h"
+#include "mouseevents.h"
 
 #include <QObject>
 #include <QPointer>
@@ -35,8 +35,8 @@ public:
     // Bound to the lamp's mouse-down event by the point's AddBit.
     void LedOnMouseDown(QObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
 
-    TLed* Led() const { return FLed; }
-    void SetLed(TLed* led) { FLed = led; }
+    TBitLamp* Led() const { return FLed; }
+    void SetLed(TBitLamp* led) { FLed = led; }
 
     // true: clicks on the lamp do nothing; AddBit clears it for Out points.
     bool ReadOnly = true;
@@ -50,5 +50,5 @@ private:
     QString FIOName;
     int FBit;
     int FValue = 0;
-    QPointer<TLed> FLed;
+    QPointer<TBitLamp> FLed;
 };

@@ -1,20 +1,13 @@
 #include "tzuio.h"
 
+#include "bitlamp.h"
 #include "numbertext.h"
-#include "tled.h"
 #include "tzubit.h"
-
-#include <QEvent>
-#include <QFocusEvent>
-#include <QKeyEvent>
 
 #include <cmath>
 #include <cstdint>
 
 namespace {
-
-// The dynamic property of an edit box that names the point bound to it.
-constexpr const char* kBoundPointProperty = "_glodrik_bound_point";
 
 // Scales hold decimal fractions (0.065536) that a double can only approach.
 // A product or quotient that lands within this relative distance of a whole
@@ -35,25 +28,16 @@ int LowWordSigned(std::int64_t v) {
 } // namespace
 
 TZuIO::TZuIO(QObject* Owner, const QString& Title, char MsgCode, IOType Type, IODir Direction,
-             QLineEdit* Edit)
+             TPointBox* Edit)
     : QObject(Owner), FTitle(Title), FMsgCode(MsgCode), FType(Type), FDirection(Direction),
       FEdit(Edit) {
     if (Edit) {
-        if (auto* previous = Edit->property(kBoundPointProperty).value<QObject*>()) {
-            Edit->removeEventFilter(previous);
-            QObject::disconnect(Edit, &QLineEdit::textEdited, previous, nullptr);
-        }
-        Edit->setProperty(kBoundPointProperty, QVariant::fromValue<QObject*>(this));
-        Edit->installEventFilter(this);
-        // Only the user's own typing, deleting and pasting: not setText.
-        connect(Edit, &QLineEdit::textEdited, this, [this] { FUserTyped = true; });
-        FShownText = Edit->text();
+        Edit->Bind(this);
+        FShownText = Edit->Text();
     }
 }
 
 TZuIO::~TZuIO() {
-    if (FEdit && FEdit->property(kBoundPointProperty).value<QObject*>() == this)
-        FEdit->setProperty(kBoundPointProperty, QVariant());
     Bits.Clear();
 }
 
@@ -117,18 +101,18 @@ bool TZuIO::Holds(std::int64_t whole) const {
 
 bool TZuIO::UserEditing() const {
     // Text typed back to what the box showed is still the user's edit.
-    if (!FEdit || (FEdit->text() == FShownText && !FUserTyped))
+    if (!FEdit || (FEdit->Text() == FShownText && !FUserTyped))
         return false;
     // A box keeps being the window's focus while another window or a menu
     // is in front; the user's text is still there when they come back.
-    return FEdit->hasFocus() || FEdit->window()->focusWidget() == FEdit;
+    return FEdit->Focused();
 }
 
 void TZuIO::PutText(const QString& text) {
     // The same text again would still move the cursor to the end, drop a
     // selection and repaint the box, at every reply.
-    if (FEdit->text() != text)
-        FEdit->setText(text);
+    if (FEdit->Text() != text)
+        FEdit->SetText(text);
     FShownText = text;
     FBoxBehind = false;
     FUserTyped = false;
@@ -184,7 +168,7 @@ void TZuIO::UpdateWithNoEvent(int v) {
 void TZuIO::AddBit(TZuBit* bit) {
     if (!bit)
         return;
-    if (TLed* led = bit->Led())
+    if (TBitLamp* led = bit->Led())
         led->OnMouseDown = [bit](QObject* Sender, TMouseButton Button, TShiftState Shift, int X,
                                  int Y) { bit->LedOnMouseDown(Sender, Button, Shift, X, Y); };
     bit->OnBitChange = [this](TZuBit* Sender, int Bit, int Value) {
@@ -230,11 +214,11 @@ void TZuIO::EditExit(QObject*) {
     // came from the controller during the edit: then the text is what the
     // user typed back, a value confirmed against the one the controller
     // holds now, and it is written.
-    if (FEdit->text() == FShownText && !FBoxBehind) {
+    if (FEdit->Text() == FShownText && !FBoxBehind) {
         FUserTyped = false; // the edit has ended
         return;
     }
-    const std::optional<double> shown = ParseNumber(FEdit->text());
+    const std::optional<double> shown = ParseNumber(FEdit->Text());
     const std::optional<int> raw = shown ? RawFromShown(*shown) : std::nullopt;
     if (!raw) {
         // The whole edit is undone, however it was typed, deleted or pasted.
@@ -244,27 +228,3 @@ void TZuIO::EditExit(QObject*) {
     SetValue(*raw);
 }
 
-bool TZuIO::eventFilter(QObject* watched, QEvent* event) {
-    // A box being destroyed still sends events from its base destructor; it
-    // is no edit box any more by then and is left alone.
-    auto* edit = qobject_cast<QLineEdit*>(watched);
-    if (edit && edit == FEdit) {
-        if (event->type() == QEvent::FocusOut) {
-            // Leaving the box for another control; a menu, a popup or another
-            // window taking the focus does not count as leaving it.
-            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-            if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason &&
-                reason != Qt::MenuBarFocusReason)
-                EditExit(watched);
-        } else if (event->type() == QEvent::KeyPress) {
-            auto* keyEvent = static_cast<QKeyEvent*>(event);
-            if (keyEvent->key() == Qt::Key_Escape && keyEvent->modifiers() == Qt::NoModifier)
-                EditCancel();
-            const bool enter =
-                keyEvent->key() == Qt::Key_Return || keyEvent->key() == Qt::Key_Enter;
-            int key = enter ? 13 : keyEvent->key();
-            EditKeyDown(watched, key, ShiftStateOf(*keyEvent));
-        }
-    }
-    return QObject::eventFilter(watched, event);
-}

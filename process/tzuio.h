@@ -1,11 +1,11 @@
 #pragma once
 
-#include "inputevents.h"
 #include "iotypes.h"
+#include "mouseevents.h"
+#include "pointbox.h"
 #include "threadlist.h"
 
 #include <QByteArray>
-#include <QLineEdit>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -36,7 +36,7 @@ public:
     // With an edit box, binds the box's exit and key-down events to the
     // point, replacing the binding of any point that had the box before.
     TZuIO(QObject* Owner, const QString& Title, char MsgCode, IOType Type, IODir Direction,
-          QLineEdit* Edit);
+          TPointBox* Edit);
     ~TZuIO() override;
 
     int Value() const { return FValue; }
@@ -44,7 +44,7 @@ public:
     IODir Direction() const { return FDirection; }
     IOType Type() const { return FType; }
     const QString& Title() const { return FTitle; }
-    QLineEdit* Edit() const { return FEdit; }
+    TPointBox* Edit() const { return FEdit; }
 
     // Local change: stores the low 16 bits, shows the argument, drives the
     // bits of a byte point, raises OnIOChange when the stored value changed.
@@ -88,6 +88,9 @@ public:
     // The user is typing in the bound box: it is the window's focus and holds
     // other text than the program last put there.
     bool UserEditing() const;
+    // The bound box reports the user's own typing, deleting or pasting (not
+    // the program's text).
+    void BoxEdited() { FUserTyped = true; }
 
     double Scale = 1.0;
     bool AutoScan = false;
@@ -101,9 +104,6 @@ public:
 
     TThreadList<TZuBit> Bits;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     // Shows v in the box; a value from the controller leaves the text of a
     // box the user is typing in, which catches up when the edit ends.
@@ -116,7 +116,7 @@ private:
     char FMsgCode;
     IOType FType;
     IODir FDirection;
-    QPointer<QLineEdit> FEdit;
+    QPointer<TPointBox> FEdit;
     // The text the program last put in the box, and whether a value came
     // that the box does not show because the user was typing.
     QString FShownText;

@@ -7,6 +7,7 @@
 #include "testsupport.h"
 #include "tformmain.h"
 #include "tglodrikapplication.h"
+#include "tlineeditbox.h"
 #include "tlinkconnection.h"
 #include "tportstatus.h"
 #include "tprocessimage.h"
@@ -378,8 +379,8 @@ void TestConnection::stateLiveSwitchesTheSixPoints() {
         for (char code : live) {
             TZuIO* point = form.Image().PointOfCode(code);
             QCOMPARE(point->AutoScan, ticked);
-            QCOMPARE(point->Edit()->isEnabled(), ticked);
-            QVERIFY(point->Edit()->isReadOnly());
+            QCOMPARE(TLineEditBox::LineEdit(*point)->isEnabled(), ticked);
+            QVERIFY(TLineEditBox::LineEdit(*point)->isReadOnly());
         }
         QVERIFY(form.Image().PointOfCode('a')->AutoScan); // the others stay as they were
         QVERIFY(!form.Image().PointOfCode('M')->AutoScan);

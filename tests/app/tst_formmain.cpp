@@ -7,6 +7,8 @@
 #include "tformmain.h"
 #include "thelpwindow.h"
 #include "tled.h"
+#include "tledlamp.h"
+#include "tlineeditbox.h"
 #include "tprocessimage.h"
 #include "ui_tformmain.h"
 
@@ -130,7 +132,8 @@ void TestFormMain::pointDetails() {
     QVERIFY(point->Direction() == direction);
     QCOMPARE(point->Scale, scale);
     QCOMPARE(point->AutoScan, autoScan);
-    QCOMPARE(point->Edit() ? point->Edit()->objectName() : QString(), edit);
+    QLineEdit* box = TLineEditBox::LineEdit(*point);
+    QCOMPARE(box ? box->objectName() : QString(), edit);
 }
 
 void TestFormMain::everyPointHoldsItsBitsAndLamps() {
@@ -170,8 +173,8 @@ void TestFormMain::everyPointHoldsItsBitsAndLamps() {
         const Expected& e = expected[i];
         QCOMPARE(static_cast<TZuIO*>(bit->parent())->MsgCode(), e.code);
         QCOMPARE(bit->Bit(), e.bit);
-        QVERIFY(bit->Led());
-        QCOMPARE(bit->Led()->objectName(), QString::fromLatin1(e.led));
+        QVERIFY(TLedLamp::LedOf(bit->Led()));
+        QCOMPARE(TLedLamp::LedOf(bit->Led())->objectName(), QString::fromLatin1(e.led));
         QCOMPARE(bit->ReadOnly, static_cast<TZuIO*>(bit->parent())->Direction() == IODir::In);
     }
     // The PortC bits in their order: Flakt (bit 2) before Wdog (bit 0).
@@ -251,7 +254,7 @@ void TestFormMain::outputLampClickPreparesWrite() {
     auto* lamp = form.findChild<TLed*>(led);
     TZuBit* bit = nullptr;
     for (TZuBit* candidate : form.Image().AllBits())
-        if (candidate->Led() == lamp)
+        if (TLedLamp::LedOf(candidate->Led()) == lamp)
             bit = candidate;
     QVERIFY(bit);
     auto* point = static_cast<TZuIO*>(bit->parent());

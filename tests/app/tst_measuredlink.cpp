@@ -4,6 +4,7 @@
 #include "standingdialogs.h"
 #include "tchart.h"
 #include "tglodrikapplication.h"
+#include "tledlamp.h"
 #include "tlinkconnection.h"
 #include "tlivelogs.h"
 #include "tlogcommands.h"
@@ -294,7 +295,7 @@ void TestMeasuredLink::staleValuesLookSo() {
     ConnectShown(form, controller, *links, kCom);
     TZuIO* inputs = form.Image().Point(QStringLiteral("Inputs"));
     QLineEdit* box = form.Form().EditTemperatur;
-    TLed* lamp = form.Image().Bit(QStringLiteral("Inputs"), 0)->Led();
+    TLed* lamp = TLedLamp::LedOf(form.Image().Bit(QStringLiteral("Inputs"), 0)->Led());
     const QString hint = lamp->toolTip();
     const QColor text = box->palette().color(QPalette::Text);
     const QString shown = box->text();

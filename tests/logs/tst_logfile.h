@@ -2,20 +2,13 @@
 
 #include "tprocessimage.h"
 
-#include <QLineEdit>
 #include <QObject>
 #include <QStringList>
-
-class TLed;
 
 // A whole process image without edit boxes or lamps; records the title of
 // each point whose change event is raised.
 struct TestImage {
-    TestImage()
-        : image(
-              &owner, [this](TZuIO* point) { changed.append(point->Title()); },
-              [](const char*) -> QLineEdit* { return nullptr; },
-              [](const char*) -> TLed* { return nullptr; }) {}
+    TestImage() : image(&owner, [this](TZuIO* point) { changed.append(point->Title()); }) {}
 
     TZuIO& Point(const char* title) const { return *image.Point(QString::fromUtf8(title)); }
 

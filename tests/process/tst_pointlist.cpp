@@ -2,6 +2,8 @@
 
 #include "testsupport.h"
 #include "tled.h"
+#include "tledlamp.h"
+#include "tlineeditbox.h"
 #include "tzubit.h"
 #include "tzuiolist.h"
 
@@ -25,7 +27,7 @@ struct ListFixture {
         Add("Version", 'V', IOType::sString);
         for (int n = 0; n < 8; ++n) {
             auto* bit = new TZuBit(points['C'], QStringLiteral("Bit%1").arg(n), n);
-            bit->SetLed(new TLed(&window));
+            bit->SetLed(TLedLamp::Of(new TLed(&window)));
             points['C']->AddBit(bit);
             const TZuBit::TBitChangeEvent toPoint = bit->OnBitChange;
             bit->OnBitChange = [this, toPoint](TZuBit* s, int b, int v) {
@@ -39,7 +41,8 @@ struct ListFixture {
     void Add(const char* title, char code, IOType type) {
         auto* edit = new QLineEdit(&window);
         edit->setText(QStringLiteral("..."));
-        auto* point = new TZuIO(&window, QString::fromLatin1(title), code, type, IODir::In, edit);
+        auto* point = new TZuIO(&window, QString::fromLatin1(title), code, type, IODir::In,
+                                TLineEditBox::Of(edit));
         list.AddIO(point);
         points[code] = point;
     }
@@ -103,13 +106,13 @@ void TestPointList::unpackMsg() {
 
     ListFixture f;
     f.points['V']->UpdateWithNoEvent(3); // so that the text point's 0 is a change
-    f.points['V']->Edit()->setText(QStringLiteral("..."));
+    f.points['V']->Edit()->SetText(QStringLiteral("..."));
     f.list.UnpackMsg(text);
     for (const auto& [code, point] : f.points) {
         const qsizetype at = codes.indexOf(code);
         const int startValue = code == 'V' ? 3 : 0;
         QCOMPARE(point->Value(), at < 0 ? startValue : values[at]);
-        QCOMPARE(point->Edit()->text(), at < 0 ? QStringLiteral("...") : shown[at]);
+        QCOMPARE(point->Edit()->Text(), at < 0 ? QStringLiteral("...") : shown[at]);
     }
     const int inputs = f.points['C']->Value();
     for (int n = 0; n < 8; ++n)
@@ -137,13 +140,13 @@ void TestPointList::removedPointIsNotDecoded() {
     QVERIFY(f.list.Items.Remove(j));
     f.list.UnpackMsg("jFFF6");
     QCOMPARE(j->Value(), 5);
-    QCOMPARE(j->Edit()->text(), QStringLiteral("5"));
+    QCOMPARE(j->Edit()->Text(), QStringLiteral("5"));
     // Added again, it is last and decoded again.
     f.list.AddIO(j);
     QCOMPARE(f.list.Items.Snapshot().last(), j);
     QCOMPARE(f.list.Items.Count(), 5);
     f.list.UnpackMsg("jFFF6");
-    QCOMPARE(j->Edit()->text(), QStringLiteral("-10"));
+    QCOMPARE(j->Edit()->Text(), QStringLiteral("-10"));
 }
 
 void TestPointList::pointWithWaitingWriteKeepsItsValue() {

@@ -3,6 +3,8 @@
 #include "numbertext.h"
 #include "testsupport.h"
 #include "tled.h"
+#include "tledlamp.h"
+#include "tlineeditbox.h"
 #include "tzubit.h"
 #include "tzuio.h"
 
@@ -26,7 +28,8 @@ struct PointFixture {
         other = new QLineEdit(&window);
         other->move(0, 40);
         edit->setText(QStringLiteral("..."));
-        point = new TZuIO(&window, QStringLiteral("Punkt"), 'P', type, direction, edit);
+        point = new TZuIO(&window, QStringLiteral("Punkt"), 'P', type, direction,
+                          TLineEditBox::Of(edit));
         point->Scale = scale;
         point->OnIOChange = [this](TZuIO* sender) {
             ++changes;
@@ -37,7 +40,7 @@ struct PointFixture {
                 auto* led = new TLed(&window);
                 led->move(20 * n, 80);
                 auto* bit = new TZuBit(point, QStringLiteral("Bit%1").arg(n), n);
-                bit->SetLed(led);
+                bit->SetLed(TLedLamp::Of(led));
                 point->AddBit(bit);
                 // Count the bit's events on the way to the point.
                 const TZuBit::TBitChangeEvent toPoint = bit->OnBitChange;
@@ -401,7 +404,7 @@ void TestPoints::addBitOnceAndBindsReadOnlyLamps() {
     auto* led = new TLed(&f.window);
     auto* bit = new TZuBit(f.point, QStringLiteral("B"), 1);
     QCOMPARE(bit->ReadOnly, true);
-    bit->SetLed(led);
+    bit->SetLed(TLedLamp::Of(led));
     f.point->AddBit(bit);
     f.point->AddBit(bit);
     QCOMPARE(f.point->Bits.Count(), 1);
@@ -418,7 +421,8 @@ void TestPoints::laterPointTakesOverTheBox() {
     LocaleScope scope(SwedishLocale());
     PointFixture f(IOType::sWord);
     int secondChanges = 0;
-    TZuIO second(nullptr, QStringLiteral("Andra"), 'Q', IOType::sWord, IODir::In, f.edit);
+    TZuIO second(nullptr, QStringLiteral("Andra"), 'Q', IOType::sWord, IODir::In,
+                 TLineEditBox::Of(f.edit));
     second.OnIOChange = [&](TZuIO*) { ++secondChanges; };
     f.Type(QStringLiteral("21"));
     QCOMPARE(second.Value(), 21);
