@@ -9,6 +9,7 @@
 #include "taccessiblecaptions.h"
 #include "tapdcomport.h"
 #include "tchart.h"
+#include "tcomselectform.h"
 #include "tclosequestion.h"
 #include "tdownloadform.h"
 #include "tfiledialogs.h"
@@ -17,6 +18,7 @@
 #include "tled.h"
 #include "tledlamp.h"
 #include "tlineeditbox.h"
+#include "tlinkpanel.h"
 #include "tlinkconnection.h"
 #include "tlivelogs.h"
 #include "tlogcommands.h"
@@ -69,6 +71,10 @@ TFormMain::TFormMain(QWidget* parent)
     FUi->setupUi(this);
 
     ComPort1 = new TApdComPort(this);
+    // A port without a number asks with the window's prompt, unless a
+    // prompt of its own was installed (a test's, the soak's).
+    if (!TApdComPort::PortPrompt)
+        TComSelectForm::InstallAsPortPrompt();
     ComPort1->setObjectName(QStringLiteral("ComPort1"));
     ComPort1->AutoOpen = false;
 
@@ -131,9 +137,7 @@ TFormMain::TFormMain(QWidget* parent)
     TLinkParts parts;
     parts.ComPort1 = ComPort1;
     parts.IOList = FImage->IOList();
-    parts.LedConnected = FUi->LedConnected;
-    parts.Label98 = FUi->Label98;
-    parts.LabelFreq = FUi->LabelFreq;
+    parts.View = new TLinkPanel(*FUi->LedConnected, FUi->Label98, FUi->LabelFreq, this);
     parts.Timer1 = Timer1;
     parts.Inputs = FImage->Point(QStringLiteral("Inputs"));
     parts.FotoCell = FImage->Bit(QStringLiteral("Inputs"), 0);

@@ -176,7 +176,7 @@ TBoxCatcher::TBoxCatcher() {
         Take(QStringLiteral("message box"), text);
         return false;
     };
-    TApdComPort::PortPrompt = [this](QWidget*) -> std::optional<int> {
+    TApdComPort::PortPrompt = [this](QObject*) -> std::optional<int> {
         ++FPortPrompts;
         return std::nullopt;
     };

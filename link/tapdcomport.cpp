@@ -3,13 +3,10 @@
 #include "comdevices.h"
 #include "eapdexception.h"
 #include "replypace.h"
-#include "tcomselectform.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
-#include <QWidget>
 
 #include <cerrno>
 #include <cstring>
@@ -19,9 +16,7 @@
 #include <unistd.h>
 #endif
 
-std::function<std::optional<int>(QWidget*)> TApdComPort::PortPrompt = [](QWidget* parent) {
-    return TComSelectForm::AskForPort(parent);
-};
+std::function<std::optional<int>(QObject*)> TApdComPort::PortPrompt;
 
 namespace {
 
@@ -98,19 +93,11 @@ void TApdComPort::SetOpen(bool open) {
         ClosePort();
 }
 
-QWidget* TApdComPort::PromptParent() const {
-    for (QObject* owner = parent(); owner; owner = owner->parent()) {
-        if (auto* widget = qobject_cast<QWidget*>(owner))
-            return widget->window();
-    }
-    return QApplication::activeWindow();
-}
-
 void TApdComPort::OpenPort() {
     if (FComNumber == 0) {
         if (!PromptForPort)
             throw EAPDException::NoPortSelected();
-        const std::optional<int> chosen = PortPrompt ? PortPrompt(PromptParent()) : std::nullopt;
+        const std::optional<int> chosen = PortPrompt ? PortPrompt(this) : std::nullopt;
         if (!chosen || *chosen <= 0)
             throw EAPDException::NoPortSelected();
         FComNumber = quint16(*chosen);

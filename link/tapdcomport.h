@@ -11,7 +11,6 @@
 #include <functional>
 #include <optional>
 
-class QWidget;
 
 // A serial port addressed by its number COM1..COM50, with the operations the
 // link and the boot-loader download use. Reception runs in the background
@@ -80,8 +79,11 @@ public:
     quint64 CharsSent() const { return FCharsSent; }
     quint64 CharsReceived() const { return FCharsReceived; }
 
-    // Asks the user for a port; none when cancelled. Replaced by tests.
-    static std::function<std::optional<int>(QWidget* parent)> PortPrompt;
+    // Asks the user for the port of `port`; none when cancelled. None is
+    // installed in the link itself: without a prompt an open without a port
+    // number fails as a cancelled prompt does. The window installs its
+    // prompt (TComSelectForm::InstallAsPortPrompt); tests replace it.
+    static std::function<std::optional<int>(QObject* port)> PortPrompt;
 
     // Whether port n exists: a test open succeeds, or fails only because
     // another program holds it or the user lacks permission.
@@ -101,7 +103,6 @@ private:
     // further operation with the system's text.
     void CheckLine();
     void NoteLineError(const QString& text);
-    QWidget* PromptParent() const;
     [[noreturn]] void ThrowOpenError(const QString& device);
     [[noreturn]] void ThrowDriverError(const QString& what);
 

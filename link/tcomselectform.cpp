@@ -5,6 +5,8 @@
 #include "tapdcomport.h"
 #include "ui_tcomselectform.h"
 
+#include <QApplication>
+
 TComSelectForm::TComSelectForm(QWidget* parent, TPortProbe probe)
     : QDialog(parent), FUi(std::make_unique<Ui::TComSelectForm>()) {
     FUi->setupUi(this);
@@ -44,6 +46,19 @@ QComboBox* TComSelectForm::PortsComboBox() const {
 
 int TComSelectForm::SelectedComNumber() const {
     return FUi->PortsComboBox->currentData().toInt();
+}
+
+void TComSelectForm::InstallAsPortPrompt() {
+    TApdComPort::PortPrompt = [](QObject* port) {
+        QWidget* window = QApplication::activeWindow();
+        for (QObject* owner = port ? port->parent() : nullptr; owner; owner = owner->parent()) {
+            if (auto* widget = qobject_cast<QWidget*>(owner)) {
+                window = widget->window();
+                break;
+            }
+        }
+        return AskForPort(window);
+    };
 }
 
 std::optional<int> TComSelectForm::AskForPort(QWidget* parent) {

@@ -35,6 +35,10 @@ public:
     // Shows the prompt modally; the chosen number, or none for Cancel, a
     // closed dialog or OK on an empty list.
     static std::optional<int> AskForPort(QWidget* parent);
+    // Makes this the prompt of every port that opens without a number, over
+    // the window the port belongs to (the active window for a port of no
+    // window).
+    static void InstallAsPortPrompt();
 
 private:
     std::unique_ptr<Ui::TComSelectForm> FUi;

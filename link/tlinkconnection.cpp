@@ -2,12 +2,11 @@
 
 #include "eapdexception.h"
 #include "tapdcomport.h"
-#include "tled.h"
+#include "linkview.h"
 #include "truncomthread.h"
 #include "tzuiolist.h"
 
 #include <QCoreApplication>
-#include <QLabel>
 #include <QTimer>
 
 #include <exception>
@@ -28,7 +27,7 @@ TLinkConnection::~TLinkConnection() {
 }
 
 void TLinkConnection::ButtonStartClick() {
-    if (FParts.LedConnected->GetOn()) {
+    if (FParts.View->Connected()) {
         Disconnect();
         return;
     }
@@ -59,7 +58,7 @@ void TLinkConnection::Connect() {
     });
     FComThread = worker;
     FRepliesAtConnect = FTransaction.Replies;
-    FParts.LedConnected->SetOn(true);
+    FParts.View->SetConnected(true);
     worker->start();
     ScanEnabled = true;
     FParts.Timer1->start();
@@ -75,9 +74,9 @@ void TLinkConnection::Disconnect() {
 void TLinkConnection::SwitchOff() {
     ScanEnabled = false;
     FParts.Timer1->stop();
-    FParts.LedConnected->SetOn(false);
+    FParts.View->SetConnected(false);
     FTransaction.FreqCount = 0;
-    FParts.LabelFreq->setText(QStringLiteral("0 Hz"));
+    FParts.View->ShowRate(QStringLiteral("0 Hz"));
     emit Switched(false);
 }
 
@@ -124,7 +123,7 @@ void TLinkConnection::ComThreadTerminate(TRunComThread* sender) {
         FReadAllAtConnect = true;
     }
     // No step follows any more: close the port unless the link is still on.
-    if (port.Open() && (!FParts.LedConnected->GetOn() || failed)) {
+    if (port.Open() && (!FParts.View->Connected() || failed)) {
         try {
             port.FlushInBuffer();
             port.FlushOutBuffer();
@@ -137,7 +136,7 @@ void TLinkConnection::ComThreadTerminate(TRunComThread* sender) {
     // the wrong one: forgotten as a failed one is, so that the next "Anslut"
     // asks again.
     const bool silent = FTransaction.Replies == FRepliesAtConnect;
-    if (failed || (silent && !FParts.LedConnected->GetOn()))
+    if (failed || (silent && !FParts.View->Connected()))
         ForgetPort();
     FComThread = nullptr;
     if (failed && OnLinkError)
@@ -151,7 +150,7 @@ void TLinkConnection::ButtonUpdateAllClick() {
 }
 
 void TLinkConnection::FormClose() {
-    if (FParts.LedConnected->GetOn())
+    if (FParts.View->Connected())
         Disconnect();
     if (FParts.Timer1->isActive())
         FParts.Timer1->stop();

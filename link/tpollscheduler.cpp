@@ -2,7 +2,7 @@
 
 #include "frames.h"
 #include "tapdcomport.h"
-#include "tled.h"
+#include "linkview.h"
 #include "ttransaction.h"
 #include "tzuiolist.h"
 
@@ -61,7 +61,7 @@ void TPollScheduler::ScanNext() {
             }
         }
     }
-    if (!FParts.LedConnected->GetOn() && port.Open()) {
+    if (!FParts.View->Connected() && port.Open()) {
         port.FlushInBuffer();
         port.FlushOutBuffer();
         port.SetOpen(false);

@@ -3,13 +3,11 @@
 #include "eventtimer.h"
 #include "frames.h"
 #include "tapdcomport.h"
-#include "tled.h"
-#include "tpacedlabeltext.h"
+#include "linkview.h"
 #include "tzubit.h"
 #include "tzuiolist.h"
 
 #include <QCoreApplication>
-#include <QLabel>
 #include <QTimer>
 
 #include <algorithm>
@@ -20,8 +18,6 @@ namespace {
 constexpr int kFotoBlock = 20;
 // The longest the reply wait sleeps without looking at the clock.
 constexpr int kLongestSleepMs = 50;
-// The shortest time between two frames shown in the frame label.
-constexpr int kFrameLabelPaceMs = 40;
 
 } // namespace
 
@@ -29,10 +25,7 @@ QString FrameCaption(const QByteArray& frame) {
     return QString::fromLatin1(frame);
 }
 
-TTransaction::TTransaction(const TLinkParts& parts) : FParts(parts) {
-    if (parts.Label98)
-        FFrameLabel = std::make_unique<TPacedLabelText>(*parts.Label98, kFrameLabelPaceMs);
-}
+TTransaction::TTransaction(const TLinkParts& parts) : FParts(parts) {}
 
 TTransaction::~TTransaction() = default;
 
@@ -43,8 +36,7 @@ bool TTransaction::SendMsg(const QByteArray& frame, TZuIO* writing) {
         return false;
     port.PutString(frame);
     const auto sent = std::chrono::steady_clock::now();
-    if (FFrameLabel)
-        FFrameLabel->Show(FrameCaption(frame));
+    FParts.View->ShowFrame(FrameCaption(frame));
     // The request goes out and its reply comes back at line pace, as long
     // after sending as last time: nothing worth waking for comes before all
     // but its last character are in. The first pass then runs the events
@@ -73,7 +65,7 @@ bool TTransaction::SendMsg(const QByteArray& frame, TZuIO* writing) {
         // moment later finds nothing and costs a system call.
         if (!slept) {
             QCoreApplication::processEvents();
-            if (!FParts.LedConnected->GetOn())
+            if (!FParts.View->Connected())
                 return false;
         }
         slept = false;
@@ -84,7 +76,7 @@ bool TTransaction::SendMsg(const QByteArray& frame, TZuIO* writing) {
             wake.start(std::clamp(MsUntilExpired(timer), 1, kLongestSleepMs));
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
             // Handlers may have run during the sleep as well.
-            if (!FParts.LedConnected->GetOn())
+            if (!FParts.View->Connected())
                 return false;
             slept = true;
             // The character that ended the sleep is taken in the same pass,

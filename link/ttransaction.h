@@ -9,7 +9,6 @@
 #include <chrono>
 #include <memory>
 
-class TPacedLabelText;
 class TReplyAssembler;
 class TZuIO;
 struct EventTimer;
@@ -56,7 +55,6 @@ private:
     // would otherwise be repainted with every transaction, some 180 times a
     // second, more than an eye can follow and a good part of the polling's
     // processor time in a shown window.
-    std::unique_ptr<TPacedLabelText> FFrameLabel;
     TReplyPace FPace;
 };
 

@@ -5,6 +5,7 @@
 #include "tapdcomport.h"
 #include "testpty.h"
 #include "tled.h"
+#include "tlinkpanel.h"
 #include "tlinkparts.h"
 #include "tpollscheduler.h"
 #include "ttransaction.h"
@@ -43,9 +44,8 @@ struct LinkFixture {
         }
         parts.ComPort1 = &port;
         parts.IOList = &list;
-        parts.LedConnected = led;
-        parts.Label98 = label98;
-        parts.LabelFreq = labelFreq;
+        panel = new TLinkPanel(*led, label98, labelFreq, &window);
+        parts.View = panel;
         parts.Timer1 = &timer;
         parts.Inputs = points.count('C') ? points['C'] : nullptr;
         parts.FotoCell = foto;
@@ -65,6 +65,7 @@ struct LinkFixture {
     TLed* led = nullptr;
     QLabel* label98 = nullptr;
     QLabel* labelFreq = nullptr;
+    TLinkPanel* panel = nullptr;
     QTimer timer;
     TApdComPort port;
     TZuIOList list;

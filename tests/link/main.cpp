@@ -1,3 +1,4 @@
+#include "tcomselectform.h"
 #include "testsupport.h"
 #include "tst_comport.h"
 #include "tst_comselectform.h"
@@ -7,6 +8,8 @@
 #include "tst_transaction.h"
 
 int main(int argc, char** argv) {
+    // The window's prompt, as the main window installs it.
+    TComSelectForm::InstallAsPortPrompt();
     return RunTests<TestEventTimer, TestReplyPace, TestComSelectForm, TestComPort, TestTransaction,
                     TestScheduler>(argc, argv);
 }
