@@ -1,6 +1,6 @@
 #pragma once
 
-#include "testsupport.h"
+#include "coresupport.h"
 
 #include <QByteArray>
 #include <QDeadlineTimer>

@@ -1,38 +1,49 @@
 #pragma once
 
 #include "eventtimer.h"
+#include "linkview.h"
 #include "scriptedpeer.h"
 #include "tapdcomport.h"
 #include "testpty.h"
-#include "tled.h"
-#include "tlinkpanel.h"
 #include "tlinkparts.h"
 #include "tpollscheduler.h"
 #include "ttransaction.h"
 #include "tzubit.h"
 #include "tzuiolist.h"
 
-#include <QLabel>
+#include <QStringList>
 #include <QTimer>
-#include <QWidget>
 
 #include <map>
 #include <memory>
 
 constexpr int kFixtureCom = 44;
 
-// A small link on a scripted peer: points named by the characters of
-// `codes` ("C" is a byte point with its photo-cell bit, the others are
-// words), the connection lamp on and the port open.
+// The link's view as a test sees it: the connected flag, every frame shown
+// and the rate last shown.
+class TRecordedLinkView : public TLinkView {
+public:
+    bool Connected() const override { return FConnected; }
+    void SetConnected(bool on) override { FConnected = on; }
+    void ShowFrame(const QString& caption) override { Frames << caption; }
+    void ShowRate(const QString& rate) override { Rate = rate; }
+
+    QStringList Frames;
+    QString Rate;
+
+private:
+    bool FConnected = false;
+};
+
+// A small link on a scripted peer, without a window: points named by the
+// characters of `codes` ("C" is a byte point with its photo-cell bit, the
+// others are words), the link connected and the port open.
 struct LinkFixture {
-    explicit LinkFixture(const QByteArray& codes) : list(&window) {
+    explicit LinkFixture(const QByteArray& codes) : list(&owner) {
         links.Link(kFixtureCom, peer.SlavePath());
-        led = new TLed(&window);
-        label98 = new QLabel(QStringLiteral("NoFrame"), &window);
-        labelFreq = new QLabel(QStringLiteral("0 Hz"), &window);
         for (char code : codes) {
             const bool inputs = code == 'C';
-            auto* point = new TZuIO(&window, QString(QChar::fromLatin1(code)), code,
+            auto* point = new TZuIO(&owner, QString(QChar::fromLatin1(code)), code,
                                     inputs ? IOType::sByte : IOType::sWord, IODir::In, nullptr);
             point->UpdateRequest = false;
             list.AddIO(point);
@@ -44,15 +55,14 @@ struct LinkFixture {
         }
         parts.ComPort1 = &port;
         parts.IOList = &list;
-        panel = new TLinkPanel(*led, label98, labelFreq, &window);
-        parts.View = panel;
+        parts.View = &view;
         parts.Timer1 = &timer;
         parts.Inputs = points.count('C') ? points['C'] : nullptr;
         parts.FotoCell = foto;
         port.AutoOpen = false;
         port.SetComNumber(kFixtureCom);
         port.SetOpen(true);
-        led->SetOn(true);
+        view.SetConnected(true);
         transaction = std::make_unique<TTransaction>(parts);
         scheduler = std::make_unique<TPollScheduler>(parts, *transaction);
     }
@@ -61,11 +71,8 @@ struct LinkFixture {
 
     ComLinkFolderScope links;
     ScriptedPeer peer;
-    QWidget window;
-    TLed* led = nullptr;
-    QLabel* label98 = nullptr;
-    QLabel* labelFreq = nullptr;
-    TLinkPanel* panel = nullptr;
+    QObject owner;
+    TRecordedLinkView view;
     QTimer timer;
     TApdComPort port;
     TZuIOList list;

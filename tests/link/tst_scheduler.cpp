@@ -137,7 +137,7 @@ void TestScheduler::disconnectDuringWaitClosesThePort() {
     LinkFixture f(kCodes);
     SetFlags(f, "U....");
     f.peer.Reply = [](const QByteArray&) { return QByteArray(); };
-    QTimer::singleShot(50, [&] { f.led->SetOn(false); });
+    QTimer::singleShot(50, [&] { f.view.SetConnected(false); });
     f.scheduler->ScanNext();
     QVERIFY(!f.port.Open());
     QVERIFY(f['0']->UpdateRequest);

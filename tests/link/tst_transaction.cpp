@@ -135,19 +135,19 @@ void TestTransaction::photoCellBlockOfTwenty() {
 void TestTransaction::frameLabelShowsLastFrame() {
     LinkFixture f("Ca");
     FastClock clock(10); // a second passes in 100 ms
-    QCOMPARE(f.label98->text(), QStringLiteral("NoFrame"));
     QVERIFY(f.transaction->SendMsg(" Ra\r"));
-    QCOMPARE(f.label98->text(), QStringLiteral(" Ra\r"));
+    QCOMPARE(f.view.Frames, QStringList{" Ra\r"});
     f.peer.Reply = [](const QByteArray&) { return QByteArray(); };
     QVERIFY(!f.transaction->SendMsg(" WC05\r"));
-    QCOMPARE(f.label98->text(), QStringLiteral(" WC05\r"));
+    // Shown as it goes out, answered or not.
+    QCOMPARE(f.view.Frames, (QStringList{" Ra\r", " WC05\r"}));
 }
 
 void TestTransaction::disconnectDuringWaitFailsAtOnce() {
     LinkFixture f("Ca");
     f.peer.Reply = [](const QByteArray&) { return QByteArray(" C3F\r"); };
     f.peer.Delay = [](const QByteArray&) { return 600; };
-    QTimer::singleShot(50, [&] { f.led->SetOn(false); });
+    QTimer::singleShot(50, [&] { f.view.SetConnected(false); });
     QElapsedTimer stopwatch;
     stopwatch.start();
     QVERIFY(!f.transaction->SendMsg(" RC\r"));
@@ -161,7 +161,7 @@ void TestTransaction::closedPortSendsNothing() {
     LinkFixture f("Ca");
     f.port.SetOpen(false);
     QVERIFY(!f.transaction->SendMsg(" RC\r"));
-    QCOMPARE(f.label98->text(), QStringLiteral("NoFrame"));
+    QCOMPARE(f.view.Frames, QStringList());
     QTest::qWait(20);
     QVERIFY(f.peer.Frames().isEmpty());
 }

@@ -2,7 +2,7 @@
 
 #include "ansitext.h"
 #include "numbertext.h"
-#include "testsupport.h"
+#include "coresupport.h"
 
 #include <QTest>
 

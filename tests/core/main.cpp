@@ -1,0 +1,14 @@
+// The core's tests: points, the link and its helpers, under a core
+// application, with no window and no display.
+#include "coresupport.h"
+#include "tst_corepoints.h"
+#include "tst_eventtimer.h"
+#include "tst_numbertext.h"
+#include "tst_replypace.h"
+#include "tst_scheduler.h"
+#include "tst_transaction.h"
+
+int main(int argc, char** argv) {
+    return RunCoreTests<TestNumberText, TestCorePoints, TestEventTimer, TestReplyPace,
+                        TestTransaction, TestScheduler>(argc, argv);
+}
