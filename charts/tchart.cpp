@@ -101,7 +101,7 @@ void TChartSeries::PrepareGraph() {
     const QCPAxis* key = FGraph->keyAxis();
     const QCPRange range = key->range();
     const int columns = key->axisRect()->width();
-    QVector<QCPGraphData> points = FData.Outline(range.lower, range.upper, columns);
+    QVector<QCPGraphData> points = FOutline.Outline(FData, range.lower, range.upper, columns);
     // Smoothing buys nothing where points crowd every column, and costs most there.
     FGraph->setAntialiased(points.size() < columns);
     FGraph->data()->set(points, true);

@@ -2,7 +2,8 @@
 
 #include "tchartlines.h"
 #include "tcolor.h"
-#include "tseriesdata.h"
+#include "seriesdata.h"
+#include "tseriesoutline.h"
 
 #include <QList>
 #include <QString>
@@ -49,6 +50,7 @@ private:
     TChart& FChart;
     QCPGraph* FGraph;
     TSeriesData FData;
+    TSeriesOutline FOutline;
 };
 
 // A chart on QCustomPlot: a bold title over one main plot area whose bottom

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "logfile.h"
-#include "tseriesdata.h"
+#include "seriesdata.h"
 
 #include <QFile>
 #include <QLocale>

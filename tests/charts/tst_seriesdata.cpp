@@ -1,7 +1,8 @@
 #include "tst_seriesdata.h"
 
 #include "seriesvalues.h"
-#include "tseriesdata.h"
+#include "seriesdata.h"
+#include "tseriesoutline.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -15,16 +16,16 @@ void TestSeriesData::fewPointsAreDrawnAsTheyAre() {
     TSeriesData data;
     for (double y : {3.0, -1.0, 4.0, 1.5, 9.0, 2.0})
         data.Append(y);
-    const QVector<QCPGraphData> all = data.Outline(0, 5, 800);
+    const QVector<QCPGraphData> all = TSeriesOutline().Outline(data, 0, 5, 800);
     QCOMPARE(all.size(), 6);
     QCOMPARE(all[1].key, 1.0);
     QCOMPARE(all[1].value, -1.0);
     // A view between two points reaches one point beyond each of them.
-    const QVector<QCPGraphData> middle = data.Outline(2.2, 2.8, 800);
+    const QVector<QCPGraphData> middle = TSeriesOutline().Outline(data, 2.2, 2.8, 800);
     QCOMPARE(middle.size(), 4);
     QCOMPARE(middle.constFirst().key, 1.0);
     QCOMPARE(middle.constLast().key, 4.0);
-    QVERIFY(TSeriesData().Outline(0, 10, 800).isEmpty());
+    QVERIFY(TSeriesOutline().Outline(TSeriesData(), 0, 10, 800).isEmpty());
 }
 
 void TestSeriesData::outlineKeepsEveryExtreme_data() {
@@ -55,7 +56,7 @@ void TestSeriesData::outlineKeepsEveryExtreme() {
         data.Append(y.back());
     }
     QCOMPARE(data.Count(), qsizetype(count));
-    const QVector<QCPGraphData> outline = data.Outline(lower, upper, columns);
+    const QVector<QCPGraphData> outline = TSeriesOutline().Outline(data, lower, upper, columns);
     QVERIFY(outline.size() <= 2 * columns + 4);
     // Only values of the points of a column, at keys in order: a column's
     // values stand at its middle, less than a column and a block from them.
@@ -118,7 +119,7 @@ void TestSeriesData::newestPointsShowInTheOutline() {
     TSeriesData data;
     for (int i = 0; i < count; ++i)
         data.Append(i == count - fromEnd ? 900 : 600);
-    const QVector<QCPGraphData> outline = data.Outline(0, count - 1, 1232);
+    const QVector<QCPGraphData> outline = TSeriesOutline().Outline(data, 0, count - 1, 1232);
     QVERIFY(outline.size() <= 2 * 1232 + 4);
     // In the spike's own pixel column.
     const double perColumn = double(count - 1) / 1232;
@@ -129,20 +130,32 @@ void TestSeriesData::newestPointsShowInTheOutline() {
     QVERIFY(shown);
 }
 
+// Values cleared, or replaced whole (a file read into the chart), are
+// outlined afresh by the outline kept from before: only the new points.
 void TestSeriesData::clearStartsAgain() {
+    const auto falling = [](const QVector<QCPGraphData>& outline, double last) {
+        if (outline.constFirst().value != 0.0 || outline.constLast().value != last)
+            return false;
+        for (qsizetype i = 1; i < outline.size(); ++i)
+            if (!(outline[i].value < outline[i - 1].value))
+                return false;
+        return true;
+    };
+    TSeriesOutline kept;
     TSeriesData data;
-    for (int i = 0; i < 1000; ++i)
+    for (int i = 0; i < 300; ++i)
         data.Append(i);
+    QCOMPARE(kept.Outline(data, 0, 299, 10).constLast().value, 299.0);
     data.Clear();
     QCOMPARE(data.Count(), qsizetype(0));
     for (int i = 0; i < 300; ++i)
         data.Append(-i);
-    const QVector<QCPGraphData> outline = data.Outline(0, 299, 10);
-    QCOMPARE(outline.constFirst().value, 0.0);
-    QCOMPARE(outline.constLast().value, -299.0);
-    // Only the new points, falling as they do.
-    for (qsizetype i = 1; i < outline.size(); ++i)
-        QVERIFY(outline[i].value < outline[i - 1].value);
+    QVERIFY(falling(kept.Outline(data, 0, 299, 10), -299.0));
+    TSeriesData replacement;
+    for (int i = 0; i < 300; ++i)
+        replacement.Append(-2 * i);
+    data = std::move(replacement);
+    QVERIFY(falling(kept.Outline(data, 0, 299, 10), -598.0));
 }
 
 void TestSeriesData::outlineAsTheDataGrowsIsTheOutlineAfresh_data() {
@@ -171,6 +184,7 @@ void TestSeriesData::outlineAsTheDataGrowsIsTheOutlineAfresh() {
     QFETCH(bool, refill);
     QRandomGenerator random(count + step);
     TSeriesData grown;
+    TSeriesOutline grownOutline; // kept from one outline to the next
     std::vector<double> y;
     const auto append = [&](int n) {
         for (int i = 0; i < n; ++i) {
@@ -197,8 +211,8 @@ void TestSeriesData::outlineAsTheDataGrowsIsTheOutlineAfresh() {
         TSeriesData afresh;
         for (double value : y)
             afresh.Append(value);
-        const QVector<QCPGraphData> expected = afresh.Outline(lower, upper, width);
-        const QVector<QCPGraphData> outline = grown.Outline(lower, upper, width);
+        const QVector<QCPGraphData> expected = TSeriesOutline().Outline(afresh, lower, upper, width);
+        const QVector<QCPGraphData> outline = grownOutline.Outline(grown, lower, upper, width);
         QCOMPARE(outline.size(), expected.size());
         for (qsizetype i = 0; i < outline.size(); ++i) {
             QCOMPARE(outline[i].key, expected[i].key);

@@ -1,93 +1,20 @@
-#include "tseriesdata.h"
+#include "tseriesoutline.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 
-void TSeriesData::Append(double y) {
-    const auto at = std::uint32_t(FY.Count());
-    FY.Append(y);
-    for (size_t j = 0; j < FLevels.size(); ++j) {
-        std::vector<TBlock>& level = FLevels[j];
-        const size_t index = at >> (kFirstLevelShift + j);
-        if (index == level.size()) {
-            level.push_back({at, at});
-            continue;
-        }
-        TBlock& block = level[index];
-        if (y < FY[block.MinAt])
-            block.MinAt = at;
-        if (y > FY[block.MaxAt])
-            block.MaxAt = at;
-    }
-    // A level begins when the data first fills one of its blocks: its first
-    // block spans everything held, the two blocks of the level below it.
-    const qsizetype size = qsizetype(1) << (kFirstLevelShift + FLevels.size());
-    if (Count() == size) {
-        const auto [minAt, maxAt] =
-            FLevels.empty() ? ExtremesOfPoints(0, size - 1) : Extremes(0, size - 1);
-        FLevels.push_back({TBlock{std::uint32_t(minAt), std::uint32_t(maxAt)}});
-    }
-}
-
-std::pair<qsizetype, qsizetype> TSeriesData::ExtremesOfPoints(qsizetype from, qsizetype to) const {
-    qsizetype minAt = from;
-    qsizetype maxAt = from;
-    for (qsizetype at = from + 1; at <= to; ++at) {
-        if (FY[at] < FY[minAt])
-            minAt = at;
-        if (FY[at] > FY[maxAt])
-            maxAt = at;
-    }
-    return {minAt, maxAt};
-}
-
-void TSeriesData::Clear() {
-    FY.Clear();
-    FLevels.clear();
-    FGroups.clear();
-    FOutline.clear();
-}
-
-std::pair<double, double> TSeriesData::Range(qsizetype from, qsizetype to) const {
-    const auto [minAt, maxAt] = Extremes(from, to);
-    return {FY[size_t(minAt)], FY[size_t(maxAt)]};
-}
-
-std::pair<qsizetype, qsizetype> TSeriesData::Extremes(qsizetype from, qsizetype to) const {
-    qsizetype minAt = from;
-    qsizetype maxAt = from;
-    const auto take = [&](qsizetype low, qsizetype high) {
-        if (FY[low] < FY[minAt])
-            minAt = low;
-        if (FY[high] > FY[maxAt])
-            maxAt = high;
-    };
-    for (qsizetype at = from; at <= to;) {
-        // The largest block that starts here and ends within the stretch:
-        // its size divides `at` and does not exceed what is left.
-        const int alignment = at == 0 ? 63 : std::countr_zero(quint64(at));
-        const int fits = std::bit_width(quint64(to - at + 1)) - 1;
-        const int level = std::min({alignment, fits, kFirstLevelShift + int(FLevels.size()) - 1}) -
-                          kFirstLevelShift;
-        if (level < 0) {
-            take(at, at);
-            ++at;
-            continue;
-        }
-        const int shift = kFirstLevelShift + level;
-        const TBlock& block = FLevels[size_t(level)][size_t(at >> shift)];
-        take(block.MinAt, block.MaxAt);
-        at += qsizetype(1) << shift;
-    }
-    return {minAt, maxAt};
-}
-
-QVector<QCPGraphData> TSeriesData::Outline(double lower, double upper, int columns) const {
+QVector<QCPGraphData> TSeriesOutline::Outline(const TSeriesData& data, double lower, double upper,
+                                              int columns) {
     QVector<QCPGraphData> points;
-    if (FY.IsEmpty() || !(upper >= lower))
+    // Other values than those the last outline was made of: nothing of it holds.
+    if (data.Generation() != FGeneration) {
+        FGroups.clear();
+        FOutline.clear();
+        FGeneration = data.Generation();
+    }
+    if (data.Count() == 0 || !(upper >= lower))
         return points;
-    const qsizetype last = Count() - 1;
+    const qsizetype last = data.Count() - 1;
     const auto clamp = [last](double key) {
         if (!(key > 0))
             return qsizetype(0);
@@ -102,7 +29,7 @@ QVector<QCPGraphData> TSeriesData::Outline(double lower, double upper, int colum
         FOutline.clear();
         points.reserve(count);
         for (qsizetype i = first; i <= end; ++i)
-            points.append(QCPGraphData(double(i), FY[i]));
+            points.append(QCPGraphData(double(i), data.Y(i)));
         return points;
     }
     // One group of points per pixel column. The axis puts key k into column
@@ -122,7 +49,7 @@ QVector<QCPGraphData> TSeriesData::Outline(double lower, double upper, int colum
     // under a view of all of it (the bounds of whole blocks move seldom),
     // so only the few columns whose points changed are drawn again. Their
     // points then lie less than a block from their own column.
-    const bool aligned = perColumn >= double(qsizetype(1) << kFirstLevelShift);
+    const bool aligned = perColumn >= double(qsizetype(1) << TSeriesData::kFirstLevelShift);
     // The first key of a column's group, within first..end + 1.
     const auto boundary = [&](qsizetype column) {
         const double key = std::ceil(lower + (double(column) - 0.5) * perColumn);
@@ -131,7 +58,7 @@ QVector<QCPGraphData> TSeriesData::Outline(double lower, double upper, int colum
         if (key > double(end))
             return end + 1;
         const auto at = qsizetype(key);
-        return aligned ? std::max(first, at & ~((qsizetype(1) << kFirstLevelShift) - 1)) : at;
+        return aligned ? std::max(first, at & ~((qsizetype(1) << TSeriesData::kFirstLevelShift) - 1)) : at;
     };
     const qsizetype firstColumn = columnOf(first);
     const qsizetype groups = columnOf(end) - firstColumn + 1;
@@ -139,7 +66,7 @@ QVector<QCPGraphData> TSeriesData::Outline(double lower, double upper, int colum
     // The points beyond each end at their own keys, where those lie outside
     // the columns' middles, so that the line runs to the edges.
     if (double(first) < middle(firstColumn))
-        points.append(QCPGraphData(double(first), FY[first]));
+        points.append(QCPGraphData(double(first), data.Y(first)));
     // Points never change once held, so a column that covers the same
     // points as in the last outline has the same one or two values in it:
     // they are copied from the last outline, which lies in order, at this
@@ -164,10 +91,10 @@ QVector<QCPGraphData> TSeriesData::Outline(double lower, double upper, int colum
             for (std::uint32_t i = 0; i < group.Count; ++i)
                 points.append(QCPGraphData(key, previous[group.Offset + i].value));
         } else {
-            const auto [minAt, maxAt] = Extremes(from, to);
-            points.append(QCPGraphData(key, FY[std::min(minAt, maxAt)]));
+            const auto [minAt, maxAt] = data.Extremes(from, to);
+            points.append(QCPGraphData(key, data.Y(std::min(minAt, maxAt))));
             if (minAt != maxAt)
-                points.append(QCPGraphData(key, FY[std::max(minAt, maxAt)]));
+                points.append(QCPGraphData(key, data.Y(std::max(minAt, maxAt))));
             group.From = std::uint32_t(from);
             group.To = std::uint32_t(to);
             group.Count = std::uint32_t(points.size()) - offset;
@@ -176,7 +103,7 @@ QVector<QCPGraphData> TSeriesData::Outline(double lower, double upper, int colum
         from = following;
     }
     if (points.constLast().key < double(end))
-        points.append(QCPGraphData(double(end), FY[end]));
+        points.append(QCPGraphData(double(end), data.Y(end)));
     FOutline = points;
     return points;
 }
