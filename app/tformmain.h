@@ -15,7 +15,7 @@ class TFormMain;
 class QPlainTextEdit;
 class QTimer;
 class TChart;
-class TChartSeries;
+class TLogSeries;
 class TLiveLogs;
 class QCloseEvent;
 class TAboutBox;

@@ -25,8 +25,8 @@ namespace {
 const char* const kCsvFilter = "CSV-fil(*.csv)|*.csv";
 const char* const kImageFilter = "PNG-bild(*.png)|*.png|PDF-dokument(*.pdf)|*.pdf";
 
-bool SameLength(const QList<TChartSeries*>& series) {
-    return std::all_of(series.begin(), series.end(), [&](const TChartSeries* one) {
+bool SameLength(const QList<TLogSeries*>& series) {
+    return std::all_of(series.begin(), series.end(), [&](const TLogSeries* one) {
         return one->Count() == series.constFirst()->Count();
     });
 }

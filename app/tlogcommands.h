@@ -21,7 +21,7 @@ class QWidget;
 class TChart;
 class TChartMenu;
 class TChartReadout;
-class TChartSeries;
+class TLogSeries;
 class TLogFileReader;
 class TFileDialog;
 struct LogLayout;
@@ -32,7 +32,7 @@ class TSampleTimes;
 // samples, its free-text field, its file kind, and how it samples and erases.
 struct TLogPage {
     TChart* Chart;
-    QList<TChartSeries*> Series;
+    QList<TLogSeries*> Series;
     TSampleTimes* Times;
     QPlainTextEdit* Memo;
     QString Filter;    // of the log files, "TemperaturLogg(*.Log)|*.Log"

@@ -178,10 +178,9 @@ double OutlineCost(TFormMain& form, int ticks) {
     QElapsedTimer timer;
     timer.start();
     for (int i = 0; i < ticks; ++i) {
-        for (TChartSeries* series : form.Logs().TemperatureSeries())
-            series->PrepareGraph();
-        for (TChartSeries* series : form.Logs().SequenceSeries())
-            series->PrepareGraph();
+        for (TChart* chart : {&form.Logs().Chart1, &form.Logs().Chart2})
+            for (TChartSeries* series : chart->Series())
+                series->PrepareGraph();
     }
     return double(timer.nsecsElapsed()) / 1e6 / ticks;
 }
@@ -358,7 +357,7 @@ int main(int argc, char** argv) {
     // read a block at a time into values the series take over.
     const QLocale locale(QLocale::Swedish, QLocale::Sweden);
     const QString path = runtime.filePath(QStringLiteral("vecka.Log"));
-    const QList<TChartSeries*>& series = form.Logs().TemperatureSeries();
+    const QList<TLogSeries*>& series = form.Logs().TemperatureSeries();
     QElapsedTimer timer;
     timer.start();
     TRowFileWriter(path,
@@ -369,7 +368,7 @@ int main(int argc, char** argv) {
                    [&](qsizetype row, QByteArray& out) { AppendLogRow(out, series, row, locale); })
         .WriteAll();
     const double saveSeconds = timer.nsecsElapsed() / 1e9;
-    for (TChartSeries* one : series)
+    for (TLogSeries* one : series)
         one->Clear();
     timer.restart();
     TLogFileReader reader(path, kTempLogLayout, locale);

@@ -13,7 +13,7 @@
 #include "benchsupport.h"
 #include "logfile.h"
 #include "logfilereader.h"
-#include "tchart.h"
+#include "logseries.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -59,10 +59,10 @@ int ReadOne(const QString& kind, qint64 rows) {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("bench.Log"));
     WriteLog(path, rows);
-    TChart chart;
-    QList<TChartSeries*> series;
+    TLogSeriesList logs;
+    QList<TLogSeries*> series;
     for (const char* title : kTempLogLayout.SeriesTitles)
-        series << chart.AddSeries(QString::fromUtf8(title), chart.yAxis, clRed);
+        series << &logs.Add(QString::fromUtf8(title));
     const long before = StatusKiB("VmRSS:");
     QElapsedTimer clock;
     clock.start();
@@ -78,7 +78,7 @@ int ReadOne(const QString& kind, qint64 rows) {
     } else {
         for (const QString& line : ReadLogFileLines(path))
             ReadTempLoggLine(line, series, [](const QString&) {}, QLocale::c());
-        for (const TChartSeries* one : series)
+        for (const TLogSeries* one : series)
             bytes += qint64(one->Count()) * 2;
     }
     const double seconds = double(clock.nsecsElapsed()) / 1e9;

@@ -61,47 +61,52 @@ private:
 
 } // namespace
 
-TChartSeries::TChartSeries(TChart& chart, QCPGraph* graph) : FChart(chart), FGraph(graph) {}
+TChartSeries::TChartSeries(TChart& chart, QCPGraph* graph, TLogSeries& series,
+                           std::unique_ptr<TLogSeries> owned)
+    : FGraph(graph), FOwned(std::move(owned)), FSeries(&series) {
+    // The chart may go first: a change then asks nothing of it.
+    series.Changed = [chart = QPointer<TChart>(&chart)] {
+        if (chart)
+            chart->RequestRedraw();
+    };
+}
 
 void TChartSeries::AddY(double y) {
-    FData.Append(y);
-    FChart.RequestRedraw();
+    FSeries->AddY(y);
 }
 
 void TChartSeries::Clear() {
-    FData.Clear();
-    FChart.RequestRedraw();
+    FSeries->Clear();
 }
 
 void TChartSeries::TakeValues(TSeriesData&& values) {
-    FData = std::move(values);
-    FChart.RequestRedraw();
+    FSeries->TakeValues(std::move(values));
 }
 
 int TChartSeries::Count() const {
-    return int(FData.Count());
+    return FSeries->Count();
 }
 
 double TChartSeries::YValue(int index) const {
-    if (index < 0 || index >= Count())
-        throw std::out_of_range("series index out of range");
-    return FData.Y(index);
+    return FSeries->YValue(index);
 }
 
 std::optional<std::pair<double, double>> TChartSeries::ValueRange(double lower,
                                                                   double upper) const {
     const qsizetype from = std::max<qsizetype>(0, qsizetype(std::ceil(lower)));
-    const qsizetype to = std::min<qsizetype>(FData.Count() - 1, qsizetype(std::floor(upper)));
+    const TSeriesData& data = FSeries->Data();
+    const qsizetype to = std::min<qsizetype>(data.Count() - 1, qsizetype(std::floor(upper)));
     if (from > to)
         return std::nullopt;
-    return FData.Range(from, to);
+    return data.Range(from, to);
 }
 
 void TChartSeries::PrepareGraph() {
     const QCPAxis* key = FGraph->keyAxis();
     const QCPRange range = key->range();
     const int columns = key->axisRect()->width();
-    QVector<QCPGraphData> points = FOutline.Outline(FData, range.lower, range.upper, columns);
+    QVector<QCPGraphData> points =
+        FOutline.Outline(FSeries->Data(), range.lower, range.upper, columns);
     // Smoothing buys nothing where points crowd every column, and costs most there.
     FGraph->setAntialiased(points.size() < columns);
     FGraph->data()->set(points, true);
@@ -156,22 +161,34 @@ QString TChart::Title() const {
     return FTitle->text();
 }
 
+TChartSeries* TChart::AddSeries(TLogSeries& series, QCPAxis* valueAxis, TColor colour,
+                                bool stairs) {
+    return AddGraph(series, nullptr, valueAxis, colour, stairs);
+}
+
 TChartSeries* TChart::AddSeries(const QString& title, QCPAxis* valueAxis, TColor colour,
                                 bool stairs) {
+    auto owned = std::make_unique<TLogSeries>(title);
+    TLogSeries& series = *owned;
+    return AddGraph(series, std::move(owned), valueAxis, colour, stairs);
+}
+
+TChartSeries* TChart::AddGraph(TLogSeries& series, std::unique_ptr<TLogSeries> owned,
+                               QCPAxis* valueAxis, TColor colour, bool stairs) {
     QCPAxis* keyAxis = valueAxis->axisRect()->axis(QCPAxis::atBottom);
     // A band's graph is drawn within the whole plot.
     QCPAxisRect* plot = valueAxis->axisRect() == axisRect() ? nullptr : axisRect();
     auto* graph = new TOutlineGraph(keyAxis, valueAxis, plot, *FLines);
-    graph->setName(title);
+    graph->setName(series.Title());
     graph->setPen(QPen(ColorToQColor(colour, palette())));
     graph->setLineStyle(stairs ? QCPGraph::lsStepLeft : QCPGraph::lsLine);
     graph->setScatterStyle(QCPScatterStyle::ssNone);
     // The series hands the graph an outline of at most a few points per
     // pixel column already: QCustomPlot's own sampling would only cost.
     graph->setAdaptiveSampling(false);
-    auto* series = new TChartSeries(*this, graph);
-    FSeries << series;
-    return series;
+    auto* chartSeries = new TChartSeries(*this, graph, series, std::move(owned));
+    FSeries << chartSeries;
+    return chartSeries;
 }
 
 QCPAxis* TChart::AddOuterRightAxis(double percentOfPlotWidth) {

@@ -1,13 +1,15 @@
 #pragma once
 
+#include "logseries.h"
+#include "seriesdata.h"
 #include "tchartlines.h"
 #include "tcolor.h"
-#include "seriesdata.h"
 #include "tseriesoutline.h"
 
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -16,13 +18,15 @@
 class QPrinter;
 class TChart;
 
-// One series of a chart: an ordered list of points whose x is the index of
-// the point (the number of points held before it was added). The series
-// keeps its points; its graph gets, before each redraw, the outline of the
-// stretch in view.
+// One series of a chart: a log series drawn, its points' x the index of the
+// point (the number of points held before it was added). The log series
+// keeps the points (the chart's own, or a log's that outlives nothing of the
+// chart); its graph gets, before each redraw, the outline of the stretch in
+// view, and every change of the points asks for a redraw.
 class TChartSeries {
 public:
-    TChartSeries(TChart& chart, QCPGraph* graph);
+    TChartSeries(TChart& chart, QCPGraph* graph, TLogSeries& series,
+                 std::unique_ptr<TLogSeries> owned = nullptr);
 
     // Appends y at x = Count(); the chart redraws once the current event is done.
     void AddY(double y);
@@ -36,6 +40,7 @@ public:
     double YValue(int index) const;
 
     QString Title() const;
+    TLogSeries& Log() const { return *FSeries; }
     QCPGraph* Graph() const { return FGraph; }
     QColor Colour() const { return FGraph->pen().color(); }
 
@@ -47,9 +52,9 @@ public:
     void PrepareGraph();
 
 private:
-    TChart& FChart;
     QCPGraph* FGraph;
-    TSeriesData FData;
+    std::unique_ptr<TLogSeries> FOwned; // the series, when the chart keeps it
+    TLogSeries* FSeries;
     TSeriesOutline FOutline;
 };
 
@@ -70,6 +75,11 @@ public:
 
     // A line (or stair-step line) without point markers, drawn against the
     // main bottom axis or the bottom axis of a band.
+    // Draws a log's series, which must outlive the chart or not change
+    // once the chart is gone.
+    TChartSeries* AddSeries(TLogSeries& series, QCPAxis* valueAxis, TColor colour,
+                            bool stairs = false);
+    // A series of the chart's own.
     TChartSeries* AddSeries(const QString& title, QCPAxis* valueAxis, TColor colour,
                             bool stairs = false);
     const QList<TChartSeries*>& Series() const { return FSeries; }
@@ -138,6 +148,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    TChartSeries* AddGraph(TLogSeries& series, std::unique_ptr<TLogSeries> owned,
+                           QCPAxis* valueAxis, TColor colour, bool stairs);
     void BeforeRedraw();
     void PrepareGraphs();
     void KeyRangeChanged(QCPAxis* axis, const QCPRange& range);

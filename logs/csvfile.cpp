@@ -1,9 +1,9 @@
 #include "csvfile.h"
 
 #include "logfile.h"
+#include "logseries.h"
 #include "numbertext.h"
 #include "sampletimes.h"
-#include "tchart.h"
 
 #include <QStringList>
 
@@ -30,15 +30,15 @@ QLocale NumberLocale(const QLocale& locale) {
 
 } // namespace
 
-QByteArray LogCsvHead(const QList<TChartSeries*>& series, const QLocale& locale) {
+QByteArray LogCsvHead(const QList<TLogSeries*>& series, const QLocale& locale) {
     const QChar separator = CsvSeparator(locale);
     QStringList header{QStringLiteral("Tid"), QStringLiteral("Sekund")};
-    for (const TChartSeries* one : series)
+    for (const TLogSeries* one : series)
         header << CsvField(one->Title(), separator);
     return QByteArray("\xEF\xBB\xBF") + header.join(separator).toUtf8() + "\r\n";
 }
 
-void AppendLogCsvRow(QByteArray& out, const QList<TChartSeries*>& series,
+void AppendLogCsvRow(QByteArray& out, const QList<TLogSeries*>& series,
                      const TSampleTimes& times, qsizetype index, const QLocale& locale) {
     const QChar separator = CsvSeparator(locale);
     const QLocale numbers = NumberLocale(locale);
@@ -47,7 +47,7 @@ void AppendLogCsvRow(QByteArray& out, const QList<TChartSeries*>& series,
         text += when->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     text += separator;
     text += QString::number(index);
-    for (const TChartSeries* one : series) {
+    for (const TLogSeries* one : series) {
         text += separator;
         text += CsvField(FormatNumber(one->YValue(int(index)), numbers), separator);
     }
@@ -55,7 +55,7 @@ void AppendLogCsvRow(QByteArray& out, const QList<TChartSeries*>& series,
     out += text.toUtf8();
 }
 
-QByteArray LogCsvText(const QList<TChartSeries*>& series, const TSampleTimes& times,
+QByteArray LogCsvText(const QList<TLogSeries*>& series, const TSampleTimes& times,
                       const QLocale& locale) {
     QByteArray text = LogCsvHead(series, locale);
     const int rows = LogRowCount(series);

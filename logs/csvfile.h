@@ -6,7 +6,7 @@
 #include <QLocale>
 #include <QString>
 
-class TChartSeries;
+class TLogSeries;
 class TSampleTimes;
 
 // A log as CSV for a spreadsheet: UTF-8 with a byte-order mark, CR LF after
@@ -18,13 +18,13 @@ class TSampleTimes;
 //
 // A locale whose decimal separator is a comma gets ";" between fields and
 // decimal commas; any other gets "," and decimal points.
-QByteArray LogCsvText(const QList<TChartSeries*>& series, const TSampleTimes& times,
+QByteArray LogCsvText(const QList<TLogSeries*>& series, const TSampleTimes& times,
                       const QLocale& locale);
 
 // The same in parts, for a file written a number of rows at a time: the
 // byte-order mark and the header row, and one row with its line end.
-QByteArray LogCsvHead(const QList<TChartSeries*>& series, const QLocale& locale);
-void AppendLogCsvRow(QByteArray& out, const QList<TChartSeries*>& series,
+QByteArray LogCsvHead(const QList<TLogSeries*>& series, const QLocale& locale);
+void AppendLogCsvRow(QByteArray& out, const QList<TLogSeries*>& series,
                      const TSampleTimes& times, qsizetype index, const QLocale& locale);
 
 // The field separator for the locale: ";" where decimals take a comma, else ",".

@@ -1,10 +1,10 @@
 #include "logfile.h"
 
 #include "ansitext.h"
+#include "logseries.h"
 #include "numbertext.h"
 #include "parameterkeys.h"
 #include "safefile.h"
-#include "tchart.h"
 #include "tprocessimage.h"
 
 #include <QFile>
@@ -103,21 +103,21 @@ QStringList LoggHeaderLines(const TProcessImage& image, const QString& Prefix, c
     return lines;
 }
 
-QString LogDataRow(const QList<TChartSeries*>& series, int index, const QLocale& locale) {
+QString LogDataRow(const QList<TLogSeries*>& series, int index, const QLocale& locale) {
     QStringList values;
     values.reserve(series.size());
-    for (const TChartSeries* s : series)
+    for (const TLogSeries* s : series)
         values.append(FormatNumber(s->YValue(index), locale));
     return values.join(u';');
 }
 
-void AppendLogRow(QByteArray& out, const QList<TChartSeries*>& series, qsizetype index,
+void AppendLogRow(QByteArray& out, const QList<TLogSeries*>& series, qsizetype index,
                   const QLocale& locale) {
     out += ToAnsiLine(LogDataRow(series, int(index), locale));
     out += "\r\n";
 }
 
-int LogRowCount(const QList<TChartSeries*>& series) {
+int LogRowCount(const QList<TLogSeries*>& series) {
     if (series.isEmpty())
         return 0;
     return (*std::min_element(series.begin(), series.end(),
@@ -125,7 +125,7 @@ int LogRowCount(const QList<TChartSeries*>& series) {
         ->Count();
 }
 
-QStringList LogDataRows(const QList<TChartSeries*>& series, const QLocale& locale) {
+QStringList LogDataRows(const QList<TLogSeries*>& series, const QLocale& locale) {
     QStringList rows;
     const int count = LogRowCount(series);
     rows.reserve(count);
@@ -135,7 +135,7 @@ QStringList LogDataRows(const QList<TChartSeries*>& series, const QLocale& local
 }
 
 QStringList LogFileLines(const QStringList& headerLines, const QStringList& memoLines,
-                         const QList<TChartSeries*>& series, const QLocale& locale) {
+                         const QList<TLogSeries*>& series, const QLocale& locale) {
     QStringList lines = headerLines;
     for (const QString& memo : memoLines)
         lines.append(u'#' + memo);
@@ -222,7 +222,7 @@ void InterpretLogLine(QStringView Line, const LogLayout& layout, const TAppendVa
         append(seriesCount - 1, 0.0);
 }
 
-void ReadLogLine(const QString& Line, const LogLayout& layout, const QList<TChartSeries*>& series,
+void ReadLogLine(const QString& Line, const LogLayout& layout, const QList<TLogSeries*>& series,
                  const TAddMemoLine& addMemoLine, const QLocale& locale) {
     if (series.size() != layout.SeriesCount())
         throw std::logic_error("ReadLogLine: the series do not match the layout");
@@ -231,12 +231,12 @@ void ReadLogLine(const QString& Line, const LogLayout& layout, const QList<TChar
         addMemoLine, locale);
 }
 
-void ReadTempLoggLine(const QString& Line, const QList<TChartSeries*>& series,
+void ReadTempLoggLine(const QString& Line, const QList<TLogSeries*>& series,
                       const TAddMemoLine& addMemoLine, const QLocale& locale) {
     ReadLogLine(Line, kTempLogLayout, series, addMemoLine, locale);
 }
 
-void ReadStateLoggLine(const QString& Line, const QList<TChartSeries*>& series,
+void ReadStateLoggLine(const QString& Line, const QList<TLogSeries*>& series,
                        const TAddMemoLine& addMemoLine, const QLocale& locale) {
     ReadLogLine(Line, kStateLogLayout, series, addMemoLine, locale);
 }

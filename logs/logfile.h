@@ -13,7 +13,7 @@
 #include <functional>
 #include <span>
 
-class TChartSeries;
+class TLogSeries;
 class TProcessImage;
 
 // A log file is Windows-1252 text of three kinds of line: "!" header lines
@@ -49,25 +49,25 @@ QStringList LoggHeaderLines(const TProcessImage& image, const QString& Prefix, c
                             const QLocale& locale);
 
 // One data row: the values at `index` of the series, in order, joined by ";".
-QString LogDataRow(const QList<TChartSeries*>& series, int index, const QLocale& locale);
+QString LogDataRow(const QList<TLogSeries*>& series, int index, const QLocale& locale);
 
 // One data row as a file holds it: its bytes and the line end, appended to `out`.
-void AppendLogRow(QByteArray& out, const QList<TChartSeries*>& series, qsizetype index,
+void AppendLogRow(QByteArray& out, const QList<TLogSeries*>& series, qsizetype index,
                   const QLocale& locale);
 
 // The number of rows a file of these series holds: the length of the
 // shortest series.
-int LogRowCount(const QList<TChartSeries*>& series);
+int LogRowCount(const QList<TLogSeries*>& series);
 
 // Every data row of the series, up to the shortest one.
-QStringList LogDataRows(const QList<TChartSeries*>& series, const QLocale& locale);
+QStringList LogDataRows(const QList<TLogSeries*>& series, const QLocale& locale);
 
 // The whole file: the header lines, "#" and each free-text line, then one
 // row per sample index. Rows stop at the shortest series (after a file whose
 // rows lacked fields the series can differ in length), so no row reads past
 // the end of a series and every row has all of its fields.
 QStringList LogFileLines(const QStringList& headerLines, const QStringList& memoLines,
-                         const QList<TChartSeries*>& series, const QLocale& locale);
+                         const QList<TLogSeries*>& series, const QLocale& locale);
 
 // The bytes of a log file of these lines: Windows-1252, each line followed
 // by CR LF. A control character within a line is written as '?'.
@@ -117,12 +117,12 @@ void InterpretLogLine(QStringView Line, const LogLayout& layout, const TAppendVa
 // throws std::runtime_error "'<field>' is not a valid floating point value"
 // (a field of more than 60 characters quoted by its first 59 and "…"); the
 // values appended before it stay.
-void ReadLogLine(const QString& Line, const LogLayout& layout, const QList<TChartSeries*>& series,
+void ReadLogLine(const QString& Line, const LogLayout& layout, const QList<TLogSeries*>& series,
                  const TAddMemoLine& addMemoLine, const QLocale& locale);
 
 // ReadLogLine for the temperature log: series "Temp" to "FotoCell.Intens".
-void ReadTempLoggLine(const QString& Line, const QList<TChartSeries*>& series,
+void ReadTempLoggLine(const QString& Line, const QList<TLogSeries*>& series,
                       const TAddMemoLine& addMemoLine, const QLocale& locale);
 // ReadLogLine for the sequence log: series "Termostat" to "Fläkt".
-void ReadStateLoggLine(const QString& Line, const QList<TChartSeries*>& series,
+void ReadStateLoggLine(const QString& Line, const QList<TLogSeries*>& series,
                        const TAddMemoLine& addMemoLine, const QLocale& locale);

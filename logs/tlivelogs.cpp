@@ -14,9 +14,9 @@ template <typename T> T* Required(T* item, const char* what) {
     return item;
 }
 
-void Erase(TChart& chart) {
-    for (TChartSeries* series : chart.Series())
-        series->Clear();
+void Erase(const QList<TLogSeries*>& series, TChart& chart) {
+    for (TLogSeries* one : series)
+        one->Clear();
     chart.UndoZoom();
 }
 
@@ -58,10 +58,10 @@ void TLiveLogs::SetUpTemperatureChart() {
     integrator->grid()->setVisible(false);
     chart.SetFixedRange(integrator, -1200, 1200);
 
-    FTemperature << chart.AddSeries(QStringLiteral("Temp"), chart.yAxis, clRed)
-                 << chart.AddSeries(QStringLiteral("Matning"), chart.yAxis2, clGreen)
-                 << chart.AddSeries(QStringLiteral("Integrator"), integrator, TColor(0x40FF00u))
-                 << chart.AddSeries(QStringLiteral("FotoCell.Intens"), chart.yAxis2, clBlue);
+    FTemperature << &Series(chart, QStringLiteral("Temp"), chart.yAxis, clRed)
+                 << &Series(chart, QStringLiteral("Matning"), chart.yAxis2, clGreen)
+                 << &Series(chart, QStringLiteral("Integrator"), integrator, TColor(0x40FF00u))
+                 << &Series(chart, QStringLiteral("FotoCell.Intens"), chart.yAxis2, clBlue);
 
     // The legend goes under the plot: its entries in one row, centred.
     chart.legend->setVisible(true);
@@ -114,8 +114,15 @@ void TLiveLogs::SetUpSequenceChart() {
         ticker->setScaleStrategy(QCPAxisTickerFixed::ssNone);
         axis->setTicker(ticker);
         axis->setSubTicks(false);
-        FSequence << chart.AddSeries(QString::fromUtf8(trace.Title), axis, trace.Colour, true);
+        FSequence << &Series(chart, QString::fromUtf8(trace.Title), axis, trace.Colour, true);
     }
+}
+
+TLogSeries& TLiveLogs::Series(TChart& chart, const QString& title, QCPAxis* axis, TColor colour,
+                              bool stairs) {
+    TLogSeries& series = FSeries.Add(title);
+    chart.AddSeries(series, axis, colour, stairs);
+    return series;
 }
 
 void TLiveLogs::SampleTemperature() {
@@ -137,11 +144,11 @@ void TLiveLogs::SampleSequence() {
 }
 
 void TLiveLogs::EraseTemperature() {
-    Erase(Chart1);
+    Erase(FTemperature, Chart1);
     FTemperatureTimes.Clear();
 }
 
 void TLiveLogs::EraseSequence() {
-    Erase(Chart2);
+    Erase(FSequence, Chart2);
     FSequenceTimes.Clear();
 }

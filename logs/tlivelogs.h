@@ -1,14 +1,18 @@
 #pragma once
 
+#include "logseries.h"
 #include "sampletimes.h"
+#include "tcolor.h"
 
 #include <QDateTime>
 #include <QList>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
+class QCPAxis;
 class TChart;
-class TChartSeries;
 class TProcessImage;
 class TZuBit;
 class TZuIO;
@@ -24,9 +28,9 @@ public:
               std::function<int()> fotoProcent);
 
     // In file column order: "Temp", "Matning", "Integrator", "FotoCell.Intens".
-    const QList<TChartSeries*>& TemperatureSeries() const { return FTemperature; }
+    const QList<TLogSeries*>& TemperatureSeries() const { return FTemperature; }
     // "Termostat", "Skruv", "FotoCell", "Rotor", "Spjäll", "Fläkt".
-    const QList<TChartSeries*>& SequenceSeries() const { return FSequence; }
+    const QList<TLogSeries*>& SequenceSeries() const { return FSequence; }
 
     // When each live sample of a log was taken.
     const TSampleTimes& TemperatureTimes() const { return FTemperatureTimes; }
@@ -50,6 +54,9 @@ public:
 private:
     void SetUpTemperatureChart();
     void SetUpSequenceChart();
+    // A log's series, kept here, drawn on `chart`.
+    TLogSeries& Series(TChart& chart, const QString& title, QCPAxis* axis, TColor colour,
+                       bool stairs = false);
 
     TZuIO* FTemp;
     TZuIO* FMatning;
@@ -61,8 +68,10 @@ private:
     TZuBit* FRotor;
     TZuBit* FSpjall;
     TZuBit* FFlakt;
-    QList<TChartSeries*> FTemperature;
-    QList<TChartSeries*> FSequence;
+    // The series outlive the charts' views of them.
+    TLogSeriesList FSeries;
+    QList<TLogSeries*> FTemperature;
+    QList<TLogSeries*> FSequence;
     TSampleTimes FTemperatureTimes;
     TSampleTimes FSequenceTimes;
 };

@@ -48,7 +48,7 @@ void Record(TFormMain& form, int ticks) {
 }
 
 // The rows of a log as its file would hold them.
-QStringList Rows(const QList<TChartSeries*>& series) {
+QStringList Rows(const QList<TLogSeries*>& series) {
     QStringList rows;
     for (int i = 0; i < LogRowCount(series); ++i)
         rows << LogDataRow(series, i, QLocale());

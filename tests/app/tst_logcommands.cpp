@@ -41,16 +41,16 @@ void SetPoint(TFormMain& form, const char* title, int value) {
     form.Image().Point(QString::fromUtf8(title))->UpdateWithNoEvent(value);
 }
 
-QList<double> Column(const TChartSeries* series) {
+QList<double> Column(const TLogSeries* series) {
     QList<double> values;
     for (int i = 0; i < series->Count(); ++i)
         values << series->YValue(i);
     return values;
 }
 
-QList<QList<double>> Columns(const QList<TChartSeries*>& series) {
+QList<QList<double>> Columns(const QList<TLogSeries*>& series) {
     QList<QList<double>> columns;
-    for (const TChartSeries* one : series)
+    for (const TLogSeries* one : series)
         columns << Column(one);
     return columns;
 }
@@ -139,7 +139,7 @@ void TestLogCommands::tickWithoutLoggingRefreshesLabels() {
         QCOMPARE(ui.LabelFotoProcent->text(), QString::number(rate * 5) + u'%');
         QCOMPARE(transaction.FreqCount, 0);
     }
-    for (const TChartSeries* series :
+    for (const TLogSeries* series :
          form.Logs().TemperatureSeries() + form.Logs().SequenceSeries())
         QCOMPARE(series->Count(), 0);
 }
@@ -147,8 +147,8 @@ void TestLogCommands::tickWithoutLoggingRefreshesLabels() {
 void TestLogCommands::eraseAndPauseKeepIndicesContiguous() {
     TFormMain form;
     Ui::TFormMain& ui = form.Form();
-    const TChartSeries* temp = form.Logs().TemperatureSeries().constFirst();
-    const TChartSeries* termostat = form.Logs().SequenceSeries().constFirst();
+    const TLogSeries* temp = form.Logs().TemperatureSeries().constFirst();
+    const TLogSeries* termostat = form.Logs().SequenceSeries().constFirst();
     ui.CheckBoxLoggaTemp->setChecked(true);
     ui.CheckBoxLoggaState->setChecked(true);
     ui.MemoTemp->setPlainText(QStringLiteral("kvar"));
@@ -163,8 +163,9 @@ void TestLogCommands::eraseAndPauseKeepIndicesContiguous() {
     QVERIFY(ui.CheckBoxLoggaTemp->isChecked());
     MeasuredTick(form);
     ui.Chart1->replot();
-    QCOMPARE(temp->Graph()->data()->size(), 1);
-    QCOMPARE(temp->Graph()->data()->at(0)->key, 0.0);
+    const QCPGraph* tempGraph = ui.Chart1->Series().constFirst()->Graph();
+    QCOMPARE(tempGraph->data()->size(), 1);
+    QCOMPARE(tempGraph->data()->at(0)->key, 0.0);
 
     // A pause leaves no gap.
     ui.CheckBoxLoggaState->setChecked(false);
@@ -174,7 +175,8 @@ void TestLogCommands::eraseAndPauseKeepIndicesContiguous() {
     MeasuredTick(form);
     QCOMPARE(termostat->Count(), 5);
     ui.Chart2->replot();
-    QCOMPARE((termostat->Graph()->data()->constEnd() - 1)->key, 4.0); // the last point drawn
+    const QCPGraph* termostatGraph = ui.Chart2->Series().constFirst()->Graph();
+    QCOMPARE((termostatGraph->data()->constEnd() - 1)->key, 4.0); // the last point drawn
 
     QTest::mouseClick(ui.ButtonRaderaState, Qt::LeftButton);
     QCOMPARE(termostat->Count(), 0);
@@ -188,7 +190,7 @@ void TestLogCommands::savesTheKnownFileByteForByte() {
     SetPoint(form, "T1", 915);
     SetPoint(form, "EEMaxtid", 180);
     ui.MemoTemp->setPlainText(QStringLiteral("Ny skruv monterad"));
-    const QList<TChartSeries*>& series = form.Logs().TemperatureSeries();
+    const QList<TLogSeries*>& series = form.Logs().TemperatureSeries();
     for (const QList<double>& row : {QList<double>{612, 45, -12, 35}, {613, 45, -10, 35}})
         for (int i = 0; i < 4; ++i)
             series[i]->AddY(row[i]);
@@ -239,7 +241,7 @@ void TestLogCommands::saveThenReadRestoresLogAndText() {
                                            "efter en tom rad; med semikolon\n");
     struct Log {
         QPlainTextEdit* Memo;
-        QList<TChartSeries*> Series;
+        QList<TLogSeries*> Series;
         QPushButton* Save;
         QPushButton* Read;
     };
@@ -259,7 +261,7 @@ void TestLogCommands::saveThenReadRestoresLogAndText() {
         const auto written = Columns(log.Series);
         chosenFile = folder.filePath(QStringLiteral("log%1").arg(++n));
         QTest::mouseClick(log.Save, Qt::LeftButton);
-        for (TChartSeries* series : log.Series)
+        for (TLogSeries* series : log.Series)
             series->Clear();
         log.Memo->setPlainText(QStringLiteral("skrivs över"));
 

@@ -37,7 +37,7 @@ void SetPoint(TFormMain& form, const char* title, int value) {
 }
 
 // The rows of a log as its file would hold them.
-QStringList Rows(const QList<TChartSeries*>& series) {
+QStringList Rows(const QList<TLogSeries*>& series) {
     QStringList rows;
     for (int i = 0; i < LogRowCount(series); ++i)
         rows << LogDataRow(series, i, QLocale());
@@ -66,7 +66,7 @@ void Record(TFormMain& form, int ticks) {
 
 struct LogOf {
     TLogCommands& Commands;
-    QList<TChartSeries*> Series;
+    QList<TLogSeries*> Series;
     QPushButton* Erase;
     QPushButton* Save;
     QPushButton* Read;
@@ -610,7 +610,7 @@ void TestLogSafety::leftJournalIsOfferedBack() {
     const QString question =
         QString::fromUtf8("Glodrik avslutades utan att loggen sparades. Återställa loggen från "
                           "2026-12-12 06:30:05 (3 värden)? [Ja]");
-    const QList<TChartSeries*>& series = form.Logs().TemperatureSeries();
+    const QList<TLogSeries*>& series = form.Logs().TemperatureSeries();
     if (answer == QLatin1String("Nej")) {
         const QString kept =
             state.JournalFolder() + QStringLiteral("/Temperaturlogg 2026-12-12 06.30.05.Log");

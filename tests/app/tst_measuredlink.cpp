@@ -192,8 +192,8 @@ void TestMeasuredLink::silentSecondsAreNotRecorded() {
     form.Timer1->stop(); // the test ticks itself
     ui.CheckBoxLoggaTemp->setChecked(true);
     ui.CheckBoxLoggaState->setChecked(true);
-    const TChartSeries* temp = form.Logs().TemperatureSeries().constFirst();
-    const TChartSeries* termostat = form.Logs().SequenceSeries().constFirst();
+    const TLogSeries* temp = form.Logs().TemperatureSeries().constFirst();
+    const TLogSeries* termostat = form.Logs().SequenceSeries().constFirst();
     form.Timer1Timer();
     QCOMPARE(temp->Count(), 1);
     QCOMPARE(termostat->Count(), 1);

@@ -1,8 +1,12 @@
-// The core's tests: points, the link and its helpers, under a core
-// application, with no window and no display.
+// The core's tests: points, the link and its helpers, the log files, the
+// CSV and the journal, under a core application, with no window and no
+// display.
 #include "coresupport.h"
 #include "tst_corepoints.h"
+#include "tst_csvfile.h"
 #include "tst_eventtimer.h"
+#include "tst_journal.h"
+#include "tst_logfile.h"
 #include "tst_numbertext.h"
 #include "tst_replypace.h"
 #include "tst_scheduler.h"
@@ -10,5 +14,6 @@
 
 int main(int argc, char** argv) {
     return RunCoreTests<TestNumberText, TestCorePoints, TestEventTimer, TestReplyPace,
-                        TestTransaction, TestScheduler>(argc, argv);
+                        TestTransaction, TestScheduler, TestLogFile, TestCsvFile, TestJournal>(
+        argc, argv);
 }

@@ -5,11 +5,11 @@
 // characters written as '?'); a second save gives the same bytes as the
 // first. The block reader reads any file as the line reader does.
 
-#include "fuzzsupport.h"
 #include "ansitext.h"
+#include "fuzzsupport.h"
 #include "logfile.h"
 #include "logfilereader.h"
-#include "tchart.h"
+#include "logseries.h"
 #include "tprocessimage.h"
 
 #include <QFile>
@@ -26,10 +26,10 @@ namespace {
 struct Log {
     explicit Log(int series) {
         for (int i = 0; i < series; ++i)
-            Series << chart.AddSeries(QString::number(i), chart.yAxis, clRed);
+            Series << &Logs.Add(QString::number(i));
     }
     void Clear() {
-        for (TChartSeries* one : Series)
+        for (TLogSeries* one : Series)
             one->Clear();
         Memo.clear();
     }
@@ -48,7 +48,7 @@ struct Log {
     }
     QList<QList<double>> Columns() const {
         QList<QList<double>> columns;
-        for (const TChartSeries* one : Series) {
+        for (const TLogSeries* one : Series) {
             QList<double> column;
             for (int i = 0; i < one->Count(); ++i)
                 column << one->YValue(i);
@@ -56,8 +56,8 @@ struct Log {
         }
         return columns;
     }
-    TChart chart;
-    QList<TChartSeries*> Series;
+    TLogSeriesList Logs;
+    QList<TLogSeries*> Series;
     QStringList Memo;
 };
 

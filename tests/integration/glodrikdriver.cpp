@@ -33,7 +33,7 @@ void Print(const QString& line) {
     std::fflush(stdout);
 }
 
-QString LastRow(const QList<TChartSeries*>& series) {
+QString LastRow(const QList<TLogSeries*>& series) {
     const int rows = LogRowCount(series);
     return rows ? LogDataRow(series, rows - 1, QLocale()) : QString();
 }
@@ -89,10 +89,10 @@ void Restore(int questions) {
         [answers](TFormMain& form) {
             for (const QString& question : answers->Shown)
                 Print(QStringLiteral("question ") + question);
-            const QList<TChartSeries*>& temp = form.Logs().TemperatureSeries();
+            const QList<TLogSeries*>& temp = form.Logs().TemperatureSeries();
             for (int i = 0; i < LogRowCount(temp); ++i)
                 Print(QStringLiteral("temp ") + LogDataRow(temp, i, QLocale()));
-            const QList<TChartSeries*>& seq = form.Logs().SequenceSeries();
+            const QList<TLogSeries*>& seq = form.Logs().SequenceSeries();
             for (int i = 0; i < LogRowCount(seq); ++i)
                 Print(QStringLiteral("seq ") + LogDataRow(seq, i, QLocale()));
             form.Form().Avsluta1->trigger();

@@ -1,10 +1,10 @@
 #include "tst_csvfile.h"
 
+#include "coresupport.h"
 #include "csvfile.h"
 #include "logfile.h"
+#include "logseries.h"
 #include "sampletimes.h"
-#include "tchart.h"
-#include "testsupport.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -28,12 +28,12 @@ void TestCsvFile::fieldsThatNeedItAreQuoted() {
     if (!HavePython())
         QSKIP("python3 is not installed");
     const QLocale shown = LocaleNamed(locale);
-    TChart chart;
+    TLogSeriesList logs;
     const QStringList titles = {QStringLiteral("Temp; \"inne\""), QString::fromUtf8("Rad\r\ntvå"),
                                 QStringLiteral("a,b")};
-    QList<TChartSeries*> series;
+    QList<TLogSeries*> series;
     for (const QString& title : titles)
-        series << chart.AddSeries(title, chart.yAxis, clRed);
+        series << &logs.Add(title);
     const QList<QList<double>> rows = {{612.25, -1, 1e-7}, {0.5, 1234567, -0.125}};
     for (const QList<double>& row : rows)
         for (int i = 0; i < 3; ++i)

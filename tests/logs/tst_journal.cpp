@@ -1,8 +1,8 @@
 #include "tst_journal.h"
 
+#include "coresupport.h"
 #include "logfile.h"
 #include "sampletimes.h"
-#include "testsupport.h"
 #include "tlogjournal.h"
 
 #include <QCoreApplication>

@@ -1,12 +1,12 @@
 #include "tst_logfile.h"
 
 #include "ansitext.h"
+#include "coresupport.h"
 #include "logfile.h"
 #include "logfilereader.h"
+#include "logseries.h"
 #include "rowfilewriter.h"
 #include "smalldisk.h"
-#include "tchart.h"
-#include "testsupport.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -30,11 +30,11 @@ using SeriesValues = QList<QList<double>>;
 
 namespace {
 
-// A chart holding the series of one log, in the log's order.
+// The series of one log, in the log's order, without a chart.
 struct LogChart {
     explicit LogChart(const LogLayout& layout) {
         for (const char* title : layout.SeriesTitles)
-            series.append(chart.AddSeries(QString::fromUtf8(title), chart.yAxis, clRed));
+            series.append(&logs.Add(QString::fromUtf8(title)));
     }
     void Fill(const SeriesValues& values) {
         for (qsizetype k = 0; k < values.size(); ++k) {
@@ -44,7 +44,7 @@ struct LogChart {
     }
     SeriesValues Values() const {
         SeriesValues values;
-        for (const TChartSeries* s : series) {
+        for (const TLogSeries* s : series) {
             QList<double> ys;
             for (int i = 0; i < s->Count(); ++i)
                 ys.append(s->YValue(i));
@@ -53,8 +53,8 @@ struct LogChart {
         return values;
     }
 
-    TChart chart;
-    QList<TChartSeries*> series;
+    TLogSeriesList logs;
+    QList<TLogSeries*> series;
 };
 
 const LogLayout& LayoutNamed(const QString& name) {
