@@ -25,20 +25,18 @@ namespace {
 const char* const kCsvFilter = "CSV-fil(*.csv)|*.csv";
 const char* const kImageFilter = "PNG-bild(*.png)|*.png|PDF-dokument(*.pdf)|*.pdf";
 
-bool SameLength(const QList<TLogSeries*>& series) {
-    return std::all_of(series.begin(), series.end(), [&](const TLogSeries* one) {
-        return one->Count() == series.constFirst()->Count();
-    });
-}
-
 } // namespace
 
 TLogCommands::TLogCommands(TLogPage page, const TProcessImage& image, TJournalOwner& journals,
                            TFileDialog& saveDialog, TFileDialog& openDialog, QWidget* window)
     : FPage(std::move(page)), FImage(image), FJournal(journals, FPage.Extension),
       FSaveDialog(saveDialog), FOpenDialog(openDialog), FWindow(window),
-      FReadout(new TChartReadout(*FPage.Chart)), FMenu(new TChartMenu(*FPage.Chart)) {
-    connect(FPage.Memo, &QPlainTextEdit::textChanged, this, [this] { FMemoChanged = true; });
+      FReadout(new TChartReadout(*FPage.Chart)), FMenu(new TChartMenu(*FPage.Chart)),
+      FRecorder(FJournal, FPage.Series, [this] { return HeadLines(); }) {
+    connect(FPage.Memo, &QPlainTextEdit::textChanged, this, [this] { FRecorder.HeadChanged(); });
+    FRecorder.OnError = [](const std::exception& error) {
+        TGlodrikApplication::ShowException(error);
+    };
     FReadout->SampleTime = [times = FPage.Times](int index) { return times->At(index); };
     FMenu->SaveImage = [this](TChart&) { SaveChartImage(); };
 }
@@ -50,63 +48,12 @@ QStringList TLogCommands::HeadLines() const {
                         FreeTextLines(*FPage.Memo), {}, locale);
 }
 
-void TLogCommands::WriteJournal() {
-    const QLocale locale;
-    FJournal.Write(HeadLines(), LogRowCount(FPage.Series),
-                   [this, &locale](qsizetype row, QByteArray& out) {
-                       AppendLogRow(out, FPage.Series, row, locale);
-                   });
-    FMemoChanged = false;
-    FJournalFailed = false;
-}
-
-void TLogCommands::ShowJournalError(const std::exception& error) {
-    // Shown once, not at every tick; a whole write tries again a minute on.
-    FRetryIn = kJournalRetryTicks;
-    if (FJournalFailed)
-        return;
-    FJournalFailed = true;
-    TGlodrikApplication::ShowException(error);
-}
-
 void TLogCommands::Sample() {
     if (FReading)
         return; // the log is being replaced by a file's
     FPage.TakeSample();
     FUnsaved = true;
-    try {
-        if (FJournalFailed && --FRetryIn > 0)
-            return;
-        if (!FJournal.Exists() && !FJournalFailed && SameLength(FPage.Series))
-            AdoptSavedFile();
-        // A new row is appended. The whole log is written when the journal
-        // starts, after it failed, or when rows of a file left the series of
-        // unequal length (a row then is not the last values); a changed free
-        // text gets a new head before the rows on disk.
-        if (!FJournal.Exists() || FJournalFailed || !SameLength(FPage.Series)) {
-            WriteJournal();
-            return;
-        }
-        if (FMemoChanged) {
-            FJournal.ReplaceHead(HeadLines());
-            FMemoChanged = false;
-        }
-        FJournal.Append(
-            LogDataRow(FPage.Series, FPage.Series.constFirst()->Count() - 1, QLocale()));
-    } catch (const std::exception& error) {
-        ShowJournalError(error);
-    }
-}
-
-bool TLogCommands::AdoptSavedFile() {
-    const std::optional<TSavedFile> saved = std::exchange(FSaved, std::nullopt);
-    if (!saved)
-        return false;
-    const QFileInfo file(saved->Path);
-    if (!file.exists() || file.size() != saved->Size || file.lastModified() != saved->Modified)
-        return false;
-    FJournal.Adopt(saved->Path, saved->HeadSize);
-    return true;
+    FRecorder.Tick();
 }
 
 void TLogCommands::Erase() {
@@ -126,7 +73,7 @@ void TLogCommands::Erase() {
 void TLogCommands::EraseNow() {
     FPage.EraseLog();
     FJournal.Remove();
-    FSaved.reset();
+    FRecorder.Forget();
     FUnsaved = false;
 }
 
@@ -192,9 +139,7 @@ void TLogCommands::Save(std::function<void(bool saved)> done) {
                     if (LogRowCount(FPage.Series) == rows) {
                         FJournal.Remove();
                         FUnsaved = false;
-                        FMemoChanged = false;
-                        const QFileInfo file(path);
-                        FSaved = TSavedFile{path, file.size(), file.lastModified(), headSize};
+                        FRecorder.Saved(path, headSize);
                     }
                     if (done)
                         done(!FUnsaved);
@@ -223,7 +168,7 @@ void TLogCommands::TakeOver(TLogFileReader& reader, bool whole) {
         }
     }
     FPage.EraseLog();
-    FSaved.reset();
+    FRecorder.Forget();
     FUnsaved = false;
     for (qsizetype k = 0; k < FPage.Series.size(); ++k)
         FPage.Series[k]->TakeValues(std::move(reader.Values()[size_t(k)]));
@@ -307,7 +252,7 @@ void TLogCommands::Restore(const TLeftJournal& left) {
         // Taken live and never saved: still unsaved, and journaled as ours
         // before the left journal goes.
         FUnsaved = true;
-        WriteJournal();
+        FRecorder.WriteAll();
         if (damage.isEmpty()) {
             QFile::remove(left.Path);
             return;

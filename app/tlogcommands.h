@@ -1,5 +1,6 @@
 #pragma once
 
+#include "logrecorder.h"
 #include "rowfilewriter.h"
 #include "tlogjournal.h"
 #include "tprogressjob.h"
@@ -110,9 +111,6 @@ private:
                    const TRowFileWriter::TRowText& rowText, std::function<void(qsizetype)> saved,
                    std::function<void()> notSaved = {});
     QStringList HeadLines() const;
-    void WriteJournal();
-    bool AdoptSavedFile();
-    void ShowJournalError(const std::exception& error);
 
     TLogPage FPage;
     const TProcessImage& FImage;
@@ -126,19 +124,8 @@ private:
     QPointer<TProgressJob> FJob;     // reading or saving in steps
     bool FReading = false;           // the job reads: no samples meanwhile
     bool FUnsaved = false;
-    bool FMemoChanged = false;
-    bool FJournalFailed = false; // shown once until the journal is written again
-    static constexpr int kJournalRetryTicks = 60;
-    int FRetryIn = 0; // ticks until a failed journal is tried again
-    // The file last saved, as written: when logging goes on, the journal
-    // starts as its copy (if it is still as written) rather than from scratch.
-    struct TSavedFile {
-        QString Path;
-        qint64 Size;
-        QDateTime Modified;
-        qint64 HeadSize;
-    };
-    std::optional<TSavedFile> FSaved;
+    // What each tick writes to the journal.
+    TLogRecorder FRecorder;
 };
 
 // At start, before the event loop and the link run: offers each journal

@@ -8,12 +8,14 @@
 #include "tst_journal.h"
 #include "tst_logfile.h"
 #include "tst_numbertext.h"
+#include "tst_recorder.h"
 #include "tst_replypace.h"
 #include "tst_scheduler.h"
 #include "tst_transaction.h"
 
 int main(int argc, char** argv) {
     return RunCoreTests<TestNumberText, TestCorePoints, TestEventTimer, TestReplyPace,
-                        TestTransaction, TestScheduler, TestLogFile, TestCsvFile, TestJournal>(
+                        TestTransaction, TestScheduler, TestLogFile, TestCsvFile, TestJournal,
+                        TestRecorder>(
         argc, argv);
 }
