@@ -44,13 +44,15 @@ public:
         }
         if (acceptMode() == AcceptSave && file.exists()) {
             Ask(QMessageBox::Warning,
-                QFileDialog::tr("%1 already exists.\nDo you want to replace it?").arg(file.fileName()),
+                QFileDialog::tr("%1 already exists.\nDo you want to replace it?")
+                    .arg(file.fileName()),
                 QMessageBox::Yes | QMessageBox::No);
             return;
         }
         if (acceptMode() == AcceptOpen && fileMode() == ExistingFile && !file.exists()) {
             Ask(QMessageBox::Warning,
-                QFileDialog::tr("%1\nFile not found.\nPlease verify the correct file name was given.")
+                QFileDialog::tr(
+                    "%1\nFile not found.\nPlease verify the correct file name was given.")
                     .arg(file.fileName()),
                 QMessageBox::Ok);
             return;
@@ -169,8 +171,7 @@ bool TFileDialog::Open(QWidget* parent, std::function<void(const QString& fileNa
 
 QFileDialog* TFileDialog::MakeDialog(QWidget* parent, QStringList& filters) const {
     QFileDialog* dialog = new TFileDialogWithoutLoops(parent, Title);
-    dialog->setAcceptMode(FKind == TKind::Open ? QFileDialog::AcceptOpen
-                                               : QFileDialog::AcceptSave);
+    dialog->setAcceptMode(FKind == TKind::Open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     const bool mustExist = FKind == TKind::Open && FileMustExist;
     dialog->setFileMode(mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     filters = QtFilter(Filter).split(QStringLiteral(";;"), Qt::SkipEmptyParts);
@@ -186,12 +187,12 @@ QFileDialog* TFileDialog::MakeDialog(QWidget* parent, QStringList& filters) cons
     dialog->setDefaultSuffix(extension);
     // Another filter chosen: a name typed without an extension gets that
     // filter's own.
-    QObject::connect(dialog, &QFileDialog::filterSelected, dialog,
-                     [dialog, extension](const QString& chosen) {
-                         const QString own = FirstExtension(QStringLiteral("|") +
-                                                            chosen.section(u'(', -1).chopped(1));
-                         dialog->setDefaultSuffix(own.isEmpty() ? extension : own);
-                     });
+    QObject::connect(
+        dialog, &QFileDialog::filterSelected, dialog, [dialog, extension](const QString& chosen) {
+            const QString own =
+                FirstExtension(QStringLiteral("|") + chosen.section(u'(', -1).chopped(1));
+            dialog->setDefaultSuffix(own.isEmpty() ? extension : own);
+        });
     if (!FileName.isEmpty()) {
         const QFileInfo file(FileName);
         dialog->setDirectory(file.absolutePath());

@@ -2,8 +2,8 @@
 
 #include <QFileDialog>
 #include <QObject>
-#include <QPrintDialog>
 #include <QPointer>
+#include <QPrintDialog>
 #include <QString>
 #include <QStringList>
 

@@ -9,8 +9,8 @@
 #include "taccessiblecaptions.h"
 #include "tapdcomport.h"
 #include "tchart.h"
-#include "tcomselectform.h"
 #include "tclosequestion.h"
+#include "tcomselectform.h"
 #include "tdownloadform.h"
 #include "tfiledialogs.h"
 #include "tglodrikapplication.h"
@@ -18,8 +18,8 @@
 #include "tled.h"
 #include "tledlamp.h"
 #include "tlineeditbox.h"
-#include "tlinkpanel.h"
 #include "tlinkconnection.h"
+#include "tlinkpanel.h"
 #include "tlivelogs.h"
 #include "tlogcommands.h"
 #include "tmessagebox.h"
@@ -32,8 +32,8 @@
 #include "ttransaction.h"
 #include "tvaluelooks.h"
 #include "twritemarks.h"
-#include "windowbindings.h"
 #include "ui_tformmain.h"
+#include "windowbindings.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -230,8 +230,7 @@ void TFormMain::SetUpLogs() {
         log->Now = [] { return Now(); };
     FCloseQuestion = new TCloseQuestion(
         {{FUi->PageControl1->tabText(FUi->PageControl1->indexOf(FUi->TabSheet4)), FTempLog.get()},
-         {FUi->PageControl1->tabText(FUi->PageControl1->indexOf(FUi->TabSheet3)),
-          FStateLog.get()}},
+         {FUi->PageControl1->tabText(FUi->PageControl1->indexOf(FUi->TabSheet3)), FStateLog.get()}},
         this, [this] { close(); });
 }
 
@@ -380,8 +379,7 @@ void TFormMain::Timer1Timer() {
     // of the logs, as a second with the link off is, instead of repeating
     // the last values as if the burner had held still.
     // Nor is anything recorded while the logs are saved before closing.
-    const bool measured =
-        transaction.Replies != FRepliesAtTick && !FCloseQuestion->Saving();
+    const bool measured = transaction.Replies != FRepliesAtTick && !FCloseQuestion->Saving();
     FRepliesAtTick = transaction.Replies;
     if (measured && FUi->CheckBoxLoggaTemp->isChecked())
         FTempLog->Sample();
@@ -405,12 +403,13 @@ void TFormMain::ButtonRaderaStateClick() {
 void TFormMain::PrintChart(TChart& chart, QWidget* page) {
     const QString logName = FUi->PageControl1->tabText(FUi->PageControl1->indexOf(page));
     TGlodrikApplication::Guarded([&] {
-        PrintDialog1->Open(this, [this, logName, chart = QPointer<TChart>(&chart)](QPrinter& printer) {
-            if (chart)
-                TGlodrikApplication::Guarded([&] {
-                    chart->Print(printer, ChartPrintHeader(logName, *FImage, Now(), QLocale()));
-                });
-        });
+        PrintDialog1->Open(
+            this, [this, logName, chart = QPointer<TChart>(&chart)](QPrinter& printer) {
+                if (chart)
+                    TGlodrikApplication::Guarded([&] {
+                        chart->Print(printer, ChartPrintHeader(logName, *FImage, Now(), QLocale()));
+                    });
+            });
     });
 }
 
@@ -502,7 +501,7 @@ void TFormMain::UppdateraStyrprogram1Click() {
         form->setWindowTitle(QStringLiteral("DownLoad ") + fileName);
         form->ApdComPort1->SetBaud(ComPort1->Baud());
         form->ApdComPort1->SetComNumber(ComPort1->ComNumber());
-        form->FAddressLimit = 16384; // the file's records are checked against it
+        form->FAddressLimit = 16384;     // the file's records are checked against it
         form->LoadProgramFile(fileName); // a file that cannot be read ends here, shown
         // The dialog frees itself when it closes.
         form.release()->exec();

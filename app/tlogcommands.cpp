@@ -84,10 +84,12 @@ void TLogCommands::SaveAs(const QString& filter,
     TGlodrikApplication::Guarded([&] {
         TFilterScope scope(FSaveDialog, filter, true, TFilterScope::TExtension::Own);
         opened = FSaveDialog.Open(
-            FWindow, IfAlive(this, [write, notSaved](const QString& path) {
-                if (!TGlodrikApplication::Guarded([&] { write(path); }) && notSaved)
-                    notSaved();
-            }),
+            FWindow,
+            IfAlive(this,
+                    [write, notSaved](const QString& path) {
+                        if (!TGlodrikApplication::Guarded([&] { write(path); }) && notSaved)
+                            notSaved();
+                    }),
             IfAlive(this, [notSaved] {
                 if (notSaved)
                     notSaved();
@@ -225,11 +227,12 @@ void TLogCommands::Read() {
 void TLogCommands::ExportCsv() {
     SaveAs(QString::fromLatin1(kCsvFilter), [this](const QString& path) {
         const QLocale locale;
-        WriteFile(path, QStringLiteral("Exporterar ") + path, LogCsvHead(FPage.Series, locale),
-                  [this, locale](qsizetype row, QByteArray& out) {
-                      AppendLogCsvRow(out, FPage.Series, *FPage.Times, row, locale);
-                  },
-                  [](qsizetype) {});
+        WriteFile(
+            path, QStringLiteral("Exporterar ") + path, LogCsvHead(FPage.Series, locale),
+            [this, locale](qsizetype row, QByteArray& out) {
+                AppendLogCsvRow(out, FPage.Series, *FPage.Times, row, locale);
+            },
+            [](qsizetype) {});
     });
 }
 

@@ -36,9 +36,9 @@ struct TLogPage {
     QList<TLogSeries*> Series;
     TSampleTimes* Times;
     QPlainTextEdit* Memo;
-    QString Filter;    // of the log files, "TemperaturLogg(*.Log)|*.Log"
-    QString Extension; // "Log", "Seq"
-    const LogLayout* Layout; // of its rows
+    QString Filter;                   // of the log files, "TemperaturLogg(*.Log)|*.Log"
+    QString Extension;                // "Log", "Seq"
+    const LogLayout* Layout;          // of its rows
     std::function<void()> TakeSample; // one value of every series, timed
     std::function<void()> EraseLog;   // every series and time cleared, zoom dropped
 };
@@ -118,8 +118,8 @@ private:
     TFileDialog& FSaveDialog;
     TFileDialog& FOpenDialog;
     QWidget* FWindow;
-    TChartReadout* FReadout; // the chart's child
-    TChartMenu* FMenu;       // the chart's child
+    TChartReadout* FReadout;         // the chart's child
+    TChartMenu* FMenu;               // the chart's child
     QPointer<QMessageBox> FQuestion; // "Radera" or "Hämta från fil" asking, or none
     QPointer<TProgressJob> FJob;     // reading or saving in steps
     bool FReading = false;           // the job reads: no samples meanwhile
@@ -130,6 +130,6 @@ private:
 
 // At start, before the event loop and the link run: offers each journal
 // left by a program that did not end cleanly to the log of its kind, one
-// question after the other (the boxes wait for their answers). "Ja" restores it, "Nej" keeps it as a log file in
-// its folder and says where.
+// question after the other (the boxes wait for their answers). "Ja" restores it, "Nej" keeps it as
+// a log file in its folder and says where.
 void OfferLeftJournals(const QList<TLogCommands*>& logs, QWidget* window);

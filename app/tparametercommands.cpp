@@ -81,10 +81,9 @@ void TParameterCommands::Review(const QString& fileName) {
                               FWindow);
             return;
         }
-        FReview = TParameterReviewDialog::Open(fileName, rows, FWindow,
-                                               IfAlive(this, [](const QList<TParameterRow>& chosen) {
-                                                   ApplyParameters(chosen);
-                                               }));
+        FReview = TParameterReviewDialog::Open(
+            fileName, rows, FWindow,
+            IfAlive(this, [](const QList<TParameterRow>& chosen) { ApplyParameters(chosen); }));
     });
 }
 

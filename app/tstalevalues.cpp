@@ -48,7 +48,8 @@ void TStaleValues::AllStale() {
         // A value never read is the window's own, not a reading.
         if (entry.Stale || !entry.LastRead)
             continue;
-        const auto ago = std::chrono::duration_cast<std::chrono::milliseconds>(now - *entry.LastRead);
+        const auto ago =
+            std::chrono::duration_cast<std::chrono::milliseconds>(now - *entry.LastRead);
         Show(entry, Tip(wallNow.addMSecs(-ago.count())));
     }
 }

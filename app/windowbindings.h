@@ -3,8 +3,8 @@
 #include "tcolor.h"
 
 #include <cstddef>
-#include <iterator>
 #include <cstring>
+#include <iterator>
 
 // Where the main window shows the controller's points and bits: the edit
 // box of each point that has one (by the point's title) and the lamp of
@@ -67,42 +67,24 @@ inline constexpr EditBinding kEditBindings[] = {
 };
 
 inline constexpr LampBinding kLampBindings[] = {
-    {"Inputs", 0, "Led2", clYellow, clBtnFace},
-    {"Inputs", 1, "Led3", clBtnFace, clLime},
-    {"Inputs", 2, "Led4", clBtnFace, clLime},
-    {"Inputs", 3, "Led5", clBtnFace, clLime},
-    {"Inputs", 4, "Led6", clBtnFace, clLime},
-    {"Inputs", 5, "Led7", clBtnFace, clLime},
-    {"Inputs", 6, "Led8", clBtnFace, clLime},
-    {"Inputs", 7, "Led9", clBtnFace, clLime},
-    {"Out1", 0, "Led10", clRed, clBtnFace},
-    {"Out1", 1, "Led11", clRed, clBtnFace},
-    {"Out1", 2, "Led12", clRed, clBtnFace},
-    {"Out1", 3, "Led13", clRed, clBtnFace},
-    {"Out1", 4, "Led14", clRed, clBtnFace},
-    {"Out1", 5, "Led15", clRed, clBtnFace},
-    {"Out1", 6, "Led16", clRed, clBtnFace},
-    {"Out1", 7, "Led17", clRed, clBtnFace},
-    {"Out2", 0, "Led18", clRed, clBtnFace},
-    {"Out2", 1, "Led19", clRed, clBtnFace},
-    {"PortC", 2, "Led20", clRed, clBtnFace},
-    {"PortC", 0, "Led25", clRed, clBtnFace},
-    {"FotoState", 0, "Led1", clYellow, clBtnFace},
-    {"LarmRegister", 0, "Led21", clRed, clBtnFace},
-    {"LarmRegister", 1, "Led22", clRed, clBtnFace},
-    {"LarmRegister", 2, "Led23", clRed, clBtnFace},
-    {"LarmRegister", 3, "Led24", clRed, clBtnFace},
-    {"LarmRegister", 4, "Led26", clRed, clBtnFace},
-    {"LarmRegister", 5, "Led27", clRed, clBtnFace},
-    {"LarmRegister", 6, "Led28", clRed, clBtnFace},
-    {"LarmRegister", 7, "Led29", clRed, clBtnFace},
-    {"LarmMask", 0, "Led30", clRed, clBtnFace},
-    {"LarmMask", 1, "Led31", clRed, clBtnFace},
-    {"LarmMask", 2, "Led32", clRed, clBtnFace},
-    {"LarmMask", 3, "Led33", clRed, clBtnFace},
-    {"LarmMask", 4, "Led34", clRed, clBtnFace},
-    {"LarmMask", 5, "Led35", clRed, clBtnFace},
-    {"LarmMask", 6, "Led36", clRed, clBtnFace},
+    {"Inputs", 0, "Led2", clYellow, clBtnFace},     {"Inputs", 1, "Led3", clBtnFace, clLime},
+    {"Inputs", 2, "Led4", clBtnFace, clLime},       {"Inputs", 3, "Led5", clBtnFace, clLime},
+    {"Inputs", 4, "Led6", clBtnFace, clLime},       {"Inputs", 5, "Led7", clBtnFace, clLime},
+    {"Inputs", 6, "Led8", clBtnFace, clLime},       {"Inputs", 7, "Led9", clBtnFace, clLime},
+    {"Out1", 0, "Led10", clRed, clBtnFace},         {"Out1", 1, "Led11", clRed, clBtnFace},
+    {"Out1", 2, "Led12", clRed, clBtnFace},         {"Out1", 3, "Led13", clRed, clBtnFace},
+    {"Out1", 4, "Led14", clRed, clBtnFace},         {"Out1", 5, "Led15", clRed, clBtnFace},
+    {"Out1", 6, "Led16", clRed, clBtnFace},         {"Out1", 7, "Led17", clRed, clBtnFace},
+    {"Out2", 0, "Led18", clRed, clBtnFace},         {"Out2", 1, "Led19", clRed, clBtnFace},
+    {"PortC", 2, "Led20", clRed, clBtnFace},        {"PortC", 0, "Led25", clRed, clBtnFace},
+    {"FotoState", 0, "Led1", clYellow, clBtnFace},  {"LarmRegister", 0, "Led21", clRed, clBtnFace},
+    {"LarmRegister", 1, "Led22", clRed, clBtnFace}, {"LarmRegister", 2, "Led23", clRed, clBtnFace},
+    {"LarmRegister", 3, "Led24", clRed, clBtnFace}, {"LarmRegister", 4, "Led26", clRed, clBtnFace},
+    {"LarmRegister", 5, "Led27", clRed, clBtnFace}, {"LarmRegister", 6, "Led28", clRed, clBtnFace},
+    {"LarmRegister", 7, "Led29", clRed, clBtnFace}, {"LarmMask", 0, "Led30", clRed, clBtnFace},
+    {"LarmMask", 1, "Led31", clRed, clBtnFace},     {"LarmMask", 2, "Led32", clRed, clBtnFace},
+    {"LarmMask", 3, "Led33", clRed, clBtnFace},     {"LarmMask", 4, "Led34", clRed, clBtnFace},
+    {"LarmMask", 5, "Led35", clRed, clBtnFace},     {"LarmMask", 6, "Led36", clRed, clBtnFace},
     {"LarmMask", 7, "Led37", clRed, clBtnFace},
 };
 

@@ -77,7 +77,8 @@ int ReadOne(const QString& kind, qint64 rows) {
         }
     } else {
         for (const QString& line : ReadLogFileLines(path))
-            ReadTempLoggLine(line, series, [](const QString&) {}, QLocale::c());
+            ReadTempLoggLine(
+                line, series, [](const QString&) {}, QLocale::c());
         for (const TLogSeries* one : series)
             bytes += qint64(one->Count()) * 2;
     }
@@ -102,8 +103,8 @@ int main(int argc, char** argv) {
     const qint64 largest = arguments.size() > 1 ? arguments[1].toLongLong() : 10'000'000;
     std::printf("logreadbench: a .Log of four series read whole, each size in a process of its "
                 "own\n");
-    std::printf("  %10s  %-28s  %10s  %12s  %12s  %12s\n", "rows", "reading", "seconds",
-                "peak MiB", "held MiB", "values MiB");
+    std::printf("  %10s  %-28s  %10s  %12s  %12s  %12s\n", "rows", "reading", "seconds", "peak MiB",
+                "held MiB", "values MiB");
     for (qint64 rows = 1000; rows <= largest; rows *= rows < 100'000 ? 100 : 10) {
         for (const QString& kind : {QStringLiteral("steps"), QStringLiteral("whole")}) {
             if (kind == QLatin1String("whole") && rows > 1'000'000)

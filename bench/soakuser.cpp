@@ -2,14 +2,14 @@
 
 #include "soakrecord.h"
 #include "standingdialogs.h"
+#include "tformmain.h"
+#include "tled.h"
 #include "tledlamp.h"
 #include "tlineeditbox.h"
 #include "tlinkconnection.h"
 #include "tmessagebox.h"
-#include "ttransaction.h"
-#include "tformmain.h"
-#include "tled.h"
 #include "tprocessimage.h"
+#include "ttransaction.h"
 #include "ui_tformmain.h"
 
 #include <QApplication>

@@ -28,8 +28,7 @@ namespace {
 
 // Milliseconds from the start of `program` to its first paint; none when it
 // did not report one.
-std::optional<double> TimeToFirstPaint(const QString& program,
-                                       const QStringList& arguments = {}) {
+std::optional<double> TimeToFirstPaint(const QString& program, const QStringList& arguments = {}) {
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     const auto start = std::chrono::steady_clock::now().time_since_epoch();
@@ -77,7 +76,9 @@ int main(int argc, char** argv) {
         const std::optional<double> f = TimeToFirstPaint(bare, formOnly);
         if (!a || !b || !f) {
             std::fprintf(stderr, "startbench: %s reported no first paint\n",
-                         !a ? "glodrik" : !b ? "the bare window" : "the form alone");
+                         !a   ? "glodrik"
+                         : !b ? "the bare window"
+                              : "the form alone");
             return 1;
         }
         glodrikMs.push_back(*a);

@@ -1,6 +1,7 @@
 #include "tchart.h"
 
 #include "safefile.h"
+#include "tchartlines.h"
 #include "toutlinegraph.h"
 
 #include <QApplication>
@@ -145,7 +146,7 @@ TChart::TChart(QWidget* parent) : QCustomPlot(parent) {
     setPlottingHint(QCP::phFastPolylines, true);
     SetUserZoom(Qt::Horizontal | Qt::Vertical);
     // Where the series' graphs will be on their layer, after everything else there.
-    FLines = new TChartLines(*this);
+    FLines = new TChartLines(*this, [this] { return Redrawing(); });
 }
 
 TChart::~TChart() {
@@ -178,7 +179,10 @@ TChartSeries* TChart::AddGraph(TLogSeries& series, std::unique_ptr<TLogSeries> o
     QCPAxis* keyAxis = valueAxis->axisRect()->axis(QCPAxis::atBottom);
     // A band's graph is drawn within the whole plot.
     QCPAxisRect* plot = valueAxis->axisRect() == axisRect() ? nullptr : axisRect();
-    auto* graph = new TOutlineGraph(keyAxis, valueAxis, plot, *FLines);
+    auto* graph =
+        new TOutlineGraph(keyAxis, valueAxis, plot, [lines = FLines](const TOutlineGraph* one) {
+            return lines->Covers(one);
+        });
     graph->setName(series.Title());
     graph->setPen(QPen(ColorToQColor(colour, palette())));
     graph->setLineStyle(stairs ? QCPGraph::lsStepLeft : QCPGraph::lsLine);
@@ -413,10 +417,10 @@ void TChart::Print(QPrinter& printer, const QString& header) {
     // screen size and shrinking that to the page would leave them at a
     // third or less.
     QPicture picture;
-    const int width = std::max(1, qRound(printedWidth * picture.logicalDpiX() /
-                                         printer.logicalDpiX()));
-    const int height = std::max(1, qRound(printedHeight * picture.logicalDpiY() /
-                                          printer.logicalDpiY()));
+    const int width =
+        std::max(1, qRound(printedWidth * picture.logicalDpiX() / printer.logicalDpiX()));
+    const int height =
+        std::max(1, qRound(printedHeight * picture.logicalDpiY() / printer.logicalDpiY()));
     {
         QCPPainter recorder(&picture);
         recorder.setMode(QCPPainter::pmVectorized);

@@ -2,7 +2,6 @@
 
 #include "logseries.h"
 #include "seriesdata.h"
-#include "tchartlines.h"
 #include "tcolor.h"
 #include "tseriesoutline.h"
 
@@ -16,6 +15,7 @@
 #include <qcustomplot.h>
 
 class QPrinter;
+class TChartLines;
 class TChart;
 
 // One series of a chart: a log series drawn, its points' x the index of the

@@ -1,7 +1,5 @@
 #include "tchartlines.h"
 
-#include "tchart.h"
-
 #include <QPaintEngine>
 #include <QPainter>
 
@@ -20,7 +18,8 @@ constexpr double kFarPixel = TOutlineGraph::kFarPixel;
 
 } // namespace
 
-TChartLines::TChartLines(TChart& chart) : QCPLayerable(&chart), FChart(chart) {}
+TChartLines::TChartLines(QCustomPlot& plot, std::function<bool()> redrawing)
+    : QCPLayerable(&plot), FChart(plot), FRedrawing(std::move(redrawing)) {}
 
 bool TChartLines::Covers(const TOutlineGraph* graph) const {
     return FCovering && FCovered.contains(graph);
@@ -44,7 +43,7 @@ void TChartLines::draw(QCPPainter* painter) {
     FCovering = false;
     FCovered.clear();
     QList<TGraphLines> graphs;
-    if (!FEnabled || !FChart.Redrawing() || !Collect(painter, graphs)) {
+    if (!FEnabled || !FRedrawing() || !Collect(painter, graphs)) {
         FImage = QImage();
         FDrawn.clear();
         return;

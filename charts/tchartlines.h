@@ -12,9 +12,8 @@
 #include <qcustomplot.h>
 
 #include <climits>
+#include <functional>
 #include <utility>
-
-class TChart;
 
 // The lines of a chart's series, kept in an image between redraws. A
 // redraw works out, series by series, the lines each graph would draw; only
@@ -34,7 +33,9 @@ class TChart;
 // draw themselves as before.
 class TChartLines : public QCPLayerable {
 public:
-    explicit TChartLines(TChart& chart);
+    // The lines of `plot`'s series; `redrawing` tells whether the plot is
+    // painting its own buffers now (a redraw, not printing or saving).
+    TChartLines(QCustomPlot& plot, std::function<bool()> redrawing);
 
     // Whether the lines of the graph came from the image in the current redraw.
     bool Covers(const TOutlineGraph* graph) const;
@@ -76,7 +77,8 @@ private:
     // in them every line that reaches them.
     void Redraw(const QList<TGraphLines>& graphs, const QList<std::pair<int, int>>& spans);
 
-    TChart& FChart;
+    QCustomPlot& FChart;
+    std::function<bool()> FRedrawing;
     bool FEnabled = true;
     bool FCovering = false;
     QList<const TOutlineGraph*> FCovered;

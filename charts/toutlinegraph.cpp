@@ -1,7 +1,5 @@
 #include "toutlinegraph.h"
 
-#include "tchartlines.h"
-
 #include <cmath>
 
 namespace {
@@ -63,9 +61,8 @@ private:
 
 } // namespace
 
-TOutlineGraph::TOutlineGraph(QCPAxis* key, QCPAxis* value, QCPAxisRect* plot,
-                             const TChartLines& lines)
-    : QCPGraph(key, value), FPlot(plot), FLines(lines) {}
+TOutlineGraph::TOutlineGraph(QCPAxis* key, QCPAxis* value, QCPAxisRect* plot, TCovered covered)
+    : QCPGraph(key, value), FPlot(plot), FCovered(std::move(covered)) {}
 
 QRect TOutlineGraph::clipRect() const {
     return FPlot ? FPlot->rect() : QCPGraph::clipRect();
@@ -82,7 +79,7 @@ QList<TOutlineGraph::TStroke> TOutlineGraph::Strokes(QCPPainter* painter) {
 }
 
 void TOutlineGraph::draw(QCPPainter* painter) {
-    if (FLines.Covers(this))
+    if (FCovered && FCovered(this))
         return;
     QCPGraph::draw(painter);
 }
@@ -102,8 +99,7 @@ void TOutlineGraph::drawLinePlot(QCPPainter* painter, const QVector<QPointF>& li
 bool TOutlineGraph::PixelLine(QCPPainter* painter, TPixelLine& line) const {
     const QCPAxis* key = keyAxis();
     const QCPAxis* value = valueAxis();
-    if (!key || !value || mAdaptiveSampling ||
-        (mLineStyle != lsLine && mLineStyle != lsStepLeft) ||
+    if (!key || !value || mAdaptiveSampling || (mLineStyle != lsLine && mLineStyle != lsStepLeft) ||
         !TLinearMap::Follows(*key, Qt::Horizontal) || !TLinearMap::Follows(*value, Qt::Vertical))
         return false;
     line.Pen = mPen;

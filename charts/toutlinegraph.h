@@ -8,7 +8,7 @@
 
 #include <qcustomplot.h>
 
-class TChartLines;
+#include <functional>
 
 // The graph of a series. A band's graph is drawn within the whole plot
 // rather than its band, so a line on a band's edge shows in full and a
@@ -17,8 +17,11 @@ class TChartLines;
 // (TChartLines) instead of being drawn again.
 class TOutlineGraph : public QCPGraph {
 public:
+    // Whether the graph's lines came from the kept image in the current redraw.
+    using TCovered = std::function<bool(const TOutlineGraph* graph)>;
+
     // `plot`: the plot area the graph is drawn within, or none for its own.
-    TOutlineGraph(QCPAxis* key, QCPAxis* value, QCPAxisRect* plot, const TChartLines& lines);
+    TOutlineGraph(QCPAxis* key, QCPAxis* value, QCPAxisRect* plot, TCovered covered);
 
     // One polyline the graph draws: its pen, whether it is smoothed, and
     // its points in the painter's pixels.
@@ -56,6 +59,6 @@ protected:
 
 private:
     QCPAxisRect* FPlot;
-    const TChartLines& FLines;
+    TCovered FCovered;
     mutable QList<TStroke>* FRecording = nullptr;
 };

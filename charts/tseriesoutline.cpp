@@ -58,7 +58,9 @@ QVector<QCPGraphData> TSeriesOutline::Outline(const TSeriesData& data, double lo
         if (key > double(end))
             return end + 1;
         const auto at = qsizetype(key);
-        return aligned ? std::max(first, at & ~((qsizetype(1) << TSeriesData::kFirstLevelShift) - 1)) : at;
+        return aligned
+                   ? std::max(first, at & ~((qsizetype(1) << TSeriesData::kFirstLevelShift) - 1))
+                   : at;
     };
     const qsizetype firstColumn = columnOf(first);
     const qsizetype groups = columnOf(end) - firstColumn + 1;

@@ -19,8 +19,7 @@
 // outline of the same values are not looked at again.
 class TSeriesOutline {
 public:
-    QVector<QCPGraphData> Outline(const TSeriesData& data, double lower, double upper,
-                                  int columns);
+    QVector<QCPGraphData> Outline(const TSeriesData& data, double lower, double upper, int columns);
 
 private:
     // A column of the last outline: the points it covers, and where its

@@ -11,7 +11,6 @@
 #include <functional>
 #include <optional>
 
-
 // A serial port addressed by its number COM1..COM50, with the operations the
 // link and the boot-loader download use. Reception runs in the background
 // while the port is open: characters that arrive between calls wait, in

@@ -28,7 +28,7 @@ TComSelectForm::TComSelectForm(QWidget* parent, TPortProbe probe)
             adapter = FUi->PortsComboBox->count();
         FUi->PortsComboBox->addItem(PortEntryText(n, device, AdapterOf(device), state), n);
     }
-    FUi->PortsComboBox->setCurrentIndex(adapter >= 0                        ? adapter
+    FUi->PortsComboBox->setCurrentIndex(adapter >= 0                      ? adapter
                                         : FUi->PortsComboBox->count() > 0 ? 0
                                                                           : -1);
     // The list has the keys: Down and Up choose, Return confirms with OK.

@@ -1,8 +1,8 @@
 #include "tlinkconnection.h"
 
 #include "eapdexception.h"
-#include "tapdcomport.h"
 #include "linkview.h"
+#include "tapdcomport.h"
 #include "truncomthread.h"
 #include "tzuiolist.h"
 

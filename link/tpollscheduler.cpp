@@ -1,8 +1,8 @@
 #include "tpollscheduler.h"
 
 #include "frames.h"
-#include "tapdcomport.h"
 #include "linkview.h"
+#include "tapdcomport.h"
 #include "ttransaction.h"
 #include "tzuiolist.h"
 

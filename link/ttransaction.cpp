@@ -2,8 +2,8 @@
 
 #include "eventtimer.h"
 #include "frames.h"
-#include "tapdcomport.h"
 #include "linkview.h"
+#include "tapdcomport.h"
 #include "tzubit.h"
 #include "tzuiolist.h"
 

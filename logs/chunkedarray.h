@@ -9,8 +9,7 @@
 // elements. Growing never moves what is held: no copy at a doubling, no
 // spare half of a doubled buffer, no freed old buffers left in the heap. A
 // log that grows for days costs what it holds, and each append the same.
-template <typename T, int ChunkBits = 12>
-class TChunkedArray {
+template <typename T, int ChunkBits = 12> class TChunkedArray {
 public:
     static constexpr qsizetype kChunkSize = qsizetype(1) << ChunkBits;
 

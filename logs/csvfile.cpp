@@ -38,8 +38,8 @@ QByteArray LogCsvHead(const QList<TLogSeries*>& series, const QLocale& locale) {
     return QByteArray("\xEF\xBB\xBF") + header.join(separator).toUtf8() + "\r\n";
 }
 
-void AppendLogCsvRow(QByteArray& out, const QList<TLogSeries*>& series,
-                     const TSampleTimes& times, qsizetype index, const QLocale& locale) {
+void AppendLogCsvRow(QByteArray& out, const QList<TLogSeries*>& series, const TSampleTimes& times,
+                     qsizetype index, const QLocale& locale) {
     const QChar separator = CsvSeparator(locale);
     const QLocale numbers = NumberLocale(locale);
     QString text;

@@ -24,8 +24,8 @@ QByteArray LogCsvText(const QList<TLogSeries*>& series, const TSampleTimes& time
 // The same in parts, for a file written a number of rows at a time: the
 // byte-order mark and the header row, and one row with its line end.
 QByteArray LogCsvHead(const QList<TLogSeries*>& series, const QLocale& locale);
-void AppendLogCsvRow(QByteArray& out, const QList<TLogSeries*>& series,
-                     const TSampleTimes& times, qsizetype index, const QLocale& locale);
+void AppendLogCsvRow(QByteArray& out, const QList<TLogSeries*>& series, const TSampleTimes& times,
+                     qsizetype index, const QLocale& locale);
 
 // The field separator for the locale: ";" where decimals take a comma, else ",".
 QChar CsvSeparator(const QLocale& locale);

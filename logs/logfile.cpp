@@ -227,8 +227,8 @@ void ReadLogLine(const QString& Line, const LogLayout& layout, const QList<TLogS
     if (series.size() != layout.SeriesCount())
         throw std::logic_error("ReadLogLine: the series do not match the layout");
     InterpretLogLine(
-        Line, layout, [&series](qsizetype k, double value) { series[k]->AddY(value); },
-        addMemoLine, locale);
+        Line, layout, [&series](qsizetype k, double value) { series[k]->AddY(value); }, addMemoLine,
+        locale);
 }
 
 void ReadTempLoggLine(const QString& Line, const QList<TLogSeries*>& series,

@@ -80,7 +80,6 @@ QByteArray LogFileText(const QStringList& lines);
 // <path>" when the file cannot be created, written or put in place.
 void SaveLogFile(const QString& path, const QStringList& lines);
 
-
 // --- Reading ---
 
 // The lines of Windows-1252 text. A line ends at CR, LF or CR LF; a final

@@ -58,8 +58,8 @@ private:
     qint64 FSize = 0;
     qint64 FBytesRead = 0;
     bool FAtEnd = false;
-    bool FAfterCr = false;   // the last block ended at a CR: an LF next belongs to it
-    QByteArray FPartLine;    // the start of a line the next block goes on with
+    bool FAfterCr = false; // the last block ended at a CR: an LF next belongs to it
+    QByteArray FPartLine;  // the start of a line the next block goes on with
     qint64 FLines = 0;
     qint64 FRows = 0;
     std::vector<TSeriesData> FValues;

@@ -57,8 +57,7 @@ bool Readable(const ParameterKey& key, const TZuIO& point, const QString& text,
 }
 
 // Whether a readable text's number is one the point holds as it is.
-bool Fits(const ParameterKey& key, const TZuIO& point, const QString& text,
-          const QLocale& locale) {
+bool Fits(const ParameterKey& key, const TZuIO& point, const QString& text, const QLocale& locale) {
     if (key.Form == ParameterForm::Raw)
         return point.Holds(*ParseParameterInteger(text));
     return point.Holds(*point.WholeFromShown(*ParseNumber(text, locale)));
@@ -79,8 +78,8 @@ QList<TParameterRow> ReviewParameters(const QByteArray& fileBytes, const TProces
         row.Value = row.Point->Value();
         if (row.FileText) {
             row.Value = ParameterValue(key, *row.Point, *row.FileText, locale);
-            row.State = row.Changes() ? TParameterRow::TState::Changes
-                                      : TParameterRow::TState::Unchanged;
+            row.State =
+                row.Changes() ? TParameterRow::TState::Changes : TParameterRow::TState::Unchanged;
             if (row.FileText->trimmed().isEmpty())
                 row.State = TParameterRow::TState::EmptyDefault;
             else if (!Readable(key, *row.Point, *row.FileText, locale))

@@ -26,8 +26,9 @@ TSeriesValues::TForm TSeriesValues::FormOf(double value) {
     // the target's range (or a NaN) is undefined.
     if (value >= -32768.0 && value <= 32767.0 && SameBits(double(std::int16_t(value)), value))
         return TForm::Word;
-    const bool fitsSingle = std::isinf(value) || (std::isfinite(value) &&
-                                                  std::fabs(value) <= std::numeric_limits<float>::max());
+    const bool fitsSingle =
+        std::isinf(value) ||
+        (std::isfinite(value) && std::fabs(value) <= std::numeric_limits<float>::max());
     if (fitsSingle && SameBits(double(float(value)), value))
         return TForm::Single;
     return TForm::Double;

@@ -35,10 +35,10 @@ TParameterReviewDialog::TParameterReviewDialog(const QString& fileName,
     FUi->LabelFile->setText(QStringLiteral("Parameterfil: ") + fileName);
     // Set apart on the left, where a button box keeps the buttons that
     // change the dialog's own choices rather than close it.
-    FChooseAll = FUi->ButtonBox->addButton(QStringLiteral("Markera alla"),
-                                           QDialogButtonBox::ResetRole);
-    FChooseNone = FUi->ButtonBox->addButton(QStringLiteral("Avmarkera alla"),
-                                            QDialogButtonBox::ResetRole);
+    FChooseAll =
+        FUi->ButtonBox->addButton(QStringLiteral("Markera alla"), QDialogButtonBox::ResetRole);
+    FChooseNone =
+        FUi->ButtonBox->addButton(QStringLiteral("Avmarkera alla"), QDialogButtonBox::ResetRole);
     FWrite = FUi->ButtonBox->addButton(QStringLiteral("Skriv till styrningen"),
                                        QDialogButtonBox::AcceptRole);
     FCancel = FUi->ButtonBox->addButton(QStringLiteral("Avbryt"), QDialogButtonBox::RejectRole);
@@ -129,8 +129,7 @@ void TParameterReviewDialog::ShowSummary() {
         return std::count_if(FRows.begin(), FRows.end(), test);
     };
     const auto changes = count([](const TParameterRow& row) { return row.Changes(); });
-    const auto chosen =
-        count([](const TParameterRow& row) { return row.Changes() && row.Write; });
+    const auto chosen = count([](const TParameterRow& row) { return row.Changes() && row.Write; });
     const auto defaults = count([](const TParameterRow& row) {
         return row.State == TParameterRow::TState::EmptyDefault ||
                row.State == TParameterRow::TState::UnreadableDefault;
@@ -144,8 +143,8 @@ void TParameterReviewDialog::ShowSummary() {
         summary +=
             QString::fromUtf8(" %1 får standardvärdet: se de markerade raderna.").arg(defaults);
     if (unfit > 0)
-        summary += QString::fromUtf8(" %1 ryms inte i sin punkt: se de markerade raderna.")
-                       .arg(unfit);
+        summary +=
+            QString::fromUtf8(" %1 ryms inte i sin punkt: se de markerade raderna.").arg(unfit);
     FUi->LabelSummary->setText(summary);
     FWrite->setEnabled(chosen > 0);
 }

@@ -12,9 +12,9 @@
 
 // The whole process image of the controller: the point list and every
 // point and bit of the register map, bound to the edit boxes and lamps that
-// the owner gives for them (none for a process image without a window). Points and the list belong to the owner (the main window); bits to
-// their point. References to every point and bit are kept here for the
-// commands that address them directly.
+// the owner gives for them (none for a process image without a window). Points and the list belong
+// to the owner (the main window); bits to their point. References to every point and bit are kept
+// here for the commands that address them directly.
 class TProcessImage {
 public:
     // The edit box of a point (by its title) and the lamp of a bit (by its
@@ -25,8 +25,8 @@ public:
     // Builds everything in table order. The list's hook is set before the
     // first point is added, so every point gets it. Without lookups the
     // points have no boxes and the bits no lamps.
-    TProcessImage(QObject* Owner, TZuIO::TIOChangeEvent onIOChange,
-                  const TEditLookup& edits = {}, const TLedLookup& leds = {});
+    TProcessImage(QObject* Owner, TZuIO::TIOChangeEvent onIOChange, const TEditLookup& edits = {},
+                  const TLedLookup& leds = {});
 
     TZuIOList* IOList() const { return FIOList; }
     // In table order.

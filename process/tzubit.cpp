@@ -1,6 +1,5 @@
 #include "tzubit.h"
 
-
 TZuBit::TZuBit(QObject* Owner, const QString& IOName, int Bit)
     : QObject(Owner), FIOName(IOName), FBit(Bit) {}
 

@@ -227,4 +227,3 @@ void TZuIO::EditExit(QObject*) {
     }
     SetValue(*raw);
 }
-

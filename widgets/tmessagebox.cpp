@@ -76,10 +76,10 @@ QMessageBox* TMessageBox::Show(TKind kind, const QString& text, QWidget* parent,
         return nullptr;
     }
     return OpenBox(MakeBox(kind, text, false, parent, TDefault::Yes),
-            [closed = std::move(closed)](bool) {
-                if (closed)
-                    closed();
-            });
+                   [closed = std::move(closed)](bool) {
+                       if (closed)
+                           closed();
+                   });
 }
 
 QMessageBox* TMessageBox::Ask(TKind kind, const QString& text, QWidget* parent,
@@ -120,13 +120,12 @@ QMessageBox* TMessageBox::Choose(TKind kind, const QString& text, QWidget* paren
     box->setDefaultButton(pushButtons.value(defaultButton));
     box->setEscapeButton(pushButtons.value(escape));
     box->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(box, &QDialog::finished, box,
-                     [box, pushButtons, escape, chosen = std::move(chosen)] {
-                         const auto k = pushButtons.indexOf(
-                             qobject_cast<QPushButton*>(box->clickedButton()));
-                         if (chosen)
-                             chosen(k < 0 ? escape : int(k));
-                     });
+    QObject::connect(
+        box, &QDialog::finished, box, [box, pushButtons, escape, chosen = std::move(chosen)] {
+            const auto k = pushButtons.indexOf(qobject_cast<QPushButton*>(box->clickedButton()));
+            if (chosen)
+                chosen(k < 0 ? escape : int(k));
+        });
     OpenWithoutLoop(box);
     return box;
 }

@@ -7,19 +7,19 @@
 
 #include "benchsupport.h"
 #include "programfile.h"
-#include "tapdcomport.h"
 #include "programicon.h"
 #include "soakwait.h"
 #include "taboutbox.h"
+#include "tapdcomport.h"
+#include "tchartreadout.h"
 #include "tdownloadform.h"
 #include "tfiledialogs.h"
-#include "tchartreadout.h"
 #include "tformmain.h"
+#include "tglodrikapplication.h"
 #include "tlogcommands.h"
 #include "tlogjournal.h"
 #include "tmessagebox.h"
 #include "tparameterreviewdialog.h"
-#include "tglodrikapplication.h"
 #include "tprocessimage.h"
 #include "tswedishtranslations.h"
 #include "tzuio.h"
@@ -413,9 +413,8 @@ int main(int argc, char** argv) {
 
     // The line pulled: the link goes off with a message, and every value
     // shows that it is the last one read.
-    if (!script.Run([&] { StopSim(simulator); }, {[](QWidget* box) {
-                        Press(box, QMessageBox::Ok);
-                    }}))
+    if (!script.Run([&] { StopSim(simulator); },
+                    {[](QWidget* box) { Press(box, QMessageBox::Ok); }}))
         Fail(QStringLiteral("no message for the line lost"));
     WaitUntil([&] { return form.ComThread() == nullptr; }, kStepMs);
     RunFor(kPaintMs);
@@ -479,10 +478,11 @@ int main(int argc, char** argv) {
     // journals under another program's name, with no lock, are what the
     // next start finds and offers back.
     for (const QString& name :
-         QDir(JournalFolder()).entryList({QStringLiteral("glodrik-*.Log"), QStringLiteral("glodrik-*.Seq")})) {
+         QDir(JournalFolder())
+             .entryList({QStringLiteral("glodrik-*.Log"), QStringLiteral("glodrik-*.Seq")})) {
         QFile::copy(QDir(JournalFolder()).filePath(name),
-                    QDir(JournalFolder()).filePath(QStringLiteral("glodrik-1-0.") +
-                                                   QFileInfo(name).suffix()));
+                    QDir(JournalFolder())
+                        .filePath(QStringLiteral("glodrik-1-0.") + QFileInfo(name).suffix()));
     }
     {
         TFormMain next;
@@ -509,12 +509,11 @@ int main(int argc, char** argv) {
     // Closing with the logs unsaved: the question names them; the logs
     // recorded for the pictures are let go.
     ShowPage(form, ui.TabSheet4);
-    if (!script.Run([&] { ui.Avsluta1->trigger(); },
-                    {[](QWidget* box) {
+    if (!script.Run([&] { ui.Avsluta1->trigger(); }, {[](QWidget* box) {
                         Save(box, QStringLiteral("avsluta-osparad"));
                         auto* question = qobject_cast<QMessageBox*>(box);
-                        for (QAbstractButton* button : question ? question->buttons()
-                                                                : QList<QAbstractButton*>())
+                        for (QAbstractButton* button :
+                             question ? question->buttons() : QList<QAbstractButton*>())
                             if (button->text() == QStringLiteral("Avsluta utan att spara"))
                                 button->click();
                     }}))

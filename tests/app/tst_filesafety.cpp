@@ -105,11 +105,16 @@ void TestFileSafety::cleanup() {
 void TestFileSafety::fullDiskReportsAndKeepsTheFile_data() {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("name");
-    QTest::newRow("Spara Parametrar") << "parameters" << "reserv.Txt";
-    QTest::newRow("Spara till fil") << "log" << "logg.Log";
-    QTest::newRow("Exportera CSV") << "csv" << "logg.csv";
-    QTest::newRow("chart as PNG") << "image" << "bild.png";
-    QTest::newRow("chart as PDF") << "image" << "bild.pdf";
+    QTest::newRow("Spara Parametrar") << "parameters"
+                                      << "reserv.Txt";
+    QTest::newRow("Spara till fil") << "log"
+                                    << "logg.Log";
+    QTest::newRow("Exportera CSV") << "csv"
+                                   << "logg.csv";
+    QTest::newRow("chart as PNG") << "image"
+                                  << "bild.png";
+    QTest::newRow("chart as PDF") << "image"
+                                  << "bild.pdf";
 }
 
 // Every save onto a full disk says it failed, claims nothing, and leaves the
@@ -259,10 +264,14 @@ void TestFileSafety::damagedLeftJournalGivesWhatItCan() {
 void TestFileSafety::onlyRegularFilesAreRead_data() {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("name");
-    QTest::newRow("Hämta från fil, a FIFO") << "log" << "fifo";
-    QTest::newRow("Hämta från fil, a device") << "log" << "/dev/zero";
-    QTest::newRow("Ladda Parametrar, a FIFO") << "parameters" << "fifo";
-    QTest::newRow("Ladda Parametrar, a device") << "parameters" << "/dev/zero";
+    QTest::newRow("Hämta från fil, a FIFO") << "log"
+                                            << "fifo";
+    QTest::newRow("Hämta från fil, a device") << "log"
+                                              << "/dev/zero";
+    QTest::newRow("Ladda Parametrar, a FIFO") << "parameters"
+                                              << "fifo";
+    QTest::newRow("Ladda Parametrar, a device") << "parameters"
+                                                << "/dev/zero";
 }
 
 // A FIFO or a device chosen as a file is refused at once with a message,
@@ -346,8 +355,8 @@ void TestFileSafety::largeLogIsReadAndSavedInSteps() {
         QVERIFY(running);
     }
     QTRY_VERIFY_WITH_TIMEOUT(!running, 20000);
-    QCOMPARE(shown, command == QLatin1String("read") ? QStringList{kReplaceQuestion}
-                                                     : QStringList());
+    QCOMPARE(shown,
+             command == QLatin1String("read") ? QStringList{kReplaceQuestion} : QStringList());
     if (command == QLatin1String("read")) {
         if (cancel) {
             QCOMPARE(Rows(form.Logs().TemperatureSeries()), held);

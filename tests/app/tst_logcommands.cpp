@@ -1,8 +1,8 @@
 #include "tst_logcommands.h"
 
 #include "logfile.h"
-#include "tchart.h"
 #include "measuredtick.h"
+#include "tchart.h"
 #include "testsupport.h"
 #include "tfiledialogs.h"
 #include "tformmain.h"
@@ -139,8 +139,7 @@ void TestLogCommands::tickWithoutLoggingRefreshesLabels() {
         QCOMPARE(ui.LabelFotoProcent->text(), QString::number(rate * 5) + u'%');
         QCOMPARE(transaction.FreqCount, 0);
     }
-    for (const TLogSeries* series :
-         form.Logs().TemperatureSeries() + form.Logs().SequenceSeries())
+    for (const TLogSeries* series : form.Logs().TemperatureSeries() + form.Logs().SequenceSeries())
         QCOMPARE(series->Count(), 0);
 }
 

@@ -1,10 +1,10 @@
 #include "tst_logsafety.h"
 
 #include "logfile.h"
-#include "tchart.h"
-#include "tclosequestion.h"
-#include "tchartmenu.h"
 #include "measuredtick.h"
+#include "tchart.h"
+#include "tchartmenu.h"
+#include "tclosequestion.h"
 #include "testsupport.h"
 #include "tfiledialogs.h"
 #include "tformmain.h"
@@ -440,11 +440,14 @@ void TestLogSafety::closingAsksForUnsavedLogs_data() {
         *row("unsaved, Escape") << way << "unsaved"
                                 << "Escape" << both << false;
         *row("empty") << way << "empty"
-                      << "" << "" << true;
+                      << ""
+                      << "" << true;
         *row("saved") << way << "saved"
-                      << "" << "" << true;
+                      << ""
+                      << "" << true;
         *row("read from a file") << way << "read"
-                                 << "" << "" << true;
+                                 << ""
+                                 << "" << true;
         *row("one saved, one not")
             << way << "one saved"
             << "Avbryt" << QString::fromUtf8("Loggen Sekvensdiagram är inte sparad. [Avbryt]")

@@ -81,9 +81,9 @@ void TestMeasuredLink::dialogsKeepTheLinkPolling() {
     QTRY_VERIFY(StandingDialog());
     QPointer<QDialog> dialog = StandingDialog();
     const qsizetype with = FramesDuring(controller, 400);
-    QVERIFY2(with > without / 2, qPrintable(QStringLiteral("%1 frames with the dialog, %2 without")
-                                                .arg(with)
-                                                .arg(without)));
+    QVERIFY2(
+        with > without / 2,
+        qPrintable(QStringLiteral("%1 frames with the dialog, %2 without").arg(with).arg(without)));
     QVERIFY(dialog && dialog->isVisible());
     QVERIFY(form.Form().LedConnected->GetOn());
 
@@ -140,8 +140,8 @@ void TestMeasuredLink::closedDialogsAreGone() {
     QTest::qWait(100);
     const qsizetype before = objects();
     for (int round = 0; round < 3; ++round) {
-        for (const TDialogKind kind : {TDialogKind::File, TDialogKind::MessageBox,
-                                       TDialogKind::About, TDialogKind::Print}) {
+        for (const TDialogKind kind :
+             {TDialogKind::File, TDialogKind::MessageBox, TDialogKind::About, TDialogKind::Print}) {
             // Opened and closed from a handler, as a click is handled, or directly.
             if (round == 1)
                 QTimer::singleShot(0, &form, [&] { OpenDialogOfKind(form, kind, folder.path()); });

@@ -1,6 +1,7 @@
 #include "tst_chartlines.h"
 
 #include "tchart.h"
+#include "tchartlines.h"
 #include "toutlinegraph.h"
 
 #include <QRandomGenerator>
@@ -8,10 +9,10 @@
 
 #include <climits>
 #include <cmath>
-#include <map>
-#include <vector>
 #include <functional>
+#include <map>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -175,11 +176,10 @@ void TestChartLines::pixelPointsRoundAsTheAxes() {
         const QCPGraphData& point = graph->data()->at(i)[0];
         const QPoint expected(qRound(chart.xAxis->coordToPixel(point.key)),
                               qRound(chart.yAxis->coordToPixel(point.value)));
-        QVERIFY2(line.Points[i] == expected,
-                 qPrintable(QStringLiteral("point %1 (%2, %3)")
-                                .arg(i)
-                                .arg(point.key)
-                                .arg(point.value, 0, 'g', 17)));
+        QVERIFY2(line.Points[i] == expected, qPrintable(QStringLiteral("point %1 (%2, %3)")
+                                                            .arg(i)
+                                                            .arg(point.key)
+                                                            .arg(point.value, 0, 'g', 17)));
     }
 }
 

@@ -1,7 +1,7 @@
 #include "tst_seriesdata.h"
 
-#include "seriesvalues.h"
 #include "seriesdata.h"
+#include "seriesvalues.h"
 #include "tseriesoutline.h"
 
 #include <QRandomGenerator>
@@ -67,8 +67,7 @@ void TestSeriesData::outlineKeepsEveryExtreme() {
             return at >= 0 && at < count && std::fabs(at - key) <= perColumn + 128;
         };
         bool found = false;
-        for (double at = std::max(0.0, std::ceil(key - perColumn - 128)); near(at) && !found;
-             ++at)
+        for (double at = std::max(0.0, std::ceil(key - perColumn - 128)); near(at) && !found; ++at)
             found = y[size_t(at)] == outline[i].value;
         QVERIFY2(found, qPrintable(QStringLiteral("point %1 at %2").arg(i).arg(key)));
         if (i > 0)
@@ -124,8 +123,7 @@ void TestSeriesData::newestPointsShowInTheOutline() {
     // In the spike's own pixel column.
     const double perColumn = double(count - 1) / 1232;
     const bool shown = std::any_of(outline.begin(), outline.end(), [&](const QCPGraphData& point) {
-        return std::fabs(point.key - (count - fromEnd)) <= perColumn / 2 + 1 &&
-               point.value == 900;
+        return std::fabs(point.key - (count - fromEnd)) <= perColumn / 2 + 1 && point.value == 900;
     });
     QVERIFY(shown);
 }
@@ -211,7 +209,8 @@ void TestSeriesData::outlineAsTheDataGrowsIsTheOutlineAfresh() {
         TSeriesData afresh;
         for (double value : y)
             afresh.Append(value);
-        const QVector<QCPGraphData> expected = TSeriesOutline().Outline(afresh, lower, upper, width);
+        const QVector<QCPGraphData> expected =
+            TSeriesOutline().Outline(afresh, lower, upper, width);
         const QVector<QCPGraphData> outline = grownOutline.Outline(grown, lower, upper, width);
         QCOMPARE(outline.size(), expected.size());
         for (qsizetype i = 0; i < outline.size(); ++i) {

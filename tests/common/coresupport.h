@@ -93,7 +93,6 @@ inline QLocale LocaleNamed(const QString& name) {
     return name == QLatin1String("sv") ? SwedishLocale() : PointLocale();
 }
 
-
 template <typename Test> int RunTest(int argc, char** argv) {
     Test test;
     return QTest::qExec(&test, argc, argv);

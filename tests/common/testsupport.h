@@ -40,7 +40,6 @@ void OnModal(std::type_identity_t<std::function<void(T*)>> action, QObject* owne
     poll->start(5);
 }
 
-
 // Answers the message boxes shown from now on, one answer each, in order:
 // "Ja", "Nej" and "OK" click that button, "Enter" presses the box's default
 // button, "Escape" closes the box, and any other answer clicks the button of

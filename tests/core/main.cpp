@@ -16,6 +16,5 @@
 int main(int argc, char** argv) {
     return RunCoreTests<TestNumberText, TestCorePoints, TestEventTimer, TestReplyPace,
                         TestTransaction, TestScheduler, TestLogFile, TestCsvFile, TestJournal,
-                        TestRecorder>(
-        argc, argv);
+                        TestRecorder>(argc, argv);
 }

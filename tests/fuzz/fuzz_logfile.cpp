@@ -63,14 +63,14 @@ struct Log {
 
 // The block reader, given the same bytes in a file, reads what the line
 // reader read, or fails where it failed.
-void CheckBlockReader(QByteArrayView bytes, bool temperature, const QLocale& locale,
-                      const Log& log, bool whole) {
+void CheckBlockReader(QByteArrayView bytes, bool temperature, const QLocale& locale, const Log& log,
+                      bool whole) {
     static QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("fuzz.Log"));
     {
         QFile file(path);
-        FUZZ_CHECK(file.open(QIODevice::WriteOnly) && file.write(bytes.data(), bytes.size()) ==
-                                                         bytes.size());
+        FUZZ_CHECK(file.open(QIODevice::WriteOnly) &&
+                   file.write(bytes.data(), bytes.size()) == bytes.size());
     }
     TLogFileReader reader(path, temperature ? kTempLogLayout : kStateLogLayout, locale);
     bool read = true;

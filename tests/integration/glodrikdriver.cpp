@@ -63,8 +63,7 @@ void Record(int com) {
         [com](TFormMain& form) {
             Ui::TFormMain& ui = form.Form();
             OnModal<TComSelectForm>([com](TComSelectForm* prompt) {
-                prompt->PortsComboBox()->setCurrentIndex(
-                    prompt->PortsComboBox()->findData(com));
+                prompt->PortsComboBox()->setCurrentIndex(prompt->PortsComboBox()->findData(com));
                 prompt->findChild<QPushButton*>(QStringLiteral("OkBtn"))->click();
             });
             QTest::mouseClick(ui.ButtonStart, Qt::LeftButton);

@@ -149,10 +149,10 @@ void TestLogFile::splitLines_data() {
     QTest::newRow("Windows-1252") << QByteArray("Spj\xe4ll \x80\r\n")
                                   << QStringList{QString::fromUtf8("Spjäll €")};
     // The mark some editors put first is no part of the first line.
-    QTest::newRow("UTF-8 byte-order mark") << QByteArray("\xEF\xBB\xBF!a\r\nb")
-                                           << QStringList{"!a", "b"};
-    QTest::newRow("the mark only first") << QByteArray("a\r\n\xEF\xBB\xBF")
-                                         << QStringList{"a", QString::fromUtf8("ï»¿")};
+    QTest::newRow("UTF-8 byte-order mark")
+        << QByteArray("\xEF\xBB\xBF!a\r\nb") << QStringList{"!a", "b"};
+    QTest::newRow("the mark only first")
+        << QByteArray("a\r\n\xEF\xBB\xBF") << QStringList{"a", QString::fromUtf8("ï»¿")};
 }
 
 void TestLogFile::splitLines() {
@@ -526,7 +526,8 @@ void TestLogFile::unreadableFile_data() {
     QTest::addColumn<QString>("message"); // %1: the path
     const QString notRegular = QString::fromUtf8(
         "%1 är ingen vanlig fil (utan en mapp, en enhet eller en namngiven pipe) och läses inte.");
-    QTest::newRow("no such file") << "missing.Log" << "Cannot open file %1";
+    QTest::newRow("no such file") << "missing.Log"
+                                  << "Cannot open file %1";
     // Refused before they are opened: reading a FIFO would block the window
     // (and the link with it) until something wrote into it; a device such as
     // /dev/zero would fill the memory.
@@ -567,7 +568,8 @@ void TestLogFile::blockReaderReadsAsTheLineReader_data() {
     for (const int block : {1, 2, 3, 7, 1 << 20}) {
         const QByteArray size = QByteArray::number(block);
         QTest::newRow("rows, blocks of " + size) << rows << block;
-        QTest::newRow("no last line end, blocks of " + size) << QByteArray("612;45\r\n613") << block;
+        QTest::newRow("no last line end, blocks of " + size)
+            << QByteArray("612;45\r\n613") << block;
         QTest::newRow("CR LF split, blocks of " + size) << QByteArray("1;2\r\n3;4\r") << block;
         QTest::newRow("byte-order mark, blocks of " + size)
             << QByteArray("\xEF\xBB\xBF!;Datum:x\r\n![Parametrar]\r\n1;2;3;4\r\n") << block;
@@ -616,11 +618,11 @@ void TestLogFile::badLinesNameWhereTheyAre_data() {
                                                           "tecken: ingen loggfil har så långa "
                                                           "rader.")
                                      << 0;
-    QTest::newRow("a long bad field quoted short")
-        << "612;45\r\n" + QByteArray(500, 'x') + "\r\n"
-        << QString::fromUtf8("'") + QString(59, u'x') + QString::fromUtf8("…' is not a valid "
-                                                                          "floating point value")
-        << 1;
+    QTest::newRow("a long bad field quoted short") << "612;45\r\n" + QByteArray(500, 'x') + "\r\n"
+                                                   << QString::fromUtf8("'") + QString(59, u'x') +
+                                                          QString::fromUtf8("…' is not a valid "
+                                                                            "floating point value")
+                                                   << 1;
 }
 
 // A line that cannot be a log's stops the read, named by its number, and

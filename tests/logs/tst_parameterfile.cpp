@@ -460,8 +460,8 @@ void TestParameterFile::reviewTicks() {
     TestImage image;
     StartAll(image);
     const QList<TParameterRow> rows = ReviewParameters(
-        "[Parametrar]\r\nT1 = 60\r\nDriftTid = 500\r\nMaxTid = 1\r\nLarmTemp = 90\r\n",
-        image.image, QLocale());
+        "[Parametrar]\r\nT1 = 60\r\nDriftTid = 500\r\nMaxTid = 1\r\nLarmTemp = 90\r\n", image.image,
+        QLocale());
     TParameterReviewDialog dialog(QStringLiteral("prov.Txt"), rows);
     const QTableWidget& table = *dialog.Table();
     const auto ticks = [&] {
@@ -515,8 +515,9 @@ void TestParameterFile::escapeChangesNothing() {
     OnModal<TParameterReviewDialog>(
         [](TParameterReviewDialog* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
     bool written = false;
-    QPointer<TParameterReviewDialog> dialog = TParameterReviewDialog::Open(
-        QStringLiteral("prov.Txt"), rows, nullptr, [&written](const QList<TParameterRow>&) { written = true; });
+    QPointer<TParameterReviewDialog> dialog =
+        TParameterReviewDialog::Open(QStringLiteral("prov.Txt"), rows, nullptr,
+                                     [&written](const QList<TParameterRow>&) { written = true; });
     QTRY_VERIFY(dialog.isNull());
     QVERIFY(!written);
 }

@@ -13,8 +13,8 @@
 void TestRecorder::ticksReachTheJournal_data() {
     QTest::addColumn<QString>("story");
     QTest::addColumn<QStringList>("journal");
-    QTest::newRow("rows appended") << "tick tick tick"
-                                   << QStringList{"!h", "#a", "1;10", "2;20", "3;30"};
+    QTest::newRow("rows appended")
+        << "tick tick tick" << QStringList{"!h", "#a", "1;10", "2;20", "3;30"};
     // As rows of a file that lacked fields leave them: a row then is not the
     // last values, so the whole log goes, rows up to the shortest series.
     QTest::newRow("unequal series written whole")

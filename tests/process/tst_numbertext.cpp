@@ -1,8 +1,8 @@
 #include "tst_numbertext.h"
 
 #include "ansitext.h"
-#include "numbertext.h"
 #include "coresupport.h"
+#include "numbertext.h"
 
 #include <QTest>
 
@@ -174,13 +174,14 @@ void TestNumberText::formattedNumbersReadBack() {
 void TestNumberText::ansiText_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("text");
-    QTest::newRow("the code page's own letters")
-        << QByteArray("Temperatur \xb0"
-                      "C, \xe5\xe4\xf6 \xc5\xc4\xd6, \x80")
-        << QString::fromUtf8("Temperatur °C, åäö ÅÄÖ, €");
-    QTest::newRow("a log row, ASCII alone") << QByteArray("604799;650;30;-12;0") << u"604799;650;30;-12;0"_qs;
+    QTest::newRow("the code page's own letters") << QByteArray("Temperatur \xb0"
+                                                               "C, \xe5\xe4\xf6 \xc5\xc4\xd6, \x80")
+                                                 << QString::fromUtf8("Temperatur °C, åäö ÅÄÖ, €");
+    QTest::newRow("a log row, ASCII alone")
+        << QByteArray("604799;650;30;-12;0") << u"604799;650;30;-12;0"_qs;
     QTest::newRow("empty") << QByteArray() << QString();
-    QTest::newRow("letters past ASCII at the end") << QByteArray("Sp\xe4ll") << QString::fromUtf8("Späll");
+    QTest::newRow("letters past ASCII at the end")
+        << QByteArray("Sp\xe4ll") << QString::fromUtf8("Späll");
 }
 
 // Both ways, whether or not the text needs the code page.

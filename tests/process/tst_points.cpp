@@ -622,4 +622,3 @@ void TestPoints::escapeCancelsTheEdit() {
     QCOMPARE(f.changes, 0);
     QCOMPARE(f.point->Value(), replyDuringEdit ? 7 : 4);
 }
-

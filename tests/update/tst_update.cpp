@@ -334,15 +334,14 @@ void TestUpdate::damagedFileIsNotSent_data() {
     QTest::newRow("damaged line after the end record")
         << kData + "\n" + kEnd + "\n" + badSum << bad(3, "post efter slutposten")
         << QList<QByteArray>{};
-    QTest::newRow("two files joined")
-        << extension + "\r\n" + kData + "\r\n" + kEnd + "\r\n" + extension + "\r\n" + next +
-               "\r\n" + kEnd + "\r\n"
-        << bad(4, "post efter slutposten") << QList<QByteArray>{};
+    QTest::newRow("two files joined") << extension + "\r\n" + kData + "\r\n" + kEnd + "\r\n" +
+                                             extension + "\r\n" + next + "\r\n" + kEnd + "\r\n"
+                                      << bad(4, "post efter slutposten") << QList<QByteArray>{};
     QTest::newRow("a second end record") << kData + "\n" + kEnd + "\n" + kEnd
                                          << bad(3, "post efter slutposten") << QList<QByteArray>{};
     QTest::newRow("after the end only lines the filter skips")
-        << kData + "\n" + kEnd + "\n\nnot a record\n:10400000AA\n" << ok
-        << QList<QByteArray>{kData, kEnd};
+        << kData + "\n" + kEnd + "\n\nnot a record\n:10400000AA\n"
+        << ok << QList<QByteArray>{kData, kEnd};
     QTest::newRow("damaged line above the limit")
         << kData + "\n" + MakeHexRecord(0x4000, 0, "\x01").chopped(1) + "\n" + kEnd << ok
         << QList<QByteArray>{kData, kEnd};
