@@ -3,7 +3,7 @@
 #include <QString>
 
 // What the link shows, and the flag it reads as "connected". In the window
-// these are the connection panel's controls (widgets/tlinkpanel.h): the
+// these are the connection panel's controls (link/tlinkpanel.h): the
 // lamp LedConnected, whose state is the connected flag, the frame label
 // Label98 and the rate label LabelFreq. A program without a window keeps
 // the flag itself.

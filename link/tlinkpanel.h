@@ -9,8 +9,10 @@ class TLed;
 class TPacedLabelText;
 
 // The link's view in the window's connection panel: the lamp LedConnected
-// is the connected flag, the frames go to Label98 (at most every 40 ms: the
-// link sends far more often than an eye can follow), the rate to LabelFreq.
+// is the connected flag, the frames go to Label98 at most every 40 ms (the
+// link sends some 180 a second: repainting the label at each would cost a
+// good part of the polling's processor time, for more than an eye can
+// follow), the rate to LabelFreq.
 class TLinkPanel : public QObject, public TLinkView {
     Q_OBJECT
 

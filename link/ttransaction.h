@@ -51,10 +51,8 @@ private:
               const EventTimer& timer);
 
     TLinkParts FParts;
-    // The frame label shows the frame sent, at most 25 times a second: it
-    // would otherwise be repainted with every transaction, some 180 times a
-    // second, more than an eye can follow and a good part of the polling's
-    // processor time in a shown window.
+    // How long the replies of each kind of request took: the wait sleeps
+    // through what the line needs.
     TReplyPace FPace;
 };
 
