@@ -65,36 +65,58 @@ private:
 TChartSeries::TChartSeries(TChart& chart, QCPGraph* graph, TLogSeries& series,
                            std::unique_ptr<TLogSeries> owned)
     : FGraph(graph), FOwned(std::move(owned)), FSeries(&series) {
-    // The chart may go first: a change then asks nothing of it.
-    series.Changed = [chart = QPointer<TChart>(&chart)] {
-        if (chart)
-            chart->RequestRedraw();
+    // The chart (and with it this series) may go first, or the log series:
+    // each lets go of the other. While the chart lives, so does this.
+    const QPointer<TChart> alive(&chart);
+    series.Changed = [alive] {
+        if (alive)
+            alive->RequestRedraw();
+    };
+    series.Gone = [alive, this] {
+        if (alive)
+            FSeries = nullptr;
     };
 }
 
+TChartSeries::~TChartSeries() {
+    if (FSeries && FSeries != FOwned.get()) {
+        FSeries->Changed = nullptr;
+        FSeries->Gone = nullptr;
+    }
+    if (FOwned)
+        FOwned->Gone = nullptr;
+}
+
 void TChartSeries::AddY(double y) {
-    FSeries->AddY(y);
+    if (FSeries)
+        FSeries->AddY(y);
 }
 
 void TChartSeries::Clear() {
-    FSeries->Clear();
+    if (FSeries)
+        FSeries->Clear();
 }
 
 void TChartSeries::TakeValues(TSeriesData&& values) {
-    FSeries->TakeValues(std::move(values));
+    if (FSeries)
+        FSeries->TakeValues(std::move(values));
 }
 
 int TChartSeries::Count() const {
-    return FSeries->Count();
+    return FSeries ? FSeries->Count() : 0;
 }
 
 double TChartSeries::YValue(int index) const {
+    if (!FSeries)
+        throw std::out_of_range("series index out of range");
     return FSeries->YValue(index);
 }
 
 std::optional<std::pair<double, double>> TChartSeries::ValueRange(double lower,
                                                                   double upper) const {
     const qsizetype from = std::max<qsizetype>(0, qsizetype(std::ceil(lower)));
+    if (!FSeries)
+        return std::nullopt;
     const TSeriesData& data = FSeries->Data();
     const qsizetype to = std::min<qsizetype>(data.Count() - 1, qsizetype(std::floor(upper)));
     if (from > to)
@@ -106,8 +128,9 @@ void TChartSeries::PrepareGraph() {
     const QCPAxis* key = FGraph->keyAxis();
     const QCPRange range = key->range();
     const int columns = key->axisRect()->width();
+    static const TSeriesData kNone;
     QVector<QCPGraphData> points =
-        FOutline.Outline(FSeries->Data(), range.lower, range.upper, columns);
+        FOutline.Outline(FSeries ? FSeries->Data() : kNone, range.lower, range.upper, columns);
     // Smoothing buys nothing where points crowd every column, and costs most there.
     FGraph->setAntialiased(points.size() < columns);
     FGraph->data()->set(points, true);

@@ -27,6 +27,9 @@ class TChartSeries {
 public:
     TChartSeries(TChart& chart, QCPGraph* graph, TLogSeries& series,
                  std::unique_ptr<TLogSeries> owned = nullptr);
+    ~TChartSeries();
+    TChartSeries(const TChartSeries&) = delete;
+    TChartSeries& operator=(const TChartSeries&) = delete;
 
     // Appends y at x = Count(); the chart redraws once the current event is done.
     void AddY(double y);
@@ -40,7 +43,9 @@ public:
     double YValue(int index) const;
 
     QString Title() const;
-    TLogSeries& Log() const { return *FSeries; }
+    // The log series drawn; none once it has gone (a chart may outlive the
+    // log it showed: it then draws nothing).
+    TLogSeries* Log() const { return FSeries; }
     QCPGraph* Graph() const { return FGraph; }
     QColor Colour() const { return FGraph->pen().color(); }
 
@@ -54,7 +59,7 @@ public:
 private:
     QCPGraph* FGraph;
     std::unique_ptr<TLogSeries> FOwned; // the series, when the chart keeps it
-    TLogSeries* FSeries;
+    TLogSeries* FSeries;                // none once the series has gone
     TSeriesOutline FOutline;
 };
 

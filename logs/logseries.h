@@ -15,6 +15,12 @@
 class TLogSeries {
 public:
     explicit TLogSeries(QString title) : FTitle(std::move(title)) {}
+    ~TLogSeries() {
+        if (Gone)
+            Gone();
+    }
+    TLogSeries(const TLogSeries&) = delete;
+    TLogSeries& operator=(const TLogSeries&) = delete;
 
     const QString& Title() const { return FTitle; }
     int Count() const { return int(FData.Count()); }
@@ -29,6 +35,8 @@ public:
     void TakeValues(TSeriesData&& values);
 
     std::function<void()> Changed;
+    // The series is going: whoever shows it lets go of it.
+    std::function<void()> Gone;
 
 private:
     void Notify() const {

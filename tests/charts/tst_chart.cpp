@@ -102,6 +102,35 @@ void TestChart::appendsAreRedrawnOncePerPass() {
     QCOMPARE(f.chart.Redraws(), before + 1);
 }
 
+// A chart draws a log's series, and either may go first: a chart left
+// without its series draws nothing, and a series left without its chart
+// changes without asking anything of it.
+void TestChart::logSeriesAndChartOutliveEachOther() {
+    auto series = std::make_unique<TLogSeries>(QStringLiteral("Temp"));
+    {
+        ChartFixture f;
+        TChartSeries* drawn = f.chart.AddSeries(*series, f.chart.yAxis, clRed);
+        const quint64 before = f.chart.Redraws();
+        series->AddY(650);
+        f.Settle();
+        QCOMPARE(f.chart.Redraws(), before + 1); // a change asks for a redraw
+        QCOMPARE(drawn->Count(), 1);
+        series.reset();
+        QCOMPARE(drawn->Log(), nullptr);
+        QCOMPARE(drawn->Count(), 0);
+        f.chart.RequestRedraw();
+        f.Settle(); // drawn without its series
+        QCOMPARE(drawn->Graph()->data()->size(), 0);
+    }
+    TLogSeries kept(QStringLiteral("Matning"));
+    {
+        ChartFixture f;
+        f.chart.AddSeries(kept, f.chart.yAxis, clRed);
+    }
+    kept.AddY(40); // the chart is gone
+    QCOMPARE(kept.Count(), 1);
+}
+
 // A chart out of sight (a page not shown) is not drawn, not even the first
 // time, until it comes into sight; then it shows every point added meanwhile.
 void TestChart::chartOutOfSightIsDrawnWhenShown() {

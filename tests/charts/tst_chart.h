@@ -8,6 +8,7 @@ class TestChart : public QObject {
 private slots:
     void seriesHoldIndexedPoints();
     void appendsAreRedrawnOncePerPass();
+    void logSeriesAndChartOutliveEachOther();
     void chartOutOfSightIsDrawnWhenShown();
     void bottomAxisFollowsPointsUntilUserZooms();
     void undoZoomRestoresFixedRanges();
