@@ -13,7 +13,6 @@
 #include "tprocessimage.h"
 
 #include <QFile>
-#include <QLineEdit>
 #include <QTemporaryDir>
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QLocale>
 
 #include <cstdio>
@@ -16,14 +16,14 @@
         }                                                                                          \
     } while (false)
 
-// The targets that need widgets (charts, edit boxes) run on the offscreen
-// platform, in one application object for the whole run.
+// The targets that need an application object (timers, the locale's
+// files) get one core application for the whole run: the parsers are the
+// core's, without a window.
 inline void StartFuzzApplication() {
     static int argc = 1;
     static char name[] = "fuzz";
     static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication application(argc, argv);
+    static QCoreApplication application(argc, argv);
 }
 
 // The two number notations the program meets: a comma and a point locale.
