@@ -80,24 +80,22 @@ void TLogCommands::EraseNow() {
 void TLogCommands::SaveAs(const QString& filter,
                           const std::function<void(const QString& path)>& write,
                           const std::function<void()>& notSaved) {
+    const std::function<void()> fail = notSaved ? notSaved : [] {};
     bool opened = false;
     TGlodrikApplication::Guarded([&] {
         TFilterScope scope(FSaveDialog, filter, true, TFilterScope::TExtension::Own);
-        opened = FSaveDialog.Open(
-            FWindow,
-            IfAlive(this,
-                    [write, notSaved](const QString& path) {
-                        if (!TGlodrikApplication::Guarded([&] { write(path); }) && notSaved)
-                            notSaved();
-                    }),
-            IfAlive(this, [notSaved] {
-                if (notSaved)
-                    notSaved();
-            }));
+        opened =
+            FSaveDialog.Open(FWindow,
+                             IfAlive(this,
+                                     [write, fail](const QString& path) {
+                                         if (!TGlodrikApplication::Guarded([&] { write(path); }))
+                                             fail();
+                                     }),
+                             IfAlive(this, fail));
     });
     // Another command's dialog stands: this save does not happen.
-    if (!opened && notSaved)
-        notSaved();
+    if (!opened)
+        fail();
 }
 
 void TLogCommands::WriteFile(const QString& path, const QString& label, const QByteArray& head,
@@ -121,13 +119,12 @@ void TLogCommands::WriteFile(const QString& path, const QString& label, const QB
 }
 
 void TLogCommands::Save(std::function<void(bool saved)> done) {
-    const auto notSaved = [done] {
-        if (done)
-            done(false);
-    };
+    if (!done)
+        done = [](bool) {};
+    const auto notSaved = [done] { done(false); };
     SaveAs(
         FPage.Filter,
-        [this, done](const QString& path) {
+        [this, done, notSaved](const QString& path) {
             const QByteArray headText = LogFileText(HeadLines());
             // The new file replaces an existing one only once it is complete.
             WriteFile(
@@ -143,13 +140,9 @@ void TLogCommands::Save(std::function<void(bool saved)> done) {
                         FUnsaved = false;
                         FRecorder.Saved(path, headSize);
                     }
-                    if (done)
-                        done(!FUnsaved);
+                    done(!FUnsaved);
                 },
-                [done] {
-                    if (done)
-                        done(false);
-                });
+                notSaved);
         },
         notSaved);
 }

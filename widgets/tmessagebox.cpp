@@ -20,12 +20,19 @@ QMessageBox::Icon IconOf(TMessageBox::TKind kind) {
     return QMessageBox::Information;
 }
 
+// A box of the program's: its title, the kind's icon, the text as it stands.
+QMessageBox* NewBox(TMessageBox::TKind kind, const QString& text,
+                    QMessageBox::StandardButtons buttons, QWidget* parent) {
+    auto* box = new QMessageBox(IconOf(kind), QCoreApplication::applicationName(),
+                                MessageBoxText(text), buttons, parent);
+    box->setTextFormat(Qt::PlainText); // file names are shown as they stand
+    return box;
+}
+
 QMessageBox* MakeBox(TMessageBox::TKind kind, const QString& text, bool yesNo, QWidget* parent,
                      TMessageBox::TDefault defaultButton) {
     auto* box =
-        new QMessageBox(IconOf(kind), QCoreApplication::applicationName(), MessageBoxText(text),
-                        yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, parent);
-    box->setTextFormat(Qt::PlainText); // file names are shown as they stand
+        NewBox(kind, text, yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, parent);
     if (yesNo)
         box->setDefaultButton(defaultButton == TMessageBox::TDefault::Yes ? QMessageBox::Yes
                                                                           : QMessageBox::No);
@@ -107,9 +114,7 @@ QMessageBox* TMessageBox::Choose(TKind kind, const QString& text, QWidget* paren
             chosen(answer);
         return nullptr;
     }
-    auto* box = new QMessageBox(IconOf(kind), QCoreApplication::applicationName(),
-                                MessageBoxText(text), QMessageBox::NoButton, parent);
-    box->setTextFormat(Qt::PlainText);
+    QMessageBox* box = NewBox(kind, text, QMessageBox::NoButton, parent);
     QList<QPushButton*> pushButtons;
     // Placed as the platform places a dialog's buttons: the first goes
     // ahead, the last cancels, those between go another way.
