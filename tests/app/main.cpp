@@ -1,6 +1,7 @@
 #include "testsupport.h"
 #include "tst_application.h"
 #include "tst_connection.h"
+#include "tst_csvexport.h"
 #include "tst_filedialogs.h"
 #include "tst_filesafety.h"
 #include "tst_formmain.h"
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
     status |= RunTest<TestUpdateCommand>(argc, argv);
     status |= RunTest<TestLogCommands>(argc, argv);
     status |= RunTest<TestLogSafety>(argc, argv);
+    status |= RunTest<TestCsvExport>(argc, argv);
     status |= RunTest<TestWindowValues>(argc, argv);
     status |= RunTest<TestParameterCommands>(argc, argv);
     status |= RunTest<TestMeasuredLink>(argc, argv);

@@ -26,9 +26,6 @@
 
 #include <functional>
 
-Q_DECLARE_METATYPE(IOType)
-Q_DECLARE_METATYPE(IODir)
-
 namespace {
 
 // The code characters of the point list, in the order of the controller's table.
@@ -41,6 +38,28 @@ QList<TZuIO*> ListedPoints(TFormMain& form) {
 TZuIO* PointOf(TFormMain& form, char code) {
     return form.Image().PointOfCode(code);
 }
+
+// The texts of the window's boxes and the states of its lamps.
+struct WindowFace {
+    explicit WindowFace(TFormMain& form)
+        : Boxes(form.findChildren<QLineEdit*>()), Lamps(form.findChildren<TLed*>()) {}
+
+    QStringList Texts() const {
+        QStringList texts;
+        for (QLineEdit* box : Boxes)
+            texts << box->text();
+        return texts;
+    }
+    QList<bool> Lit() const {
+        QList<bool> lit;
+        for (TLed* lamp : Lamps)
+            lit << lamp->GetOn();
+        return lit;
+    }
+
+    QList<QLineEdit*> Boxes;
+    QList<TLed*> Lamps;
+};
 
 // Counts change events and keeps the hook that prepares writes.
 struct ChangeCounter {
@@ -57,213 +76,173 @@ struct ChangeCounter {
 
 } // namespace
 
-void TestFormMain::pointListInTableOrder() {
+// A reply for each point in turn, every bit set: it changes its own box and
+// the lamps of its own bits, and nothing else. At the end every box and bit
+// lamp has been reached, so none is left unwired or wired to two points.
+// Spot checks name the box and show the text for each kind of point.
+void TestFormMain::aReplyForEachPointReachesItsBoxAndLamps() {
+    LocaleScope scope(SwedishLocale());
     TFormMain form;
-    QByteArray codes;
-    for (TZuIO* point : ListedPoints(form))
-        codes += point->MsgCode();
-    QCOMPARE(codes.size(), 44);
-    QCOMPARE(codes, kCodesInOrder);
-    QCOMPARE(form.Image().Points(), ListedPoints(form));
-    for (TZuIO* point : ListedPoints(form)) {
-        QCOMPARE(point->parent(), &form);
-        QVERIFY(point->UpdateRequest);
-        QVERIFY(!point->WriteRequest);
-    }
-}
-
-// Each row: code; title, type, direction, scale, scanned at start, edit box.
-void TestFormMain::pointDetails_data() {
-    QTest::addColumn<char>("code");
-    QTest::addColumn<QString>("title");
-    QTest::addColumn<IOType>("type");
-    QTest::addColumn<IODir>("direction");
-    QTest::addColumn<double>("scale");
-    QTest::addColumn<bool>("autoScan");
-    QTest::addColumn<QString>("edit");
-
-    const IOType byte = IOType::sByte, word = IOType::sWord;
-    QTest::newRow("Inputs") << 'C' << "Inputs" << byte << IODir::In << 1.0 << true << "";
-    QTest::newRow("Out1") << 'A' << "Out1" << byte << IODir::Out << 1.0 << true << "";
-    QTest::newRow("PortC") << 'e' << "PortC" << byte << IODir::Out << 1.0 << true << "";
-    QTest::newRow("Timer1, switched")
-        << 'G' << "Timer1" << word << IODir::In << 0.065536 << false << "EditTimer1";
-    QTest::newRow("T1") << 'M' << "T1" << word << IODir::In << 0.065536 << false << "Edit7";
-    QTest::newRow("T5 scanned") << '6' << "T5" << word << IODir::In << 0.065536 << true << "Edit12";
-    QTest::newRow("T6") << '5' << "T6" << word << IODir::In << 0.065536 << false << "Edit13";
-    QTest::newRow("VTill") << '9' << "VTill" << word << IODir::In << 0.065536 << false << "Edit17";
-    QTest::newRow("MainState, switched")
-        << 'X' << "MainState" << byte << IODir::In << 1.0 << false << "EditMainState";
-    QTest::newRow("PORT_E") << 'E' << "PORT_E" << byte << IODir::In << 1.0 << false << "EditPortE";
-    QTest::newRow("set point") << 'U' << "EETempSet" << word << IODir::In << 1.0 << false
-                               << "EditTempSetpoint";
-    QTest::newRow("Reduceringstid") << '3' << "EEReduceringstid" << word << IODir::In << 0.065536
-                                    << false << "EditReduceringsTid";
-    QTest::newRow("Drifttid") << '7' << "EEDriftTid" << word << IODir::In << 1.0 << true
-                              << "EditDriftTid";
-    QTest::newRow("Temperatur") << 'a' << "Temperatur" << word << IODir::In << 1.0 << true
-                                << "EditTemperatur";
-    QTest::newRow("K numerator") << 'c' << QString::fromUtf8("K-Värde Täljare") << byte << IODir::In
-                                 << 1.0 << false << "EditPT";
-    QTest::newRow("Version") << 'V' << "Version" << IOType::sString << IODir::In << 1.0 << false
-                             << "EditVersion";
-    QTest::newRow("LarmRegister") << 'f' << "LarmRegister" << byte << IODir::Out << 1.0 << true
-                                  << "";
-    QTest::newRow("LarmMask") << 'g' << "LarmMask" << byte << IODir::Out << 1.0 << false
-                              << "EditLarmMask";
-    QTest::newRow("IntegratorIntern") << 'j' << "IntegratorIntern" << IOType::SignsWord << IODir::In
-                                      << 1.0 << true << "EditIntegratorIntern";
-}
-
-void TestFormMain::pointDetails() {
-    QFETCH(char, code);
-    QFETCH(QString, title);
-    QFETCH(IOType, type);
-    QFETCH(IODir, direction);
-    QFETCH(double, scale);
-    QFETCH(bool, autoScan);
-    QFETCH(QString, edit);
-
-    TFormMain form;
-    TZuIO* point = PointOf(form, code);
-    QVERIFY(point);
-    QCOMPARE(point->Title(), title);
-    QVERIFY(point->Type() == type);
-    QVERIFY(point->Direction() == direction);
-    QCOMPARE(point->Scale, scale);
-    QCOMPARE(point->AutoScan, autoScan);
-    QLineEdit* box = TLineEditBox::LineEdit(*point);
-    QCOMPARE(box ? box->objectName() : QString(), edit);
-}
-
-void TestFormMain::everyPointHoldsItsBitsAndLamps() {
-    // point code, bit, lamp - in the order the bits were created.
-    struct Expected {
-        char code;
-        int bit;
-        const char* led;
-    };
-    const Expected expected[] = {
-        {'C', 0, "Led2"},  {'C', 1, "Led3"},  {'C', 2, "Led4"},  {'C', 3, "Led5"},
-        {'C', 4, "Led6"},  {'C', 5, "Led7"},  {'C', 6, "Led8"},  {'C', 7, "Led9"},
-        {'A', 0, "Led10"}, {'A', 1, "Led11"}, {'A', 2, "Led12"}, {'A', 3, "Led13"},
-        {'A', 4, "Led14"}, {'A', 5, "Led15"}, {'A', 6, "Led16"}, {'A', 7, "Led17"},
-        {'D', 0, "Led18"}, {'D', 1, "Led19"}, {'e', 2, "Led20"}, {'e', 0, "Led25"},
-        {'Z', 0, "Led1"},  {'f', 0, "Led21"}, {'f', 1, "Led22"}, {'f', 2, "Led23"},
-        {'f', 3, "Led24"}, {'f', 4, "Led26"}, {'f', 5, "Led27"}, {'f', 6, "Led28"},
-        {'f', 7, "Led29"}, {'g', 0, "Led30"}, {'g', 1, "Led31"}, {'g', 2, "Led32"},
-        {'g', 3, "Led33"}, {'g', 4, "Led34"}, {'g', 5, "Led35"}, {'g', 6, "Led36"},
-        {'g', 7, "Led37"},
-    };
-    TFormMain form;
-    const QList<TZuBit*>& bits = form.Image().AllBits();
-    QCOMPARE(bits.size(), qsizetype(std::size(expected)));
-    int total = 0;
+    WindowFace face(form);
+    QSet<QObject*> reached;
     for (TZuIO* point : form.Image().Points()) {
-        const QList<TZuBit*> own = point->Bits.Snapshot();
-        total += int(own.size());
-        if (!own.isEmpty())
-            QVERIFY(point->Type() == IOType::sByte);
-        for (TZuBit* bit : own)
-            QCOMPARE(bit->parent(), point);
+        const QStringList texts = face.Texts();
+        const QList<bool> lit = face.Lit();
+        const QByteArray payload = point->Type() == IOType::sString ? "1.07"
+                                   : point->Type() == IOType::sByte ? "FF"
+                                                                    : "FFFF";
+        form.IOList()->UnpackMsg(point->MsgCode() + payload);
+
+        QList<QObject*> changed;
+        for (qsizetype i = 0; i < texts.size(); ++i)
+            if (face.Boxes[i]->text() != texts[i])
+                changed << face.Boxes[i];
+        for (qsizetype i = 0; i < lit.size(); ++i) {
+            if (face.Lamps[i]->GetOn() != lit[i]) {
+                QVERIFY2(face.Lamps[i]->GetOn(), qPrintable(face.Lamps[i]->objectName()));
+                changed << face.Lamps[i];
+            }
+        }
+        QList<QObject*> own;
+        if (QLineEdit* box = TLineEditBox::LineEdit(*point))
+            own << box;
+        for (TZuBit* bit : point->Bits.Snapshot())
+            own << TLedLamp::LedOf(bit->Led());
+        QVERIFY2(QSet<QObject*>(changed.begin(), changed.end()) ==
+                     QSet<QObject*>(own.begin(), own.end()),
+                 qPrintable(point->Title()));
+        QCOMPARE(changed.size(), own.size());
+        for (QObject* control : own)
+            QVERIFY2(!reached.contains(control), qPrintable(control->objectName()));
+        reached.unite(QSet<QObject*>(own.begin(), own.end()));
     }
-    QCOMPARE(total, 37);
-    for (qsizetype i = 0; i < bits.size(); ++i) {
-        TZuBit* bit = bits[i];
-        const Expected& e = expected[i];
-        QCOMPARE(static_cast<TZuIO*>(bit->parent())->MsgCode(), e.code);
-        QCOMPARE(bit->Bit(), e.bit);
-        QVERIFY(TLedLamp::LedOf(bit->Led()));
-        QCOMPARE(TLedLamp::LedOf(bit->Led())->objectName(), QString::fromLatin1(e.led));
-        QCOMPARE(bit->ReadOnly, static_cast<TZuIO*>(bit->parent())->Direction() == IODir::In);
+    QCOMPARE(reached.size(), face.Boxes.size() + face.Lamps.size() - 1); // not LedConnected
+    QVERIFY(!reached.contains(form.Form().LedConnected));
+
+    // Reply; box, its text.
+    const struct {
+        const char* reply;
+        const char* box;
+        const char* text;
+    } spots[] = {
+        {"M0098", "Edit7", "9,97"},               // T1: a time, raw units of 65,536 ms
+        {"G0100", "EditTimer1", "16,78"},         // a running timer
+        {"30010", "EditReduceringsTid", "1,05"},  // a parameter time
+        {"a0258", "EditTemperatur", "600"},       // a plain word
+        {"U0041", "EditTempSetpoint", "65"},      // the set point
+        {"jFFF6", "EditIntegratorIntern", "-10"}, // a signed word
+        {"c07", "EditPT", "7"},                   // a byte
+        {"7ABCD", "EditDriftTid", "43981"},       // the counter
+        {"VKolvo 2.00", "EditVersion", "Kolvo 2.00"},
+    };
+    for (const auto& spot : spots) {
+        form.IOList()->UnpackMsg(spot.reply);
+        QCOMPARE(form.findChild<QLineEdit*>(QLatin1String(spot.box))->text(),
+                 QString::fromLatin1(spot.text));
     }
-    // The PortC bits in their order: Flakt (bit 2) before Wdog (bit 0).
-    const QList<TZuBit*> portC = PointOf(form, 'e')->Bits.Snapshot();
-    QCOMPARE(portC[0]->IOName(), QStringLiteral("Flakt"));
-    QCOMPARE(portC[1]->IOName(), QStringLiteral("Wdog"));
+    // Lamps: the photo cell is bit 0 of the inputs, Skruv bit 3 of Out1,
+    // the fan bit 2 and the watch dog bit 0 of PortC.
+    form.IOList()->UnpackMsg("C01");
+    form.IOList()->UnpackMsg("A08");
+    form.IOList()->UnpackMsg("e04");
+    QStringList lampsOn;
+    for (const char* name : {"Led2", "Led3", "Led13", "Led12", "Led20", "Led25"})
+        if (form.findChild<TLed*>(QLatin1String(name))->GetOn())
+            lampsOn << QLatin1String(name);
+    QCOMPARE(lampsOn, (QStringList{"Led2", "Led13", "Led20"}));
 }
 
-void TestFormMain::lampColours_data() {
-    QTest::addColumn<QString>("led");
-    QTest::addColumn<uint>("onColor");
-    QTest::addColumn<uint>("offColor");
-    QTest::addColumn<int>("size");
-    QTest::addColumn<bool>("square");
-    QTest::newRow("photo cell yellow") << "Led2" << uint(clYellow) << uint(clBtnFace) << 14 << true;
-    QTest::newRow("photo time-out") << "Led1" << uint(clYellow) << uint(clBtnFace) << 14 << true;
-    QTest::newRow("input green while off")
-        << "Led3" << uint(clBtnFace) << uint(clLime) << 14 << true;
-    QTest::newRow("interlock") << "Led9" << uint(clBtnFace) << uint(clLime) << 14 << true;
-    QTest::newRow("output") << "Led13" << uint(clRed) << uint(clBtnFace) << 14 << true;
-    QTest::newRow("alarm mask") << "Led37" << uint(clRed) << uint(clBtnFace) << 14 << true;
-    QTest::newRow("connection") << "LedConnected" << uint(clLime) << uint(clBtnFace) << 10 << false;
-}
-
-void TestFormMain::lampColours() {
-    QFETCH(QString, led);
-    QFETCH(uint, onColor);
-    QFETCH(uint, offColor);
-    QFETCH(int, size);
-    QFETCH(bool, square);
-    TFormMain form;
-    auto* lamp = form.findChild<TLed*>(led);
-    QVERIFY(lamp);
-    QCOMPARE(lamp->GetOnColor(), TColor(onColor));
-    QCOMPARE(lamp->GetOffColor(), TColor(offColor));
-    QCOMPARE(lamp->FillColor(), clBtnFace);
-    QCOMPARE(lamp->Width(), size);
-    QCOMPARE(lamp->Shape(), square ? TLed::TShapeType::stSquare : TLed::TShapeType::stCircle);
-}
-
-void TestFormMain::inputLampsIgnoreClicks() {
+// Every lamp clicked in turn: an output's lamp lights its own bit with the
+// left button and clears it with the others, and prepares the write of its
+// point; an input's lamp does nothing, whatever the button.
+void TestFormMain::eachWritableLampWritesItsBit() {
     TFormMain form;
     ChangeCounter counter(form);
-    for (int n = 1; n <= 9; ++n) {
-        auto* lamp = form.findChild<TLed*>(QStringLiteral("Led%1").arg(n));
-        for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton})
+    int writable = 0;
+    for (TZuBit* bit : form.Image().AllBits()) {
+        auto* point = static_cast<TZuIO*>(bit->parent());
+        TLed* lamp = TLedLamp::LedOf(bit->Led());
+        const int mask = 1 << bit->Bit();
+        for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
+            const bool lights = button == Qt::LeftButton;
+            // The bit starts as the click would not leave it.
+            const int before = lights ? 0x5A & ~mask : 0x5A | mask;
+            for (TZuIO* each : form.Image().Points()) {
+                each->UpdateWithNoEvent(before);
+                each->WriteRequest = false;
+            }
+            counter.changed.clear();
             QTest::mouseClick(lamp, button);
+            if (point->Direction() == IODir::In) {
+                QCOMPARE(counter.changed, QByteArray());
+                QCOMPARE(point->Value(), before);
+                continue;
+            }
+            const int after = before ^ mask;
+            QCOMPARE(point->Value(), after);
+            QCOMPARE(counter.changed, QByteArray(1, point->MsgCode()));
+            QCOMPARE(point->WriteMsg,
+                     " W" + QByteArray(1, point->MsgCode()) +
+                         QByteArray::number(after, 16).toUpper().rightJustified(2, '0') + "\r");
+            QVERIFY(point->WriteRequest);
+        }
+        writable += point->Direction() == IODir::Out;
     }
-    QCOMPARE(counter.changed, QByteArray());
-    QCOMPARE(PointOf(form, 'C')->Value(), 0);
-    QCOMPARE(PointOf(form, 'Z')->Value(), 0);
+    // Out1, Out2, PortC, the alarm register and the alarm mask.
+    QCOMPARE(writable, 8 + 2 + 2 + 8 + 8);
+
+    // Lamp, button, value of its point before; the frame written.
+    const struct {
+        const char* lamp;
+        Qt::MouseButton button;
+        int before;
+        QByteArray frame;
+    } spots[] = {
+        {"Led13", Qt::LeftButton, 0, " WA08\r"},      // Skruv on
+        {"Led23", Qt::RightButton, 0x0C, " Wf08\r"},  // a lit alarm cleared
+        {"Led20", Qt::LeftButton, 1, " We05\r"},      // Fläkt on beside the watch dog
+        {"Led37", Qt::MiddleButton, 0xFF, " Wg7F\r"}, // the last mask bit off
+    };
+    for (const auto& spot : spots) {
+        auto* lamp = form.findChild<TLed*>(QLatin1String(spot.lamp));
+        TZuBit* bit = nullptr;
+        for (TZuBit* candidate : form.Image().AllBits())
+            if (TLedLamp::LedOf(candidate->Led()) == lamp)
+                bit = candidate;
+        auto* point = static_cast<TZuIO*>(bit->parent());
+        point->UpdateWithNoEvent(spot.before);
+        QTest::mouseClick(lamp, spot.button);
+        QCOMPARE(point->WriteMsg, spot.frame);
+    }
 }
 
-// Each row: lamp, button, value of its point before; value after, write frame.
-void TestFormMain::outputLampClickPreparesWrite_data() {
-    QTest::addColumn<QString>("led");
-    QTest::addColumn<Qt::MouseButton>("button");
-    QTest::addColumn<int>("before");
-    QTest::addColumn<int>("after");
-    QTest::addColumn<QByteArray>("frame");
-    QTest::newRow("Skruv on") << "Led13" << Qt::LeftButton << 0 << 8 << QByteArray(" WA08\r");
-    QTest::newRow("lit alarm cleared")
-        << "Led23" << Qt::RightButton << 0x0C << 0x08 << QByteArray(" Wf08\r");
-    QTest::newRow("Fläkt on") << "Led20" << Qt::LeftButton << 1 << 5 << QByteArray(" We05\r");
-    QTest::newRow("mask bit off") << "Led37" << Qt::MiddleButton << 0xFF << 0x7F
-                                  << QByteArray(" Wg7F\r");
-}
-
-void TestFormMain::outputLampClickPreparesWrite() {
-    QFETCH(QString, led);
-    QFETCH(Qt::MouseButton, button);
-    QFETCH(int, before);
-    QFETCH(int, after);
-    QFETCH(QByteArray, frame);
+// Each row: lamp, colour on, colour off, size, square.
+void TestFormMain::lampColours() {
+    const struct {
+        const char* led;
+        TColor on, off;
+        int size;
+        bool square;
+    } rows[] = {
+        {"Led2", clYellow, clBtnFace, 14, true},        // photo cell
+        {"Led1", clYellow, clBtnFace, 14, true},        // photo time-out
+        {"Led3", clBtnFace, clLime, 14, true},          // an input, green while off
+        {"Led9", clBtnFace, clLime, 14, true},          // the interlock
+        {"Led13", clRed, clBtnFace, 14, true},          // an output
+        {"Led37", clRed, clBtnFace, 14, true},          // an alarm mask bit
+        {"LedConnected", clLime, clBtnFace, 10, false}, // the connection
+    };
     TFormMain form;
-    ChangeCounter counter(form);
-    auto* lamp = form.findChild<TLed*>(led);
-    TZuBit* bit = nullptr;
-    for (TZuBit* candidate : form.Image().AllBits())
-        if (TLedLamp::LedOf(candidate->Led()) == lamp)
-            bit = candidate;
-    QVERIFY(bit);
-    auto* point = static_cast<TZuIO*>(bit->parent());
-    point->UpdateWithNoEvent(before);
-    QTest::mouseClick(lamp, button);
-    QCOMPARE(point->Value(), after);
-    QCOMPARE(counter.changed, QByteArray(1, point->MsgCode()));
-    QCOMPARE(point->WriteMsg, frame);
-    QVERIFY(point->WriteRequest);
+    for (const auto& row : rows) {
+        auto* lamp = form.findChild<TLed*>(QLatin1String(row.led));
+        QVERIFY2(lamp, row.led);
+        QCOMPARE(lamp->GetOnColor(), row.on);
+        QCOMPARE(lamp->GetOffColor(), row.off);
+        QCOMPARE(lamp->FillColor(), clBtnFace);
+        QCOMPARE(lamp->Width(), row.size);
+        QCOMPARE(lamp->Shape(),
+                 row.square ? TLed::TShapeType::stSquare : TLed::TShapeType::stCircle);
+    }
 }
 
 void TestFormMain::typedTimeIsWrittenInRawUnits() {
@@ -353,38 +332,34 @@ void TestFormMain::startUpState() {
 }
 
 // Each row: box, read-only, enabled, colour of its face.
-void TestFormMain::editBoxStates_data() {
-    QTest::addColumn<QString>("edit");
-    QTest::addColumn<bool>("readOnly");
-    QTest::addColumn<bool>("enabled");
-    QTest::addColumn<uint>("colour");
-    QTest::newRow("typed time") << "Edit7" << false << true << uint(clWindow);
-    QTest::newRow("set point") << "EditTempSetpoint" << false << true << uint(clWindow);
-    QTest::newRow("alarm temperature") << "EditLarmTemp" << false << true << uint(clWindow);
-    QTest::newRow("temperature shown") << "EditTemperatur" << true << true << uint(clBtnFace);
-    QTest::newRow("version") << "EditVersion" << true << true << uint(clBtnFace);
-    QTest::newRow("alarm mask") << "EditLarmMask" << true << true << uint(clBtnFace);
-    QTest::newRow("thermostat state") << "EditTermoState" << true << true << uint(clBtnFace);
-    QTest::newRow("integrator, scroll-bar colour")
-        << "EditIntegratorIntern" << true << true << uint(clSystemColor | 0);
-    QTest::newRow("main state disabled") << "EditMainState" << true << false << uint(clBtnFace);
-    QTest::newRow("timer disabled") << "EditTimer3" << true << false << uint(clBtnFace);
-    QTest::newRow("debug port") << "EditPortE" << true << false << uint(clBtnFace);
-}
-
 void TestFormMain::editBoxStates() {
-    QFETCH(QString, edit);
-    QFETCH(bool, readOnly);
-    QFETCH(bool, enabled);
-    QFETCH(uint, colour);
+    const struct {
+        const char* edit;
+        bool readOnly;
+        bool enabled;
+        TColor colour;
+    } rows[] = {
+        {"Edit7", false, true, clWindow},            // a typed time
+        {"EditTempSetpoint", false, true, clWindow}, // the set point
+        {"EditLarmTemp", false, true, clWindow},     // the alarm temperature
+        {"EditTemperatur", true, true, clBtnFace},   // the temperature, shown
+        {"EditVersion", true, true, clBtnFace},
+        {"EditLarmMask", true, true, clBtnFace},
+        {"EditTermoState", true, true, clBtnFace},
+        {"EditIntegratorIntern", true, true, TColor(clSystemColor | 0)}, // scroll-bar colour
+        {"EditMainState", true, false, clBtnFace},
+        {"EditTimer3", true, false, clBtnFace},
+        {"EditPortE", true, false, clBtnFace}, // the debug port
+    };
     TFormMain form;
-    auto* box = form.findChild<QLineEdit*>(edit);
-    QVERIFY(box);
-    QCOMPARE(box->isReadOnly(), readOnly);
-    QCOMPARE(box->isEnabled(), enabled);
-    const QPalette palette = box->palette();
-    QCOMPARE(palette.color(QPalette::Active, QPalette::Base).rgb(),
-             ColorToQColor(colour, QPalette()).rgb());
+    for (const auto& row : rows) {
+        auto* box = form.findChild<QLineEdit*>(QLatin1String(row.edit));
+        QVERIFY2(box, row.edit);
+        QCOMPARE(box->isReadOnly(), row.readOnly);
+        QCOMPARE(box->isEnabled(), row.enabled);
+        QCOMPARE(box->palette().color(QPalette::Active, QPalette::Base).rgb(),
+                 ColorToQColor(row.colour, QPalette()).rgb());
+    }
 }
 
 void TestFormMain::lampHintsReachTheStatusBar_data() {

@@ -6,19 +6,12 @@ class TestFormMain : public QObject {
     Q_OBJECT
 
 private slots:
-    void pointListInTableOrder();
-    void pointDetails_data();
-    void pointDetails();
-    void everyPointHoldsItsBitsAndLamps();
-    void lampColours_data();
+    void aReplyForEachPointReachesItsBoxAndLamps();
+    void eachWritableLampWritesItsBit();
     void lampColours();
-    void inputLampsIgnoreClicks();
-    void outputLampClickPreparesWrite_data();
-    void outputLampClickPreparesWrite();
     void typedTimeIsWrittenInRawUnits();
     void olderVersionBoxRemovesAndReaddsIntegrator();
     void startUpState();
-    void editBoxStates_data();
     void editBoxStates();
     void lampHintsReachTheStatusBar_data();
     void lampHintsReachTheStatusBar();

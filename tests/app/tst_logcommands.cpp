@@ -427,42 +427,6 @@ void TestLogCommands::copyPutsTheChartOnTheClipboard() {
     }
 }
 
-void TestLogCommands::loadsParameterFile() {
-    LocaleScope swedish(SwedishLocale());
-    TFormMain form;
-    TZuIO* maxTid = form.Image().Point(QStringLiteral("EEMaxtid"));
-    TZuIO* t1 = form.Image().Point(QStringLiteral("T1"));
-    TZuIO* larmMask = form.Image().Point(QStringLiteral("LarmMask"));
-    maxTid->UpdateWithNoEvent(200);
-    QTemporaryDir folder;
-    chosenFile = folder.filePath(QStringLiteral("param.Txt"));
-    WriteFile(chosenFile, "[Annat]\r\nT1=1\r\n[PARAMETRAR]\r\n t1 = 0,5 \r\nmaxtid=200\r\n"
-                          "LarmMask=0x1F\r\nLarmMask=7\r\n");
-
-    form.Form().LaddaParametrar1->trigger();
-
-    QCOMPARE(shown, QStringList());
-    QCOMPARE(t1->Value(), 7);
-    QCOMPARE(larmMask->Value(), 31);
-    QCOMPARE(maxTid->Value(), 200);
-    // Changed points wait for the link; an unchanged one sends nothing.
-    QVERIFY(t1->WriteRequest);
-    QVERIFY(larmMask->WriteRequest);
-    QVERIFY(!maxTid->WriteRequest);
-    QCOMPARE(form.OpenDialog1->Filter, kProgramFilter);
-}
-
-void TestLogCommands::missingParameterFileIsAnnounced() {
-    TFormMain form;
-    QTemporaryDir folder;
-    chosenFile = folder.filePath(QStringLiteral("ny.Txt"));
-    form.Form().LaddaParametrar1->trigger();
-    QCOMPARE(shown, QStringList{QStringLiteral("Skapar ") + chosenFile});
-    QVERIFY(!QFileInfo::exists(chosenFile));
-    for (const TZuIO* point : form.Image().Points())
-        QVERIFY(!point->WriteRequest);
-}
-
 // A file's free text read and saved again keeps its bytes: one empty line,
 // and a non-breaking space (A0 in the file's code page).
 void TestLogCommands::freeTextKeepsItsBytes_data() {

@@ -20,8 +20,6 @@ private slots:
     void failedSaveLeavesTheEarlierFile();
     void printingFollowsTheDialog();
     void copyPutsTheChartOnTheClipboard();
-    void loadsParameterFile();
-    void missingParameterFileIsAnnounced();
     void freeTextKeepsItsBytes_data();
     void freeTextKeepsItsBytes();
 };

@@ -4,7 +4,7 @@
 
 // The logs kept safe: the journal beside each log being recorded, the
 // questions before an unsaved log goes, the journal offered back at start,
-// the file dialogs' extensions and folders, and the export for a spreadsheet.
+// the file dialogs' extensions and folders.
 class TestLogSafety : public QObject {
     Q_OBJECT
 
@@ -30,6 +30,4 @@ private slots:
     void saveDialogsAddTheOwnExtension_data();
     void saveDialogsAddTheOwnExtension();
     void dialogsOpenInTheFolderLastUsed();
-    void csvReadsBackInASpreadsheetReader_data();
-    void csvReadsBackInASpreadsheetReader();
 };

@@ -153,3 +153,28 @@ void TestCorePoints::imageWithoutWindowDecodesReplies() {
     QCOMPARE(wrong, QStringList());
     QCOMPARE(image.Bit(QStringLiteral("Out1"), 3)->Value(), 1); // 0x2A has bit 3
 }
+
+// The point list holds the controller's points in the table's order, which
+// is the round-robin order of the poll; the scanned ones are read again and
+// again from the start, and every point waits for its first read.
+void TestCorePoints::pointListInScanOrder() {
+    QObject owner;
+    TProcessImage image(&owner, {});
+    QByteArray codes;
+    QByteArray scanned;
+    for (TZuIO* point : image.IOList()->Items.Snapshot()) {
+        codes += point->MsgCode();
+        if (point->AutoScan)
+            scanned += point->MsgCode();
+        QVERIFY(point->UpdateRequest);
+        QVERIFY(!point->WriteRequest);
+        QCOMPARE(point->parent(), &owner);
+    }
+    QCOMPARE(codes, QByteArray("CADeZGHIJMNQOP65STR9XLBEFYKU123478abcdVfghij"));
+    QCOMPARE(image.Points(), image.IOList()->Items.Snapshot());
+    QCOMPARE(scanned, QByteArray("CADeZ6LFY7afj"));
+    // The PortC bits in the order of the table: Flakt (bit 2) before Wdog (bit 0).
+    const QList<TZuBit*> portC = image.PointOfCode('e')->Bits.Snapshot();
+    QCOMPARE(portC[0]->IOName(), QStringLiteral("Flakt"));
+    QCOMPARE(portC[1]->IOName(), QStringLiteral("Wdog"));
+}

@@ -13,4 +13,5 @@ private slots:
     void typingThroughThePlainBox();
     void controllerValueWaitsForTheUser();
     void imageWithoutWindowDecodesReplies();
+    void pointListInScanOrder();
 };
