@@ -89,8 +89,9 @@ bool TTransaction::SendMsg(const QByteArray& frame, TZuIO* writing) {
     if (reply.Complete()) {
         ++Replies;
         LastReply = std::chrono::steady_clock::now();
-        FPace.Note(frame, received,
-                   std::chrono::duration_cast<std::chrono::microseconds>(LastReply - sent));
+        const auto took = std::chrono::duration_cast<std::chrono::microseconds>(LastReply - sent);
+        ReplyWaits += took;
+        FPace.Note(frame, received, took);
         // A change made while the write waited has a frame of its own, and
         // the reply to the older value must not replace it.
         const bool ownWrite = writing && writing->WriteMsg == frame;
@@ -123,7 +124,7 @@ bool TTransaction::Take(TReplyAssembler& reply, int& received, const QByteArray&
 }
 
 bool TTransaction::RestUnlessWaiting(std::chrono::steady_clock::time_point until) {
-    if (until <= std::chrono::steady_clock::now())
+    if (!Rests || until <= std::chrono::steady_clock::now())
         return false;
     // Characters already waiting came faster than the line's pace (an
     // adapter hands them over in packets): nothing to wait for.

@@ -30,6 +30,10 @@ public:
     // Transactions that got their reply, since the start, and when the last came.
     quint64 Replies = 0;
     std::chrono::steady_clock::time_point LastReply;
+    // The time from sending to the reply's end, summed over those replies:
+    // what the line and the controller took, apart from the program's own
+    // time between a reply and the next request.
+    std::chrono::microseconds ReplyWaits{0};
 
     // Counted replies since the last tick of the one-second timer.
     int FreqCount = 0;
@@ -38,6 +42,10 @@ public:
     int FotoOnCount = 0;
     // Photo-cell percentage of the last complete block of 20.
     int FotoProcent = 0;
+
+    // Whether the wait sleeps through what the line needs (see TReplyPace)
+    // or wakes for every character; a benchmark compares the two.
+    bool Rests = true;
 
 private:
     // Sleeps until `until`, unless that has passed or characters are

@@ -9,6 +9,13 @@ namespace {
 // Waits shorter than this are slept out here rather than left to a timer,
 // whose millisecond steps would shift every character of a burst.
 constexpr double kShortWait = 0.002;
+// How long before the last byte of a burst is due the sleep ends and the
+// clock is watched instead: a sleep can end a few hundred microseconds
+// late, and the last byte is the one the other side waits for (a reply
+// is complete with its CR, a request once its last character is in), so
+// its lateness would count as a slower line. The bytes before it may be
+// late; the ones after them are due by the clock, not by their delivery.
+constexpr double kWatchedWait = 0.0003;
 
 } // namespace
 
@@ -53,8 +60,14 @@ void PacedChannel::Deliver() {
 void PacedChannel::OnTimer() {
     if (const auto next = FQueue.NextDue()) {
         const double wait = *next - FClock();
-        if (wait > 0 && wait < kShortWait)
-            std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+        if (wait > 0 && wait < kShortWait) {
+            const double sleep = FQueue.Size() == 1 ? wait - kWatchedWait : wait;
+            if (sleep > 0)
+                std::this_thread::sleep_for(std::chrono::duration<double>(sleep));
+            if (FQueue.Size() == 1)
+                while (FClock() < *next) {
+                }
+        }
     }
     Deliver();
 }

@@ -23,6 +23,7 @@ public:
     QByteArray TakeDue(double now);
     std::optional<double> NextDue() const;
     bool IsEmpty() const { return FItems.empty(); }
+    std::size_t Size() const { return FItems.size(); }
     void Clear();
 
 private:
