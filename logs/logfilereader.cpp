@@ -14,8 +14,7 @@ const QByteArray kByteOrderMark("\xEF\xBB\xBF");
 
 } // namespace
 
-TLogFileReader::TLogFileReader(const QString& path, const LogLayout& layout,
-                               const QLocale& locale)
+TLogFileReader::TLogFileReader(const QString& path, const LogLayout& layout, const QLocale& locale)
     : FPath(path), FFile(path), FLayout(layout), FLocale(locale),
       FValues(size_t(layout.SeriesCount())) {
     RequireRegularFile(path);
@@ -109,4 +108,6 @@ void TLogFileReader::Interpret(QByteArrayView line) {
         text, FLayout, [this](qsizetype k, double value) { FValues[size_t(k)].Append(value); },
         [this](const QString& memo) { FMemoLines << memo; }, FLocale);
     FRows += !text.isEmpty() && !text.startsWith(u'!') && !text.startsWith(u'#');
+    if (ReadEvents && text.startsWith(u'!'))
+        TakeEventLine(text, FEvents, FLocale);
 }

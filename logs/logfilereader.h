@@ -1,5 +1,6 @@
 #pragma once
 
+#include "eventlines.h"
 #include "logfile.h"
 #include "seriesdata.h"
 
@@ -34,6 +35,11 @@ public:
     // end was cut off by a crash or a full disk, and is not read.
     bool SkipUnendedLastLine = false;
 
+    // Also gathers the event and capacity lines among the header lines,
+    // which are skipped all the same; a malformed one is left out.
+    bool ReadEvents = false;
+    const TLogEvents& Events() const { return FEvents; }
+
     qint64 Size() const { return FSize; }
     qint64 BytesRead() const { return FBytesRead; }
     // Lines read, and data rows among them.
@@ -64,4 +70,5 @@ private:
     qint64 FRows = 0;
     std::vector<TSeriesData> FValues;
     QStringList FMemoLines;
+    TLogEvents FEvents;
 };

@@ -1,9 +1,14 @@
 // The core's tests: points, the link and its helpers, the log files, the
-// CSV and the journal, under a core application, with no window and no
-// display.
+// CSV and the journal, the events and the burner's statistics, under a core
+// application, with no window and no display.
 #include "coresupport.h"
+#include "tst_burnersim.h"
+#include "tst_burnerstatistics.h"
 #include "tst_corepoints.h"
 #include "tst_csvfile.h"
+#include "tst_eventfeed.h"
+#include "tst_eventhistory.h"
+#include "tst_eventlines.h"
 #include "tst_eventtimer.h"
 #include "tst_journal.h"
 #include "tst_logfile.h"
@@ -16,5 +21,6 @@
 int main(int argc, char** argv) {
     return RunCoreTests<TestNumberText, TestCorePoints, TestEventTimer, TestReplyPace,
                         TestTransaction, TestScheduler, TestLogFile, TestCsvFile, TestJournal,
-                        TestRecorder>(argc, argv);
+                        TestRecorder, TestEventHistory, TestEventFeed, TestBurnerStatistics,
+                        TestEventLines, TestBurnerSimulation>(argc, argv);
 }

@@ -1,0 +1,188 @@
+#include "eventlines.h"
+
+#include "ansitext.h"
+#include "numbertext.h"
+#include "sampletimes.h"
+#include "writeevents.h"
+
+#include <cmath>
+
+namespace {
+
+const QString kEventTag = QString::fromUtf8("!;Händelse;");
+const QString kCapacityTag = QStringLiteral("!;Skruvkapacitet;");
+const QString kTimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
+constexpr qsizetype kTimeLength = 19;
+
+// The characters of Windows-1252 above Latin-1's printable range that its
+// bytes 0x80 to 0x9F stand for (the euro sign, the dashes, the quotes, ...).
+const QString& UpperCodePageChars() {
+    static const QString chars = [] {
+        QString found;
+        for (int byte = 0x80; byte <= 0x9F; ++byte) {
+            const char b = char(byte);
+            const QString decoded = FromAnsi(QByteArrayView(&b, 1));
+            if (decoded.size() == 1 && decoded[0].unicode() > 0xFF &&
+                decoded[0] != QChar::ReplacementCharacter)
+                found += decoded;
+        }
+        return found;
+    }();
+    return chars;
+}
+
+bool WrittenAsItIs(QChar c) {
+    const char16_t u = c.unicode();
+    if (u == u';' || u == u'\\')
+        return false;
+    if (u >= 0x20 && u < 0x7F)
+        return true;
+    if (u >= 0xA0 && u <= 0xFF)
+        return true;
+    return u > 0xFF && UpperCodePageChars().contains(c);
+}
+
+std::optional<int> HexDigit(QChar c) {
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
+    if (u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    return std::nullopt;
+}
+
+} // namespace
+
+QString EscapeEventText(QStringView text) {
+    QString escaped;
+    escaped.reserve(text.size());
+    for (const QChar c : text) {
+        if (WrittenAsItIs(c))
+            escaped += c;
+        else
+            escaped += QStringLiteral("\\u") +
+                       QStringLiteral("%1").arg(int(c.unicode()), 4, 16, QChar(u'0')).toUpper();
+    }
+    return escaped;
+}
+
+std::optional<QString> UnescapeEventText(QStringView text) {
+    QString plain;
+    plain.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u';')
+            return std::nullopt;
+        if (c != u'\\') {
+            plain += c;
+            continue;
+        }
+        if (i + 5 >= text.size() || text[i + 1] != u'u')
+            return std::nullopt;
+        int code = 0;
+        for (qsizetype k = i + 2; k < i + 6; ++k) {
+            const std::optional<int> digit = HexDigit(text[k]);
+            if (!digit)
+                return std::nullopt;
+            code = code * 16 + *digit;
+        }
+        plain += QChar(char16_t(code));
+        i += 5;
+    }
+    return plain;
+}
+
+QString EventLine(const TEvent& event) {
+    QString text = event.Text;
+    if (text.size() > kMaxEventText)
+        text = text.first(kMaxEventText - 1) + QChar(0x2026);
+    return kEventTag + event.Time.toLocalTime().toString(kTimeFormat) + u';' +
+           EventTypeName(event.Type) + u';' + EscapeEventText(text);
+}
+
+std::optional<TEvent> ParseEventLine(QStringView line) {
+    if (!line.startsWith(kEventTag))
+        return std::nullopt;
+    const QStringView rest = line.sliced(kEventTag.size());
+    if (rest.size() < kTimeLength + 1 || rest[kTimeLength] != u';')
+        return std::nullopt;
+    const QDateTime time = QDateTime::fromString(rest.first(kTimeLength).toString(), kTimeFormat);
+    if (!time.isValid())
+        return std::nullopt;
+    const QStringView afterTime = rest.sliced(kTimeLength + 1);
+    const qsizetype typeEnd = afterTime.indexOf(u';');
+    if (typeEnd < 0)
+        return std::nullopt;
+    const std::optional<TEventType> type = EventTypeNamed(afterTime.first(typeEnd));
+    const std::optional<QString> text = UnescapeEventText(afterTime.sliced(typeEnd + 1));
+    if (!type || !text)
+        return std::nullopt;
+    TEvent event;
+    event.Time = time;
+    event.Type = *type;
+    event.Text = *text;
+    event.ReplyDiffered = *type == TEventType::Skrivning && TellsReplyDiffered(*text);
+    return event;
+}
+
+QString CapacityLine(double kgPerHour, const QLocale& locale) {
+    return kCapacityTag + FormatNumber(kgPerHour, locale);
+}
+
+std::optional<double> ParseCapacityLine(QStringView line, const QLocale& locale) {
+    if (!line.startsWith(kCapacityTag))
+        return std::nullopt;
+    const std::optional<double> value = ParseNumber(line.sliced(kCapacityTag.size()), locale);
+    if (!value || !std::isfinite(*value) || *value < 0)
+        return std::nullopt;
+    return value;
+}
+
+QStringList EventHeaderLines(const TLogEvents& events, const QLocale& locale) {
+    QStringList lines;
+    if (events.ScrewCapacity)
+        lines.append(CapacityLine(*events.ScrewCapacity, locale));
+    for (const TEvent& event : events.Events)
+        lines.append(EventLine(event));
+    return lines;
+}
+
+bool TakeEventLine(QStringView line, TLogEvents& events, const QLocale& locale) {
+    if (const std::optional<TEvent> event = ParseEventLine(line)) {
+        events.Events.append(*event);
+        return true;
+    }
+    if (const std::optional<double> capacity = ParseCapacityLine(line, locale)) {
+        events.ScrewCapacity = capacity;
+        return true;
+    }
+    return false;
+}
+
+TLogEvents ReadEventLines(const QStringList& lines, const QLocale& locale) {
+    TLogEvents events;
+    for (const QString& line : lines) {
+        if (line.startsWith(u'!'))
+            TakeEventLine(line, events, locale);
+    }
+    return events;
+}
+
+TLogEvents EventsOfLog(const TEventHistory& history, const TSampleTimes& times, qsizetype count,
+                       std::optional<double> screwCapacity) {
+    TLogEvents events;
+    events.ScrewCapacity = screwCapacity;
+    std::optional<QDateTime> first;
+    for (qsizetype i = 0; i < count && !first; ++i)
+        first = times.At(i);
+    if (!first)
+        return events;
+    std::optional<QDateTime> last;
+    for (qsizetype i = count - 1; i >= 0 && !last; --i)
+        last = times.At(i);
+    // Sample times are whole seconds: the last one's second belongs to the log.
+    events.Events = history.Between(*first, last->addSecs(1));
+    return events;
+}

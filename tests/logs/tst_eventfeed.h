@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QObject>
+
+class TestEventFeed : public QObject {
+    Q_OBJECT
+
+private slots:
+    void scriptedSequences_data();
+    void scriptedSequences();
+    void linkEventsOnlyWhenTheyHappen();
+    void writeReplies_data();
+    void writeReplies();
+    void programUpdate();
+    void alarmCaptionsAreTheWindows();
+};

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QObject>
+
+class TestEventHistory : public QObject {
+    Q_OBJECT
+
+private slots:
+    void keepsTimeOrder();
+    void between_data();
+    void between();
+    void oldestGoBeyondTheLimit();
+    void amendAndClear();
+    void typeNames();
+};
