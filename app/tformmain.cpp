@@ -31,6 +31,7 @@
 #include "tstalevalues.h"
 #include "ttransaction.h"
 #include "tvaluelooks.h"
+#include "twindowevents.h"
 #include "twritemarks.h"
 #include "ui_tformmain.h"
 #include "windowbindings.h"
@@ -38,6 +39,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPrinter>
@@ -143,16 +145,25 @@ TFormMain::TFormMain(QWidget* parent)
     parts.FotoCell = FImage->Bit(QStringLiteral("Inputs"), 0);
     FLink = new TLinkConnection(parts, this);
     FLink->setObjectName(QStringLiteral("Link"));
-    FLink->OnLinkError = [](const QString& message) {
+    FLink->OnLinkError = [this](const QString& message) {
+        FEvents->LineLost();
         TGlodrikApplication::ShowException(message);
     };
-    FLink->Scheduler().OnWriteAnswered = [this](TZuIO* point) { FWriteMarks->Update(*point); };
+    FLink->Scheduler().OnWriteAnswered = [this](TZuIO* point) {
+        FWriteMarks->Update(*point);
+        FEvents->WriteAnswered(*point);
+    };
     FSilenceWatch = new TSilenceWatch(*FUi->LedConnected, FLink->Transaction(), *FUi->LabelFreq,
                                       *statusBar(), this);
     // Values no longer live look so: after the link went off, and while the
     // controller is silent, until each point's next reply.
     FStaleValues = std::make_unique<TStaleValues>(*FImage, *FValueLooks);
-    FImage->IOList()->OnRead = [stale = FStaleValues.get()](TZuIO& point) { stale->Read(point); };
+    FEvents = new TWindowEvents(*FImage, *FLink, *ComPort1, *FUi->PageControl1, *SaveDialog1, this);
+    FEvents->Now = [] { return Now(); };
+    FImage->IOList()->OnRead = [stale = FStaleValues.get(), events = FEvents](TZuIO& point) {
+        stale->Read(point);
+        events->Read(point);
+    };
     connect(FLink, &TLinkConnection::Switched, this, [this](bool connected) {
         if (!connected)
             FStaleValues->AllStale();
@@ -162,10 +173,14 @@ TFormMain::TFormMain(QWidget* parent)
     connect(FSilenceWatch, &TSilenceWatch::SilenceChanged, this, [this](bool silent) {
         if (silent)
             FStaleValues->AllStale();
+        FEvents->SilenceChanged(silent);
     });
     FParameters = new TParameterCommands(*FImage, *FUi->LedConnected, *ComPort1, *OpenDialog1,
                                          *statusBar(), this);
     FParameters->Now = [] { return Now(); };
+    FParameters->Applying = [this](const std::function<void()>& apply) {
+        FEvents->FromParameterFile(apply);
+    };
     FPortStatus = new TPortStatus(*FLink, *ComPort1, *statusBar(), this);
     KeepStatusLabelsSteady(*FUi->Label98, *FUi->LabelFreq, *FUi->LabelFotoProcent,
                            PointCodes(FImage->Points()));
@@ -212,7 +227,13 @@ void TFormMain::SetUpLogs() {
                   QStringLiteral("Log"),
                   &kTempLogLayout,
                   [&logs] { logs.SampleTemperature(); },
-                  [&logs] { logs.EraseTemperature(); }};
+                  [&logs] { logs.EraseTemperature(); },
+                  {},
+                  {}};
+    temp.EventLines = [this, &logs](qsizetype rows) {
+        return FEvents->LogLines(logs.TemperatureTimes(), rows);
+    };
+    temp.EventsRead = [this](const TLogEvents& events) { FEvents->TakeFromFile(events); };
     TLogPage state{FUi->Chart2,
                    logs.SequenceSeries(),
                    &logs.SequenceTimes(),
@@ -221,7 +242,13 @@ void TFormMain::SetUpLogs() {
                    QStringLiteral("Seq"),
                    &kStateLogLayout,
                    [&logs] { logs.SampleSequence(); },
-                   [&logs] { logs.EraseSequence(); }};
+                   [&logs] { logs.EraseSequence(); },
+                   {},
+                   {}};
+    state.EventLines = [this, &logs](qsizetype rows) {
+        return FEvents->LogLines(logs.SequenceTimes(), rows);
+    };
+    state.EventsRead = temp.EventsRead;
     FTempLog =
         std::make_unique<TLogCommands>(temp, *FImage, *FJournals, *SaveDialog1, *OpenDialog2, this);
     FStateLog = std::make_unique<TLogCommands>(state, *FImage, *FJournals, *SaveDialog1,
@@ -284,6 +311,8 @@ void TFormMain::IOChange(TZuIO* Sender) {
     Sender->WriteMsg = WriteFrame(*Sender);
     Sender->WriteRequest = true;
     FWriteMarks->Update(*Sender);
+    if (FEvents)
+        FEvents->Written(*Sender);
 }
 
 void TFormMain::CheckBoxOverVer1_7Click() {
@@ -503,6 +532,10 @@ void TFormMain::UppdateraStyrprogram1Click() {
         form->ApdComPort1->SetComNumber(ComPort1->ComNumber());
         form->FAddressLimit = 16384;     // the file's records are checked against it
         form->LoadProgramFile(fileName); // a file that cannot be read ends here, shown
+        form->OnRunEnded = [events = QPointer(FEvents), fileName](const QString& result) {
+            if (events)
+                events->ProgramUpdated(QFileInfo(fileName).fileName(), result);
+        };
         // The dialog frees itself when it closes.
         form.release()->exec();
     });

@@ -34,6 +34,7 @@ class TPortStatus;
 class TSilenceWatch;
 class TStaleValues;
 class TValueLooks;
+class TWindowEvents;
 class TWriteMarks;
 class TZuIO;
 class TZuIOList;
@@ -128,6 +129,8 @@ public:
     // "&Spara Parametrar": saves the controller's parameters as a parameter file.
     void SparaParametrar1Click();
     TParameterCommands& ParameterCommands() const { return *FParameters; }
+    // The events of the run and the burner's figures, on the page "Händelser".
+    TWindowEvents& Events() const { return *FEvents; }
 
     // The date and time a log file's header carries; tests fix it.
     static std::function<QDateTime()> Now;
@@ -159,6 +162,7 @@ private:
     TPortStatus* FPortStatus = nullptr;
     // Closing with unsaved logs: the question, and the saves it offers.
     TCloseQuestion* FCloseQuestion = nullptr;
+    TWindowEvents* FEvents = nullptr;
     // The link's count of replies at the last tick.
     quint64 FRepliesAtTick = 0;
 };

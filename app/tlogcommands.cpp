@@ -1,6 +1,7 @@
 #include "tlogcommands.h"
 
 #include "csvfile.h"
+#include "eventlines.h"
 #include "freetext.h"
 #include "logfile.h"
 #include "logfilereader.h"
@@ -44,8 +45,10 @@ TLogCommands::TLogCommands(TLogPage page, const TProcessImage& image, TJournalOw
 QStringList TLogCommands::HeadLines() const {
     // A log file's lines without rows: the header and the free text.
     const QLocale locale;
-    return LogFileLines(LoggHeaderLines(FImage, QStringLiteral("!"), Now(), locale),
-                        FreeTextLines(*FPage.Memo), {}, locale);
+    QStringList head = LoggHeaderLines(FImage, QStringLiteral("!"), Now(), locale);
+    if (FPage.EventLines)
+        head += FPage.EventLines(LogRowCount(FPage.Series));
+    return LogFileLines(head, FreeTextLines(*FPage.Memo), {}, locale);
 }
 
 void TLogCommands::Sample() {
@@ -170,6 +173,8 @@ void TLogCommands::TakeOver(TLogFileReader& reader, bool whole) {
     FPage.Memo->clear();
     if (!reader.MemoLines().isEmpty())
         SetFreeTextLines(*FPage.Memo, reader.MemoLines());
+    if (FPage.EventsRead)
+        FPage.EventsRead(reader.Events());
     if (!kept.isEmpty())
         TMessageBox::Show(TMessageBox::TKind::Information,
                           QString::fromUtf8("Den tidigare loggen finns kvar i filen ") + kept,
@@ -178,6 +183,7 @@ void TLogCommands::TakeOver(TLogFileReader& reader, bool whole) {
 
 void TLogCommands::ReadFile(const QString& path) {
     auto reader = std::make_shared<TLogFileReader>(path, *FPage.Layout, QLocale());
+    reader->ReadEvents = bool(FPage.EventsRead);
     constexpr qint64 kBytesPerStep = 256 * 1024;
     // What was read before a bad line stays, as a whole read leaves it.
     const auto takeOver = [this, reader](bool whole) {

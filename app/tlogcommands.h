@@ -28,6 +28,7 @@ class TFileDialog;
 struct LogLayout;
 class TProcessImage;
 class TSampleTimes;
+struct TLogEvents;
 
 // What one log page holds: its chart and series, the times of its live
 // samples, its free-text field, its file kind, and how it samples and erases.
@@ -41,6 +42,10 @@ struct TLogPage {
     const LogLayout* Layout;          // of its rows
     std::function<void()> TakeSample; // one value of every series, timed
     std::function<void()> EraseLog;   // every series and time cleared, zoom dropped
+    // The event lines of the log's first `rows` rows, for its header; and
+    // what to do with the events of a file read. Either may be empty.
+    std::function<QStringList(qsizetype rows)> EventLines;
+    std::function<void(const TLogEvents& events)> EventsRead;
 };
 
 // The commands of one log page: sampling into the chart and the journal,

@@ -82,8 +82,9 @@ void TParameterCommands::Review(const QString& fileName) {
             return;
         }
         FReview = TParameterReviewDialog::Open(
-            fileName, rows, FWindow,
-            IfAlive(this, [](const QList<TParameterRow>& chosen) { ApplyParameters(chosen); }));
+            fileName, rows, FWindow, IfAlive(this, [this](const QList<TParameterRow>& chosen) {
+                Applying([&chosen] { ApplyParameters(chosen); });
+            }));
     });
 }
 

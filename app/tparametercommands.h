@@ -37,6 +37,9 @@ public:
     // When the parameters are read afresh before a save, how long they may take.
     int ReadTimeoutMs = 30000;
     std::function<QDateTime()> Now = [] { return QDateTime::currentDateTime(); };
+    // Runs the writing of the values the user chose; by default at once.
+    std::function<void(const std::function<void()>& apply)> Applying =
+        [](const std::function<void()>& apply) { apply(); };
 
     bool Reading() const { return FReading; }
 

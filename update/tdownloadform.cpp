@@ -188,12 +188,16 @@ void TDownLoadForm::ButtonStartClick() {
         // or the line failed): the dialog stays, unless a close was asked
         // for during the run.
         FRunning = false;
+        if (OnRunEnded)
+            OnRunEnded(QString::fromUtf8(error.what()));
         ShowError(QString::fromUtf8(error.what()));
         if (FCloseRequested)
             close();
         return;
     }
     FRunning = false;
+    if (OnRunEnded)
+        OnRunEnded(FUi->LabelStatus->text());
     if (FCloseRequested)
         close();
 }

@@ -51,6 +51,9 @@ public:
     int FAddressLimit = 0;
     bool FStop = false;
 
+    // Told how each run ended: the status row's last text, or the error
+    // that broke it off.
+    std::function<void(const QString& result)> OnRunEnded;
     // Shows an error of the serial layer that broke a run off.
     static std::function<void(const QString& message)> ShowError;
 

@@ -10,6 +10,7 @@
 #include "tst_measuredlink.h"
 #include "tst_parametercommands.h"
 #include "tst_updatecommand.h"
+#include "tst_windowevents.h"
 #include "tst_windowvalues.h"
 
 int main(int argc, char** argv) {
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
     status |= RunTest<TestLogSafety>(argc, argv);
     status |= RunTest<TestCsvExport>(argc, argv);
     status |= RunTest<TestWindowValues>(argc, argv);
+    status |= RunTest<TestWindowEvents>(argc, argv);
     status |= RunTest<TestParameterCommands>(argc, argv);
     status |= RunTest<TestMeasuredLink>(argc, argv);
     status |= RunTest<TestFileSafety>(argc, argv);

@@ -42,7 +42,8 @@ TZuIO* PointOf(TFormMain& form, char code) {
 // The texts of the window's boxes and the states of its lamps.
 struct WindowFace {
     explicit WindowFace(TFormMain& form)
-        : Boxes(form.findChildren<QLineEdit*>()), Lamps(form.findChildren<TLed*>()) {}
+        : Boxes(form.Form().TabSheet5->findChildren<QLineEdit*>()),
+          Lamps(form.findChildren<TLed*>()) {}
 
     QStringList Texts() const {
         QStringList texts;
@@ -290,13 +291,14 @@ void TestFormMain::startUpState() {
     QCOMPARE(ui.PageControl1->tabText(0), QStringLiteral("Status"));
     QCOMPARE(ui.PageControl1->tabText(1), QStringLiteral("Temperatur/Matning"));
     QCOMPARE(ui.PageControl1->tabText(2), QStringLiteral("Sekvensdiagram"));
+    QCOMPARE(ui.PageControl1->tabText(3), QString::fromUtf8("Händelser"));
     QVERIFY(!ui.LedConnected->GetOn());
     QCOMPARE(ui.LedConnected->FillColor(), clBtnFace);
     QCOMPARE(ui.ButtonStart->text(), QStringLiteral("Anslut"));
     QCOMPARE(ui.Label98->text(), QStringLiteral("NoFrame"));
     QCOMPARE(ui.LabelFreq->text(), QStringLiteral("0 Hz"));
     QCOMPARE(ui.LabelFotoProcent->text(), QStringLiteral("0%"));
-    for (QLineEdit* edit : form.findChildren<QLineEdit*>()) {
+    for (QLineEdit* edit : ui.TabSheet5->findChildren<QLineEdit*>()) {
         const QString expected =
             edit == ui.EditIntegratorIntern ? QStringLiteral("0") : QStringLiteral("...");
         QCOMPARE(edit->text(), expected);
@@ -553,7 +555,7 @@ void TestFormMain::screenReaderNamesEveryBoxAndLamp() {
     for (QGroupBox* group : form.findChildren<QGroupBox*>())
         groups << group->title();
     QList<QWidget*> controls;
-    for (QLineEdit* edit : form.findChildren<QLineEdit*>())
+    for (QLineEdit* edit : form.Form().TabSheet5->findChildren<QLineEdit*>())
         controls << edit;
     for (TLed* lamp : form.findChildren<TLed*>())
         controls << lamp;

@@ -1,0 +1,191 @@
+#include "twindowevents.h"
+
+#include "eventcsv.h"
+#include "safefile.h"
+#include "tapdcomport.h"
+#include "teventspage.h"
+#include "teventtablemodel.h"
+#include "tfiledialogs.h"
+#include "tglodrikapplication.h"
+#include "tled.h"
+#include "tledlamp.h"
+#include "tlineeditbox.h"
+#include "tlinkconnection.h"
+#include "tmessagebox.h"
+#include "tprocessimage.h"
+#include "tzubit.h"
+#include "tzuio.h"
+
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTimer>
+
+namespace {
+
+const char* const kCsvFilter = "CSV-fil(*.csv)|*.csv";
+
+} // namespace
+
+TWindowEvents::TWindowEvents(TProcessImage& image, TLinkConnection& link, const TApdComPort& port,
+                             QTabWidget& pages, TFileDialog& saveDialog, QWidget* window)
+    : QObject(window), FImage(image), FPort(port), FSaveDialog(saveDialog), FWindow(window),
+      FFeed(FHistory, FStatistics, [this] { return Now(); }),
+      FPage(new TEventsPage(FHistory, FStatistics)) {
+    FPage->setObjectName(QStringLiteral("TabSheetEvents"));
+    pages.addTab(FPage, QString::fromUtf8("Händelser"));
+    TEventTableModel& model = FPage->Model();
+    FHistory.OnAdded = [&model](const TEvent&, qsizetype index) { model.Added(index); };
+    FHistory.OnAmended = [&model](const TEvent&, qsizetype index) { model.Amended(index); };
+    FHistory.OnDropped = [&model](qsizetype count) { model.Dropped(count); };
+    FHistory.OnCleared = [&model] { model.Cleared(); };
+    connect(FPage, &TEventsPage::ExportRequested, this, &TWindowEvents::ExportCsv);
+    connect(FPage, &TEventsPage::CapacityChanged, this,
+            [this](double kgPerHour) { FStatistics.SetCapacity(kgPerHour); });
+    connect(&link, &TLinkConnection::Switched, this, &TWindowEvents::Switched);
+
+    // A lamp's click sets its bit, which sets its point: the write is the lamp's.
+    for (TZuBit* bit : FImage.AllBits()) {
+        const TZuBit::TBitChangeEvent toPoint = bit->OnBitChange;
+        bit->OnBitChange = [this, toPoint](TZuBit* sender, int number, int value) {
+            const TWriteSource before = FSource;
+            FSource = TWriteSource::Lampa;
+            FLampBit = sender;
+            toPoint(sender, number, value);
+            FLampBit = nullptr;
+            FSource = before;
+        };
+    }
+
+    auto* refresh = new QTimer(this);
+    refresh->setInterval(1000);
+    connect(refresh, &QTimer::timeout, this, &TWindowEvents::Refresh);
+    refresh->start();
+}
+
+TWindowEvents::~TWindowEvents() {
+    FHistory.OnAdded = nullptr;
+    FHistory.OnAmended = nullptr;
+    FHistory.OnDropped = nullptr;
+    FHistory.OnCleared = nullptr;
+}
+
+void TWindowEvents::Switched(bool connected) {
+    if (connected) {
+        FFeed.Connected(QStringLiteral("COM%1").arg(FPort.ComNumber()));
+        return;
+    }
+    // A failed line reports itself right after this; the user's switching
+    // off is what is left when it has not.
+    QTimer::singleShot(0, this, [this] {
+        if (FFeed.IsConnected())
+            FFeed.SwitchedOff();
+    });
+    FPending.clear();
+}
+
+void TWindowEvents::LineLost() {
+    FFeed.LineLost();
+    FPending.clear();
+}
+
+void TWindowEvents::SilenceChanged(bool silent) {
+    if (silent)
+        FFeed.SilenceBegun();
+    else
+        FFeed.SilenceEnded();
+}
+
+void TWindowEvents::Read(const TZuIO& point) {
+    FShown.insert(&point, point.Value());
+    FFeed.Read(point);
+}
+
+QString TWindowEvents::CaptionOf(const TZuIO& point) const {
+    if (FLampBit)
+        if (TLed* lamp = TLedLamp::LedOf(FLampBit->Led());
+            lamp && !lamp->accessibleName().isEmpty())
+            return lamp->accessibleName();
+    if (QLineEdit* box = TLineEditBox::LineEdit(point); box && !box->accessibleName().isEmpty())
+        return box->accessibleName();
+    return FLampBit ? FLampBit->IOName() : point.Title();
+}
+
+void TWindowEvents::Written(const TZuIO& point) {
+    const auto before = FShown.constFind(&point);
+    const QString caption = CaptionOf(point);
+    QString oldText, newText;
+    if (FLampBit) {
+        const int mask = 1 << FLampBit->Bit();
+        oldText = before == FShown.constEnd() ? QStringLiteral("...")
+                                              : QString::number((*before & mask) ? 1 : 0);
+        newText = QString::number(FLampBit->Value());
+    } else {
+        oldText = before == FShown.constEnd() ? QStringLiteral("...") : point.ShownText(*before);
+        newText = point.ShownText(point.Value());
+    }
+    FShown.insert(&point, point.Value());
+    FFeed.Written(caption, oldText, newText, FSource);
+    FPending.insert(&point, {caption, FLampBit ? FLampBit->Bit() : -1});
+}
+
+void TWindowEvents::WriteAnswered(const TZuIO& point) {
+    const auto pending = FPending.constFind(&point);
+    if (pending == FPending.constEnd())
+        return;
+    const QString answered = pending->Bit >= 0
+                                 ? QString::number((point.Value() >> pending->Bit) & 1)
+                                 : point.ShownText(point.Value());
+    FFeed.WriteAnswered(pending->Caption, answered);
+    FPending.erase(pending);
+}
+
+void TWindowEvents::ProgramUpdated(const QString& fileName, const QString& result) {
+    FFeed.ProgramUpdated(fileName, result);
+}
+
+void TWindowEvents::FromParameterFile(const std::function<void()>& body) {
+    const TWriteSource before = FSource;
+    FSource = TWriteSource::Parameterfil;
+    body();
+    FSource = before;
+}
+
+QStringList TWindowEvents::LogLines(const TSampleTimes& times, qsizetype rows) const {
+    const double capacity = FStatistics.Capacity();
+    return EventHeaderLines(
+        EventsOfLog(FHistory, times, rows, capacity > 0 ? std::optional(capacity) : std::nullopt),
+        QLocale());
+}
+
+void TWindowEvents::TakeFromFile(const TLogEvents& events) {
+    for (const TEvent& event : events.Events) {
+        bool known = false;
+        for (qsizetype i = FHistory.FirstAtOrAfter(event.Time);
+             i < FHistory.Count() && FHistory.At(i).Time == event.Time && !known; ++i)
+            known = SameEvent(FHistory.At(i), event);
+        if (!known)
+            FHistory.Add(event.Time, event.Type, event.Text, event.ReplyDiffered);
+    }
+    if (events.ScrewCapacity)
+        FPage->ShowCapacity(*events.ScrewCapacity);
+}
+
+void TWindowEvents::Refresh() {
+    FPage->Refresh();
+}
+
+void TWindowEvents::ExportCsv() {
+    TGlodrikApplication::Guarded([&] {
+        TFilterScope scope(FSaveDialog, QString::fromLatin1(kCsvFilter), true,
+                           TFilterScope::TExtension::Own);
+        FSaveDialog.Open(FWindow,
+                         IfAlive(this,
+                                 [this](const QString& path) {
+                                     TGlodrikApplication::Guarded([&] {
+                                         SaveWholeFile(
+                                             path, EventCsvText(FPage->Model().Shown(), QLocale()));
+                                     });
+                                 }),
+                         [] {});
+    });
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QWidget>
+
+class QComboBox;
+class QDoubleSpinBox;
+class QPushButton;
+class QTableView;
+class QTableWidget;
+class TBurnerStatistics;
+class TEventHistory;
+class TEventTableModel;
+
+// The page "Händelser": the events of the run, newest first, with a filter
+// by type and "Exportera CSV"; below them the burner's figures since
+// connecting and per clock hour, and the screw's capacity for the pellet
+// estimate. Refresh() brings the figures up to date (once a second).
+class TEventsPage : public QWidget {
+    Q_OBJECT
+
+public:
+    TEventsPage(const TEventHistory& history, const TBurnerStatistics& statistics,
+                QWidget* parent = nullptr);
+
+    TEventTableModel& Model() const { return *FModel; }
+    void Refresh();
+    // Shows a capacity read from a log file.
+    void ShowCapacity(double kgPerHour);
+
+signals:
+    void ExportRequested();
+    void CapacityChanged(double kgPerHour);
+
+private:
+    const TBurnerStatistics& FStatistics;
+    TEventTableModel* FModel;
+    QComboBox* FFilter;
+    QPushButton* FExport;
+    QTableView* FEvents;
+    QTableWidget* FFigures;
+    QDoubleSpinBox* FCapacity;
+};
+
+// A duration as the page shows it: "h:mm:ss".
+QString DurationText(double seconds);
