@@ -303,6 +303,15 @@ void TFormMain::ConnectLogControls() {
     button(FUi->ButtonExportStateCsv, &TFormMain::ButtonExportStateCsvClick);
     connect(FUi->LaddaParametrar1, &QAction::triggered, this, &TFormMain::LaddaParametrar1Click);
     connect(FUi->SparaParametrar1, &QAction::triggered, this, &TFormMain::SparaParametrar1Click);
+    auto* report = new QAction(QString::fromUtf8("Service&rapport…"), this);
+    report->setObjectName(QStringLiteral("Servicerapport1"));
+    report->setStatusTip(QString::fromUtf8("Spara en rapport över besöket som PDF"));
+    FUi->Fil1->insertAction(FUi->Avsluta1, report);
+    connect(report, &QAction::triggered, this, [this] {
+        FEvents->ServiceReport(
+            {{FUi->PageControl1->tabText(1), FUi->Chart1, FUi->MemoTemp->toPlainText()},
+             {FUi->PageControl1->tabText(2), FUi->Chart2, FUi->MemoState->toPlainText()}});
+    });
 }
 
 void TFormMain::IOChange(TZuIO* Sender) {

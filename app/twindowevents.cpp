@@ -1,6 +1,7 @@
 #include "twindowevents.h"
 
 #include "eventcsv.h"
+#include "parameterkeys.h"
 #include "safefile.h"
 #include "tapdcomport.h"
 #include "teventspage.h"
@@ -19,6 +20,8 @@
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -97,6 +100,8 @@ void TWindowEvents::SilenceChanged(bool silent) {
 
 void TWindowEvents::Read(const TZuIO& point) {
     FShown.insert(&point, point.Value());
+    if (!FFirstRead.contains(&point))
+        FFirstRead.insert(&point, point.Value());
     FFeed.Read(point);
 }
 
@@ -184,6 +189,54 @@ void TWindowEvents::ExportCsv() {
                                      TGlodrikApplication::Guarded([&] {
                                          SaveWholeFile(
                                              path, EventCsvText(FPage->Model().Shown(), QLocale()));
+                                     });
+                                 }),
+                         [] {});
+    });
+}
+
+TServiceReportContent
+TWindowEvents::ReportContent(const QList<TServiceReportContent::TLogPart>& logs) const {
+    // A week of events would be thousands of pages: the newest are what a
+    // visit is about.
+    constexpr qsizetype kMostEvents = 2000;
+    TServiceReportContent content;
+    content.Made = Now();
+    const TZuIO* version = FImage.Point(QStringLiteral("Version"));
+    content.Version = version && FFirstRead.contains(version) && !version->TextValue.isEmpty()
+                          ? version->TextValue
+                          : QString::fromUtf8("okänd");
+    content.Port = FPort.ComNumber() > 0 ? QStringLiteral("COM%1").arg(FPort.ComNumber())
+                                         : QString::fromUtf8("ingen");
+    for (const ParameterKey& key : ParameterKeys()) {
+        const TZuIO& point = ParameterPoint(FImage, key);
+        const auto first = FFirstRead.constFind(&point);
+        const QString now =
+            FFirstRead.contains(&point) ? point.ShownText(point.Value()) : QStringLiteral("–");
+        content.Parameters.append(
+            {QString::fromUtf8(key.Key),
+             first == FFirstRead.constEnd() ? QStringLiteral("–") : point.ShownText(*first), now});
+    }
+    const qsizetype from = std::max<qsizetype>(0, FHistory.Count() - kMostEvents);
+    for (qsizetype i = from; i < FHistory.Count(); ++i)
+        content.Events << FHistory.At(i);
+    content.EventsLeftOut = from + FHistory.Dropped();
+    content.FigureColumns = BurnerFigureColumns();
+    content.Figures = BurnerFigureRows(FStatistics);
+    content.Logs = logs;
+    return content;
+}
+
+void TWindowEvents::ServiceReport(const QList<TServiceReportContent::TLogPart>& logs) {
+    TGlodrikApplication::Guarded([&] {
+        TFilterScope scope(FSaveDialog, QStringLiteral("PDF-dokument(*.pdf)|*.pdf"), true,
+                           TFilterScope::TExtension::Own);
+        FSaveDialog.FileName = ServiceReportFileName(Now().date());
+        FSaveDialog.Open(FWindow,
+                         IfAlive(this,
+                                 [this, logs](const QString& path) {
+                                     TGlodrikApplication::Guarded([&] {
+                                         SaveWholeFile(path, ServiceReportPdf(ReportContent(logs)));
                                      });
                                  }),
                          [] {});

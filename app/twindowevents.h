@@ -4,6 +4,7 @@
 #include "eventfeed.h"
 #include "eventhistory.h"
 #include "eventlines.h"
+#include "tservicereport.h"
 
 #include <QHash>
 #include <QObject>
@@ -66,6 +67,11 @@ public:
     // Once a second: the figures on the page.
     void Refresh();
     void ExportCsv();
+    // "Servicerapport…": asks where, under "Servicerapport <date>.pdf", and
+    // writes the report of the run with these logs' charts and free texts.
+    void ServiceReport(const QList<TServiceReportContent::TLogPart>& logs);
+    // The report's content as of now.
+    TServiceReportContent ReportContent(const QList<TServiceReportContent::TLogPart>& logs) const;
 
 private:
     void Switched(bool connected);
@@ -90,6 +96,8 @@ private:
         int Bit;
     };
     QHash<const TZuIO*, TPendingWrite> FPending;
-    // What each point's box showed from the controller or the last write.
+    // What each point's box showed from the controller or the last write,
+    // and what the controller first answered in the run.
     QHash<const TZuIO*, int> FShown;
+    QHash<const TZuIO*, int> FFirstRead;
 };

@@ -434,23 +434,6 @@ void TChart::Print(QPrinter& printer, const QString& header) {
     const double printedHeight = printedWidth * screenHeight / screenWidth;
     const double left = page.width() * 0.15;
     const double top = std::max(0.0, (page.height() - printedHeight) / 2);
-    // The chart is laid out anew at the printed size, counted in the
-    // picture's pixels, in the proportions it has on screen: its fonts then
-    // keep the point sizes they have on screen, where laying it out at its
-    // screen size and shrinking that to the page would leave them at a
-    // third or less.
-    QPicture picture;
-    const int width =
-        std::max(1, qRound(printedWidth * picture.logicalDpiX() / printer.logicalDpiX()));
-    const int height =
-        std::max(1, qRound(printedHeight * picture.logicalDpiY() / printer.logicalDpiY()));
-    {
-        QCPPainter recorder(&picture);
-        recorder.setMode(QCPPainter::pmVectorized);
-        recorder.setMode(QCPPainter::pmNoCaching);
-        BeforeRedraw(); // the view as the next redraw would show it
-        toPainter(&recorder, width, height);
-    }
     QPainter painter;
     if (!painter.begin(&printer))
         throw std::runtime_error("the printer cannot be started");
@@ -466,12 +449,34 @@ void TChart::Print(QPrinter& printer, const QString& header) {
         painter.drawText(QPointF(left, baseline),
                          metrics.elidedText(header, Qt::ElideRight, printedWidth));
     }
-    painter.translate(left, top);
-    // Playing a picture back scales it from its resolution to the printer's.
-    painter.scale(printedWidth / width * picture.logicalDpiX() / printer.logicalDpiX(),
-                  printedHeight / height * picture.logicalDpiY() / printer.logicalDpiY());
-    painter.drawPicture(0, 0, picture);
+    PaintVector(painter, QRectF(left, top, printedWidth, printedHeight), printer);
     painter.end();
+}
+
+void TChart::PaintVector(QPainter& painter, const QRectF& target, const QPaintDevice& device) {
+    // The chart is laid out anew at the target's size, counted in the
+    // picture's pixels: its fonts then keep the point sizes they have on
+    // screen, where laying it out at its screen size and shrinking that to
+    // the page would leave them at a third or less.
+    QPicture picture;
+    const int width =
+        std::max(1, qRound(target.width() * picture.logicalDpiX() / device.logicalDpiX()));
+    const int height =
+        std::max(1, qRound(target.height() * picture.logicalDpiY() / device.logicalDpiY()));
+    {
+        QCPPainter recorder(&picture);
+        recorder.setMode(QCPPainter::pmVectorized);
+        recorder.setMode(QCPPainter::pmNoCaching);
+        BeforeRedraw(); // the view as the next redraw would show it
+        toPainter(&recorder, width, height);
+    }
+    painter.save();
+    painter.translate(target.topLeft());
+    // Playing a picture back scales it from its resolution to the device's.
+    painter.scale(target.width() / width * picture.logicalDpiX() / device.logicalDpiX(),
+                  target.height() / height * picture.logicalDpiY() / device.logicalDpiY());
+    painter.drawPicture(0, 0, picture);
+    painter.restore();
     // The layout on screen again at the next redraw.
     RequestRedraw();
 }

@@ -14,7 +14,10 @@
 
 #include <qcustomplot.h>
 
+class QPainter;
+class QPaintDevice;
 class QPrinter;
+class QRectF;
 class TChartLines;
 class TChart;
 
@@ -130,6 +133,9 @@ public:
     // centred vertically, its texts at their on-screen point sizes.
     // `header`, if any, is one small line in the top margin.
     void Print(QPrinter& printer, const QString& header = QString());
+    // Paints the chart as vector graphics into `target` of a painter on
+    // `device`, laid out at that size with its on-screen font sizes.
+    void PaintVector(QPainter& painter, const QRectF& target, const QPaintDevice& device);
     // Puts an image of the chart at its size on screen on the clipboard.
     void CopyToClipboardBitmap();
     // The image the clipboard receives.

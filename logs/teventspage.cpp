@@ -21,7 +21,9 @@ namespace {
 const TEventType kTypes[] = {TEventType::Forbindelse, TEventType::Larm, TEventType::Brannare,
                              TEventType::Skrivning, TEventType::Program};
 
-QStringList FigureColumns() {
+} // namespace
+
+QStringList BurnerFigureColumns() {
     return {QString(),
             QStringLiteral("Starter"),
             QString::fromUtf8("Tändningar"),
@@ -33,6 +35,8 @@ QStringList FigureColumns() {
             QStringLiteral("Skruvtid"),
             QStringLiteral("Pellets (kg)")};
 }
+
+namespace {
 
 QStringList FigureTexts(const QString& caption, const TBurnerFigures& figures, double capacity) {
     const QLocale locale;
@@ -54,6 +58,17 @@ QStringList FigureTexts(const QString& caption, const TBurnerFigures& figures, d
 }
 
 } // namespace
+
+QList<QStringList> BurnerFigureRows(const TBurnerStatistics& statistics) {
+    const double capacity = statistics.Capacity();
+    QList<QStringList> rows{
+        FigureTexts(QStringLiteral("Sedan anslutning"), statistics.Total(), capacity)};
+    const QList<THourFigures> hours = statistics.Hours();
+    for (auto hour = hours.crbegin(); hour != hours.crend(); ++hour)
+        rows << FigureTexts(hour->Hour.toString(QStringLiteral("yyyy-MM-dd HH:00")), hour->Figures,
+                            capacity);
+    return rows;
+}
 
 QString DurationText(double seconds) {
     const qint64 whole = qint64(std::floor(std::max(0.0, seconds)));
@@ -93,7 +108,7 @@ TEventsPage::TEventsPage(const TEventHistory& history, const TBurnerStatistics& 
     FEvents->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     FEvents->setAccessibleName(QString::fromUtf8("Händelser"));
 
-    const QStringList columns = FigureColumns();
+    const QStringList columns = BurnerFigureColumns();
     FFigures->setColumnCount(int(columns.size()));
     FFigures->setHorizontalHeaderLabels(columns);
     FFigures->verticalHeader()->hide();

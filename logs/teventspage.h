@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStringList>
 #include <QWidget>
 
 class QComboBox;
@@ -41,5 +42,10 @@ private:
     QDoubleSpinBox* FCapacity;
 };
 
+// The burner's figures as the page shows them: the column titles (the
+// first, of the row's name, empty), and a row since connecting, then one per
+// clock hour, newest first.
+QStringList BurnerFigureColumns();
+QList<QStringList> BurnerFigureRows(const TBurnerStatistics& statistics);
 // A duration as the page shows it: "h:mm:ss".
 QString DurationText(double seconds);

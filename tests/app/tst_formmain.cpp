@@ -326,6 +326,7 @@ void TestFormMain::startUpState() {
     QCOMPARE(items, (QStringList{QStringLiteral("UppdateraStyrprogram1=&Uppdatera Styrprogram"),
                                  QStringLiteral("LaddaParametrar1=&Ladda Parametrar"),
                                  QStringLiteral("SparaParametrar1=&Spara Parametrar"),
+                                 QString::fromUtf8("Servicerapport1=Service&rapport…"),
                                  QStringLiteral("Avsluta1=&Avsluta"), QStringLiteral("Om1=Om"),
                                  QString::fromUtf8("Hjlp2=&Innehåll")}));
     QCOMPARE(ui.Hjlp2->statusTip(), QStringLiteral("Help Contents"));

@@ -1,6 +1,7 @@
 #include "tst_windowevents.h"
 
 #include "measuredtick.h"
+#include "parameterkeys.h"
 #include "testsupport.h"
 #include "teventspage.h"
 #include "teventtablemodel.h"
@@ -18,8 +19,12 @@
 #include "tzuiolist.h"
 #include "ui_tformmain.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -191,4 +196,59 @@ void TestWindowEvents::exportWritesTheShownEvents() {
     QTRY_VERIFY(QFile::exists(chosenFile));
     QCOMPARE(FileBytes(chosenFile), QByteArray("\xEF\xBB\xBFTid;Typ;H\xC3\xA4ndelse\r\n"
                                                "2026-12-13 03:00:00;Larm;Larm: Pellets Slut\r\n"));
+}
+
+namespace {
+
+// The text of a PDF as pdftotext lays it out.
+QString PdfText(const QString& pdf) {
+    QProcess text;
+    text.start(QStandardPaths::findExecutable(QStringLiteral("pdftotext")),
+               {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    text.waitForFinished(30000);
+    return QString::fromUtf8(text.readAllStandardOutput());
+}
+
+} // namespace
+
+// "Servicerapport…" offers "Servicerapport <date>.pdf" and saves a PDF with
+// the parameters as first read and as now, the events and the figures.
+void TestWindowEvents::serviceReportHoldsTheVisit() {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext is not installed");
+    LocaleScope swedish(SwedishLocale());
+    TFormMain form;
+    Connected(form);
+    for (const ParameterKey& key : ParameterKeys())
+        form.IOList()->UnpackMsg(ParameterPoint(form.Image(), key).MsgCode() + QByteArray("0041"));
+    form.IOList()->UnpackMsg("VKolvo 1.07");
+    form.IOList()->UnpackMsg("f00");
+    form.IOList()->UnpackMsg("f04");
+    form.IOList()->UnpackMsg("U0046"); // the set point has changed since: 65 -> 70
+
+    QTemporaryDir folder;
+    QString offered;
+    TFileDialog::ExecuteOverride = [&](TFileDialog& dialog) {
+        offered = dialog.FileName;
+        dialog.FileName = folder.filePath(QStringLiteral("rapport.pdf"));
+        return true;
+    };
+    auto* command = form.findChild<QAction*>(QStringLiteral("Servicerapport1"));
+    QVERIFY(command);
+    command->trigger();
+    QTRY_VERIFY(QFile::exists(folder.filePath(QStringLiteral("rapport.pdf"))));
+    QCOMPARE(offered, QStringLiteral("Servicerapport 2026-12-13.pdf"));
+
+    const QString text = PdfText(folder.filePath(QStringLiteral("rapport.pdf")));
+    if (!qEnvironmentVariableIsEmpty("GLODRIK_KEEP_REPORT"))
+        QFile::copy(folder.filePath(QStringLiteral("rapport.pdf")),
+                    qEnvironmentVariable("GLODRIK_KEEP_REPORT"));
+    for (const char* expected :
+         {"Servicerapport", "Datum och tid: 2026-12-13 03:00:00", "Styrningens version: Kolvo 1.07",
+          "Larm: Pellets Slut", "Sedan anslutning", "Temperatur/Matning", "Sekvensdiagram"})
+        QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
+    // The set point's row: first read 65, now 70; an unchanged one alike.
+    const QRegularExpression setPoint(QStringLiteral("TempSet\\s+65\\s+70"));
+    QVERIFY2(text.contains(setPoint), qPrintable(text.left(3000)));
+    QVERIFY(text.contains(QRegularExpression(QStringLiteral("MaxTid\\s+65\\s+65"))));
 }

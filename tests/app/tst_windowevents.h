@@ -17,4 +17,5 @@ private slots:
     void filterShowsOneType();
     void eventsTravelWithTheLog();
     void exportWritesTheShownEvents();
+    void serviceReportHoldsTheVisit();
 };
