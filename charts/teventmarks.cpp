@@ -2,6 +2,9 @@
 
 #include "sampletimes.h"
 
+#include <QPaintEngine>
+#include <QPainter>
+
 #include <algorithm>
 #include <array>
 #include <climits>
@@ -22,7 +25,12 @@ bool Earlier(const TEvent& a, const TEvent& b) {
 
 } // namespace
 
-// Draws the marks in view, one line per pixel column and type.
+// Draws the marks in view, one line per pixel column: where marks share a
+// column, the alarm's shows, then a lost line's, a burner event's, a
+// write's. On screen the lines are kept in an image between redraws and
+// only the columns that changed are drawn again: a thousand lines of the
+// plot's height cost a few milliseconds, the image a fraction of one, and
+// a tick moves few marks to another column.
 class TEventMarksItem : public QCPLayerable {
 public:
     TEventMarksItem(TChart& chart, const TEventMarks& marks)
@@ -36,40 +44,104 @@ protected:
     }
 
     void draw(QCPPainter* painter) override {
-        if (!FChart.MarksShown() || FMarks.FByIndex.empty())
+        if (!FChart.MarksShown())
             return;
         const QRect plot = FChart.axisRect()->rect();
-        const QCPRange range = FChart.xAxis->range();
-        constexpr size_t kTypes = size_t(TEventType::Program) + 1;
-        std::array<QVector<QLineF>, kTypes> lines;
-        std::array<int, kTypes> lastColumn;
-        lastColumn.fill(INT_MIN);
-        const auto from = FMarks.FByIndex.lower_bound(int(std::max(0.0, std::ceil(range.lower))));
-        const auto to = FMarks.FByIndex.upper_bound(int(std::min(1e9, std::floor(range.upper))));
-        for (auto at = from; at != to; ++at) {
-            const size_t type = size_t(at->second.Event.Type);
-            // The newest sample stands on the plot's right edge, one pixel
-            // beyond its last column when the axis spans the samples held.
-            const int column =
-                std::min(int(std::lround(FChart.xAxis->coordToPixel(at->first))), plot.right());
-            if (column == lastColumn[type])
-                continue;
-            lastColumn[type] = column;
-            lines[type].append(QLineF(column, plot.top(), column, plot.bottom()));
+        QVector<TColumn> columns = Columns(plot);
+        if (!OntoPixels(painter)) {
+            // Printed or saved as vectors: lines of the cosmetic pen.
+            for (const TEventType type : kOrder) {
+                QVector<QLine> lines;
+                for (const TColumn& column : std::as_const(columns))
+                    if (column.Type == type)
+                        lines.append(QLine(column.X, plot.top(), column.X, plot.bottom()));
+                painter->setPen(QPen(TEventMarks::Colour(type), 0));
+                painter->drawLines(lines);
+            }
+            return;
         }
-        // Where marks share a column, the alarm's shows.
-        for (const TEventType type : {TEventType::Skrivning, TEventType::Brannare,
-                                      TEventType::Forbindelse, TEventType::Larm}) {
-            if (lines[size_t(type)].isEmpty())
-                continue;
-            painter->setPen(QPen(TEventMarks::Colour(type), 0));
-            painter->drawLines(lines[size_t(type)]);
+        if (FImage.size() != plot.size() || FPlot != plot) {
+            FImage = QImage(plot.size(), QImage::Format_ARGB32_Premultiplied);
+            FImage.fill(Qt::transparent);
+            FPlot = plot;
+            FDrawn.clear();
         }
+        Update(columns);
+        FDrawn = std::move(columns);
+        if (!FDrawn.isEmpty())
+            painter->drawImage(plot.topLeft(), FImage);
     }
 
 private:
+    struct TColumn {
+        int X;
+        TEventType Type;
+        bool operator==(const TColumn&) const = default;
+    };
+    static constexpr TEventType kOrder[] = {TEventType::Skrivning, TEventType::Brannare,
+                                            TEventType::Forbindelse, TEventType::Larm};
+    static int Rank(TEventType type) {
+        return int(std::find(std::begin(kOrder), std::end(kOrder), type) - std::begin(kOrder));
+    }
+
+    QVector<TColumn> Columns(const QRect& plot) const {
+        QVector<TColumn> columns;
+        const QCPRange range = FChart.xAxis->range();
+        const auto from = FMarks.FByIndex.lower_bound(int(std::max(0.0, std::ceil(range.lower))));
+        const auto to = FMarks.FByIndex.upper_bound(int(std::min(1e9, std::floor(range.upper))));
+        for (auto at = from; at != to; ++at) {
+            // The newest sample stands on the plot's right edge, one pixel
+            // beyond its last column when the axis spans the samples held.
+            const int x = std::clamp(int(std::lround(FChart.xAxis->coordToPixel(at->first))),
+                                     plot.left(), plot.right());
+            const TEventType type = at->second.Event.Type;
+            if (!columns.isEmpty() && columns.last().X == x) {
+                if (Rank(type) > Rank(columns.last().Type))
+                    columns.last().Type = type;
+            } else {
+                columns.append({x, type});
+            }
+        }
+        return columns;
+    }
+
+    static bool OntoPixels(QCPPainter* painter) {
+        return !(painter->modes() & (QCPPainter::pmVectorized | QCPPainter::pmNoCaching |
+                                     QCPPainter::pmNonCosmetic)) &&
+               painter->paintEngine()->type() == QPaintEngine::Raster &&
+               painter->deviceTransform().isIdentity() &&
+               painter->device()->devicePixelRatio() == 1;
+    }
+
+    // Draws again in the image the columns whose mark came, went or changed.
+    void Update(const QVector<TColumn>& columns) {
+        QPainter painter(&FImage);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        const auto paint = [&](int x, const QColor& colour) {
+            painter.fillRect(QRect(x - FPlot.left(), 0, 1, FPlot.height()), colour);
+        };
+        qsizetype i = 0;
+        qsizetype j = 0;
+        while (i < FDrawn.size() || j < columns.size()) {
+            if (j == columns.size() || (i < FDrawn.size() && FDrawn[i].X < columns[j].X)) {
+                paint(FDrawn[i++].X, Qt::transparent);
+            } else if (i == FDrawn.size() || columns[j].X < FDrawn[i].X) {
+                paint(columns[j].X, TEventMarks::Colour(columns[j].Type));
+                ++j;
+            } else {
+                if (FDrawn[i] != columns[j])
+                    paint(columns[j].X, TEventMarks::Colour(columns[j].Type));
+                ++i;
+                ++j;
+            }
+        }
+    }
+
     TChart& FChart;
     const TEventMarks& FMarks;
+    QImage FImage; // the marks drawn last, over the plot
+    QRect FPlot;
+    QVector<TColumn> FDrawn;
 };
 
 TEventMarks::TEventMarks(TChart& chart, const TSampleTimes& times, const TEventHistory& history,
