@@ -3,19 +3,22 @@
 // of samples already held; the journal's part of a tick (a row of each log
 // appended and pushed to the disk) and its rewrite after a free-text change;
 // the readout's cost per mouse move over a week; saving and reading back a
-// .Log file of one week; and the memory each held sample takes.
+// .Log file of one week; the memory each held sample takes; and the cost of
+// 1 000 event marks on each chart against the same charts without them.
 //
-//   build/bench/chartbench [ticks per figure, default 30]
+//   build/bench/chartbench [ticks per figure, default 30] [--marks: that case alone]
 //
 // Goals: under 16 ms per tick at one week, under 2 s for each of save and read.
 
 #include "benchsupport.h"
+#include "eventhistory.h"
 #include "logfile.h"
 #include "logfilereader.h"
 #include "rowfilewriter.h"
 #include "tchart.h"
 #include "tchartlines.h"
 #include "tchartreadout.h"
+#include "teventmarks.h"
 #include "tfiledialogs.h"
 #include "tformmain.h"
 #include "tlinkconnection.h"
@@ -40,6 +43,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -322,11 +327,79 @@ void ReadoutFigures(TFormMain& form, int moves) {
                 static_cast<unsigned long long>(chart.Redraws() - redraws));
 }
 
+// A tick with a day held and 1 000 events marked on each chart, against the
+// same window without marks: both tick in turns. The samples are timed a
+// second apart from midnight on, and the events spread over the day.
+void MarkFigures(int ticks) {
+    constexpr int kEvents = 1000;
+    const QDateTime midnight(QDate(2026, 3, 5), QTime(0, 0));
+    TFormMain plain;
+    TFormMain marked;
+    for (TFormMain* form : {&plain, &marked}) {
+        ShowBothCharts(*form);
+        TLiveLogs& logs = form->Logs();
+        logs.Now = [&logs, midnight] {
+            return midnight.addSecs(logs.TemperatureSeries().constFirst()->Count());
+        };
+        Fill(*form, &Burner, 0, kDay);
+    }
+    TEventHistory history;
+    Ui::TFormMain& ui = marked.Form();
+    const TLiveLogs& logs = marked.Logs();
+    TEventMarks temperature(*ui.Chart1, logs.TemperatureTimes(), history);
+    TEventMarks sequence(*ui.Chart2, logs.SequenceTimes(), history);
+    // As the window forwards the history's one handler to each chart's marks.
+    history.OnAdded = [&](const TEvent& event, qsizetype) {
+        temperature.Added(event);
+        sequence.Added(event);
+    };
+    const TEventType types[] = {TEventType::Skrivning, TEventType::Larm, TEventType::Brannare,
+                                TEventType::Forbindelse};
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < kEvents; ++i) {
+        const TEventType type = types[i % 4];
+        history.Add(midnight.addMSecs(qint64(i) * kDay * 1000 / kEvents + 1500), type,
+                    type == TEventType::Forbindelse ? QString::fromUtf8("Förbindelsen bröts")
+                                                    : QStringLiteral("händelse %1").arg(i));
+    }
+    const double addMicroseconds = double(timer.nsecsElapsed()) / 1e3 / kEvents;
+    TTicking without{plain, kDay, {}};
+    TTicking with{marked, kDay, {}};
+    TickInTurns({&without, &with}, &Burner, ticks);
+    std::printf("  event marks (%d samples held; %lld and %lld events marked on the two charts, "
+                "added at %.1f us each to both):\n",
+                kDay, static_cast<long long>(temperature.Count()),
+                static_cast<long long>(sequence.Count()), addMicroseconds);
+    for (const TTicking* window : {&without, &with}) {
+        const TTickCost cost = window->Cost();
+        std::printf("    tick, %s: %6.2f ms (processor %5.2f ms)\n",
+                    window == &with ? "with marks   " : "without marks", cost.Clock,
+                    cost.Processor);
+    }
+    const TTickCost ratio = RatioInTurns(with, without);
+    std::printf("    ratio with marks to without (median of %zu rounds in turns): %.2f, of the "
+                "processor time %.2f\n",
+                with.Rounds.size(), ratio.Clock, ratio.Processor);
+}
+
 int main(int argc, char** argv) {
     QTemporaryDir runtime;
     PrepareBenchEnvironment(runtime.path());
     QApplication application(argc, argv);
-    const int ticks = argc > 1 ? std::max(1, atoi(argv[1])) : 30;
+    int ticks = 30;
+    bool marksAlone = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--marks") == 0)
+            marksAlone = true;
+        else
+            ticks = std::max(1, atoi(argv[i]));
+    }
+    if (marksAlone) {
+        std::printf("chartbench: %d ticks per figure\n", ticks);
+        MarkFigures(ticks);
+        return 0;
+    }
 
     {
         TFormMain burner;
@@ -348,6 +421,7 @@ int main(int argc, char** argv) {
                     "(goal 96), %.1f per value\n",
                     addedKiB / 1024.0, held, series, perSample, perSample / series);
     }
+    MarkFigures(ticks);
     TFormMain form;
     ShowBothCharts(form);
     TickFigures(form, "rough (worst case for drawing)", &Rough, ticks);

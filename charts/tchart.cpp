@@ -68,9 +68,16 @@ TChartSeries::TChartSeries(TChart& chart, QCPGraph* graph, TLogSeries& series,
     // The chart (and with it this series) may go first, or the log series:
     // each lets go of the other. While the chart lives, so does this.
     const QPointer<TChart> alive(&chart);
-    series.Changed = [alive] {
-        if (alive)
-            alive->RequestRedraw();
+    FHeld = series.Count();
+    series.Changed = [alive, this] {
+        if (!alive)
+            return;
+        const int held = FSeries ? FSeries->Count() : 0;
+        const bool erased = held < FHeld;
+        FHeld = held;
+        alive->RequestRedraw();
+        if (erased)
+            emit alive->Erased();
     };
     series.Gone = [alive, this] {
         if (alive)
@@ -275,6 +282,11 @@ QCPAxis* TChart::AddBand(double topPercent, double bottomPercent) {
     connect(key, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this,
             [this, key](const QCPRange& range) { KeyRangeChanged(key, range); });
     return value;
+}
+
+void TChart::SetMarksShown(bool shown) {
+    FMarksShown = shown;
+    RequestRedraw();
 }
 
 void TChart::SetUserZoom(Qt::Orientations orientations) {

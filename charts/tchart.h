@@ -5,6 +5,7 @@
 #include "tcolor.h"
 #include "tseriesoutline.h"
 
+#include <QColor>
 #include <QList>
 #include <QString>
 
@@ -20,6 +21,22 @@ class QPrinter;
 class QRectF;
 class TChartLines;
 class TChart;
+
+// Marks at samples that someone draws on a chart (its events): the readout
+// comes to rest on a mark near the mouse and lists what the marks there say.
+class TChartMarks {
+public:
+    struct TLine {
+        QString Text;
+        QColor Colour;
+    };
+    virtual ~TChartMarks() = default;
+    // The marked sample nearest to pixel column x, no further than `reach`
+    // pixels from it; -1 for none.
+    virtual int MarkNear(double x, double reach) const = 0;
+    // What the marks at a sample say, top to bottom.
+    virtual QList<TLine> MarkLines(int index) const = 0;
+};
 
 // One series of a chart: a log series drawn, its points' x the index of the
 // point (the number of points held before it was added). The log series
@@ -64,6 +81,7 @@ private:
     std::unique_ptr<TLogSeries> FOwned; // the series, when the chart keeps it
     TLogSeries* FSeries;                // none once the series has gone
     TSeriesOutline FOutline;
+    int FHeld = 0; // the points at the last change: fewer now is an erase
 };
 
 // A chart on QCustomPlot: a bold title over one main plot area whose bottom
@@ -93,6 +111,13 @@ public:
     const QList<TChartSeries*>& Series() const { return FSeries; }
     // The points of the longest series: what the bottom axis spans.
     int PointsHeld() const;
+
+    // The marks drawn on the chart, if any (they set themselves here), and
+    // whether they are shown ("Visa händelser" in the menu; on at first).
+    void SetMarks(TChartMarks* marks) { FMarks = marks; }
+    TChartMarks* Marks() const { return FMarks; }
+    void SetMarksShown(bool shown);
+    bool MarksShown() const { return FMarksShown; }
 
     // A value axis whose range is fixed: zooming may change it, UndoZoom puts it back.
     void SetFixedRange(QCPAxis* axis, double lower, double upper);
@@ -154,6 +179,10 @@ public:
     // The series' lines as kept between redraws.
     TChartLines& Lines() { return *FLines; }
 
+signals:
+    // A series lost points (it was cleared, the log erased or replaced).
+    void Erased();
+
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -180,4 +209,6 @@ private:
     bool FSettingRange = false;
     bool FRedrawWhenShown = false;
     quint64 FRedraws = 0;
+    TChartMarks* FMarks = nullptr;
+    bool FMarksShown = true;
 };

@@ -9,6 +9,11 @@ TChartMenu::TChartMenu(TChart& chart) : QObject(&chart), FChart(chart), FMenu(ne
     FFit = FMenu->addAction(QString::fromUtf8("Anpassa skalan efter data"));
     FReset = FMenu->addAction(QString::fromUtf8("Återställ vy"));
     FSave = FMenu->addAction(QString::fromUtf8("Spara som bild…"));
+    FMenu->addSeparator();
+    FShowEvents = FMenu->addAction(QString::fromUtf8("Visa händelser"));
+    FShowEvents->setCheckable(true);
+    FShowEvents->setChecked(chart.MarksShown());
+    connect(FShowEvents, &QAction::toggled, this, [this](bool on) { FChart.SetMarksShown(on); });
     connect(FFit, &QAction::triggered, this, [this] { FChart.FitValueAxes(); });
     connect(FReset, &QAction::triggered, this, [this] { FChart.UndoZoom(); });
     connect(FSave, &QAction::triggered, this, [this] {

@@ -10,7 +10,8 @@ class TChart;
 
 // The chart's context menu: "Anpassa skalan efter data" fits the value
 // axes to the data in view, "Återställ vy" drops every zoom and scroll
-// (UndoZoom), "Spara som bild…" hands the chart to SaveImage.
+// (UndoZoom), "Spara som bild…" hands the chart to SaveImage, "Visa
+// händelser" (checked at first) shows or hides the chart's marks.
 class TChartMenu : public QObject {
     Q_OBJECT
 
@@ -24,6 +25,7 @@ public:
     QAction* FitAction() const { return FFit; }
     QAction* ResetAction() const { return FReset; }
     QAction* SaveImageAction() const { return FSave; }
+    QAction* ShowEventsAction() const { return FShowEvents; }
 
 private:
     TChart& FChart;
@@ -31,4 +33,5 @@ private:
     QAction* FFit;
     QAction* FReset;
     QAction* FSave;
+    QAction* FShowEvents;
 };

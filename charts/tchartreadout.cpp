@@ -94,7 +94,11 @@ QList<TChartReadout::TLine> TChartReadout::Lines() const {
         if (const std::optional<QDateTime> when = SampleTime(FIndex))
             lines.append({when->toString(QStringLiteral("HH:mm:ss")), text});
     lines.append({QStringLiteral("Tid (sek): %1").arg(FIndex), text});
-    return lines + values;
+    lines += values;
+    if (const TChartMarks* marks = FChart.Marks(); marks && FChart.MarksShown())
+        for (const TChartMarks::TLine& line : marks->MarkLines(FIndex))
+            lines.append({line.Text, line.Colour});
+    return lines;
 }
 
 void TChartReadout::SetIndex(int index) {
@@ -119,7 +123,13 @@ void TChartReadout::ShowAt(const QPointF& position) {
         Hide();
         return;
     }
-    SetIndex(std::clamp(int(std::lround(key)), first, last));
+    int index = std::clamp(int(std::lround(key)), first, last);
+    if (const TChartMarks* marks = FChart.Marks(); marks && FChart.MarksShown()) {
+        const int mark = marks->MarkNear(position.x(), kMarkReach);
+        if (mark >= first && mark <= last)
+            index = mark;
+    }
+    SetIndex(index);
 }
 
 void TChartReadout::Hide() {

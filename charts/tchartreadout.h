@@ -16,8 +16,10 @@ class TReadoutItem;
 // The reading of a chart under the mouse: a vertical cursor at the nearest
 // sample and, beside it, the sample's time of day (when it has one), its
 // index as "Tid (sek)" and the value of every series under its name, in
-// the series' colour. It is drawn on a layer of its own above the plot;
-// a mouse move redraws that layer only, never the plot.
+// the series' colour; then what the chart's marks at that sample say. The
+// cursor comes to rest on a shown mark within a few pixels of the mouse. It
+// is drawn on a layer of its own above the plot; a mouse move redraws that
+// layer only, never the plot.
 class TChartReadout : public QObject {
     Q_OBJECT
 
@@ -36,8 +38,12 @@ public:
     // The sample the cursor stands at, or -1 while hidden.
     int Index() const { return FIndex; }
 
-    // The readout at the sample nearest to a point of the chart (hidden
-    // outside the plot or without samples), as the mouse moving there shows it.
+    // How near the mouse, in pixels, a mark draws the cursor to itself.
+    static constexpr double kMarkReach = 4;
+
+    // The readout at the sample nearest to a point of the chart, or at a
+    // mark near it (hidden outside the plot or without samples), as the
+    // mouse moving there shows it.
     void ShowAt(const QPointF& position);
     void Hide();
 

@@ -27,3 +27,23 @@ std::optional<QDateTime> TSampleTimes::At(qsizetype index) const {
         return std::nullopt;
     return QDateTime::fromSecsSinceEpoch(FBase + FSeconds[index]);
 }
+
+std::optional<qsizetype> TSampleTimes::LastAtOrBefore(const QDateTime& when) const {
+    if (!FHasBase)
+        return std::nullopt;
+    const auto target =
+        std::int32_t(std::clamp<qint64>(when.toSecsSinceEpoch() - FBase, INT32_MIN + 1, INT32_MAX));
+    // kNone is below every time, so untimed samples sort first.
+    qsizetype lower = 0;
+    qsizetype upper = FSeconds.Count();
+    while (lower < upper) {
+        const qsizetype middle = lower + (upper - lower) / 2;
+        if (FSeconds[middle] <= target)
+            lower = middle + 1;
+        else
+            upper = middle;
+    }
+    if (lower == 0 || FSeconds[lower - 1] == kNone)
+        return std::nullopt;
+    return lower - 1;
+}

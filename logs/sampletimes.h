@@ -18,6 +18,12 @@ public:
     void Clear();
     // The local time of the sample at `index`, if it has one.
     std::optional<QDateTime> At(qsizetype index) const;
+    // One past the highest index set.
+    qsizetype Count() const { return FSeconds.Count(); }
+    // The last sample taken at or before `when`, both to the whole second;
+    // none before the first timed sample. Samples are taken to be timed in
+    // order, untimed ones (read from a file) before the timed.
+    std::optional<qsizetype> LastAtOrBefore(const QDateTime& when) const;
 
 private:
     static constexpr std::int32_t kNone = INT32_MIN;

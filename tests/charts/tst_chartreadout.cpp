@@ -159,10 +159,12 @@ void TestChartReadout::menuOffersItsCommands() {
     TChartMenu menu(f.chart);
     QStringList texts;
     for (const QAction* action : menu.Menu().actions())
-        texts << action->text();
-    QCOMPARE(texts, (QStringList{QString::fromUtf8("Anpassa skalan efter data"),
-                                 QString::fromUtf8("Återställ vy"),
-                                 QString::fromUtf8("Spara som bild…")}));
+        if (!action->isSeparator())
+            texts << action->text();
+    QCOMPARE(texts,
+             (QStringList{QString::fromUtf8("Anpassa skalan efter data"),
+                          QString::fromUtf8("Återställ vy"), QString::fromUtf8("Spara som bild…"),
+                          QString::fromUtf8("Visa händelser")}));
     // The right mouse button opens it.
     QContextMenuEvent click(QContextMenuEvent::Mouse, f.At(40), f.chart.mapToGlobal(f.At(40)));
     QCoreApplication::sendEvent(&f.chart, &click);
