@@ -12,6 +12,7 @@
 #include "tclosequestion.h"
 #include "tcomselectform.h"
 #include "tdownloadform.h"
+#include "teventmarks.h"
 #include "tfiledialogs.h"
 #include "tglodrikapplication.h"
 #include "thelpwindow.h"
@@ -233,7 +234,10 @@ void TFormMain::SetUpLogs() {
     temp.EventLines = [this, &logs](qsizetype rows) {
         return FEvents->LogLines(logs.TemperatureTimes(), rows);
     };
-    temp.EventsRead = [this](const TLogEvents& events) { FEvents->TakeFromFile(events); };
+    TEventMarks* tempMarks = &FEvents->MarkChart(*FUi->Chart1, logs.TemperatureTimes());
+    temp.EventsRead = [this, tempMarks](const TLogEvents& events) {
+        FEvents->TakeFromFile(events, tempMarks);
+    };
     TLogPage state{FUi->Chart2,
                    logs.SequenceSeries(),
                    &logs.SequenceTimes(),
@@ -248,7 +252,10 @@ void TFormMain::SetUpLogs() {
     state.EventLines = [this, &logs](qsizetype rows) {
         return FEvents->LogLines(logs.SequenceTimes(), rows);
     };
-    state.EventsRead = temp.EventsRead;
+    TEventMarks* stateMarks = &FEvents->MarkChart(*FUi->Chart2, logs.SequenceTimes());
+    state.EventsRead = [this, stateMarks](const TLogEvents& events) {
+        FEvents->TakeFromFile(events, stateMarks);
+    };
     FTempLog =
         std::make_unique<TLogCommands>(temp, *FImage, *FJournals, *SaveDialog1, *OpenDialog2, this);
     FStateLog = std::make_unique<TLogCommands>(state, *FImage, *FJournals, *SaveDialog1,

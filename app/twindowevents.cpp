@@ -4,6 +4,7 @@
 #include "parameterkeys.h"
 #include "safefile.h"
 #include "tapdcomport.h"
+#include "teventmarks.h"
 #include "teventspage.h"
 #include "teventtablemodel.h"
 #include "tfiledialogs.h"
@@ -36,11 +37,28 @@ TWindowEvents::TWindowEvents(TProcessImage& image, TLinkConnection& link, const 
       FPage(new TEventsPage(FHistory, FStatistics)) {
     FPage->setObjectName(QStringLiteral("TabSheetEvents"));
     pages.addTab(FPage, QString::fromUtf8("Händelser"));
+    // The page and the charts' marks follow the history.
     TEventTableModel& model = FPage->Model();
-    FHistory.OnAdded = [&model](const TEvent&, qsizetype index) { model.Added(index); };
-    FHistory.OnAmended = [&model](const TEvent&, qsizetype index) { model.Amended(index); };
-    FHistory.OnDropped = [&model](qsizetype count) { model.Dropped(count); };
-    FHistory.OnCleared = [&model] { model.Cleared(); };
+    FHistory.OnAdded = [this, &model](const TEvent& event, qsizetype index) {
+        model.Added(index);
+        for (TEventMarks* marks : std::as_const(FMarks))
+            marks->Added(event);
+    };
+    FHistory.OnAmended = [this, &model](const TEvent& event, qsizetype index) {
+        model.Amended(index);
+        for (TEventMarks* marks : std::as_const(FMarks))
+            marks->Amended(event);
+    };
+    FHistory.OnDropped = [this, &model](qsizetype count) {
+        model.Dropped(count);
+        for (TEventMarks* marks : std::as_const(FMarks))
+            marks->Dropped();
+    };
+    FHistory.OnCleared = [this, &model] {
+        model.Cleared();
+        for (TEventMarks* marks : std::as_const(FMarks))
+            marks->Cleared();
+    };
     connect(FPage, &TEventsPage::ExportRequested, this, &TWindowEvents::ExportCsv);
     connect(FPage, &TEventsPage::CapacityChanged, this,
             [this](double kgPerHour) { FStatistics.SetCapacity(kgPerHour); });
@@ -162,7 +180,13 @@ QStringList TWindowEvents::LogLines(const TSampleTimes& times, qsizetype rows) c
         QLocale());
 }
 
-void TWindowEvents::TakeFromFile(const TLogEvents& events) {
+TEventMarks& TWindowEvents::MarkChart(TChart& chart, const TSampleTimes& times) {
+    auto* marks = new TEventMarks(chart, times, FHistory, this);
+    FMarks << marks;
+    return *marks;
+}
+
+void TWindowEvents::TakeFromFile(const TLogEvents& events, TEventMarks* marks) {
     for (const TEvent& event : events.Events) {
         bool known = false;
         for (qsizetype i = FHistory.FirstAtOrAfter(event.Time);
@@ -171,6 +195,8 @@ void TWindowEvents::TakeFromFile(const TLogEvents& events) {
         if (!known)
             FHistory.Add(event.Time, event.Type, event.Text, event.ReplyDiffered);
     }
+    if (marks)
+        marks->SetLogEvents(events.Events);
     if (events.ScrewCapacity)
         FPage->ShowCapacity(*events.ScrewCapacity);
 }

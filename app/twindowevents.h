@@ -15,6 +15,8 @@
 class QTabWidget;
 class QWidget;
 class TApdComPort;
+class TChart;
+class TEventMarks;
 class TEventsPage;
 class TFileDialog;
 class TLinkConnection;
@@ -61,8 +63,11 @@ public:
 
     // The header lines of a log with these sample times and rows.
     QStringList LogLines(const TSampleTimes& times, qsizetype rows) const;
-    // Events and a capacity read back from a log file.
-    void TakeFromFile(const TLogEvents& events);
+    // Marks the events on a chart whose samples have these times.
+    TEventMarks& MarkChart(TChart& chart, const TSampleTimes& times);
+    // Events and a capacity read back from a log file, whose chart (if
+    // marked) marks them as its log's.
+    void TakeFromFile(const TLogEvents& events, TEventMarks* marks = nullptr);
 
     // Once a second: the figures on the page.
     void Refresh();
@@ -86,6 +91,7 @@ private:
     TBurnerStatistics FStatistics;
     TEventFeed FFeed;
     TEventsPage* FPage;
+    QList<TEventMarks*> FMarks;
     TWriteSource FSource = TWriteSource::Inmatning;
     // The bit whose lamp was clicked, while its write is being set.
     const TZuBit* FLampBit = nullptr;

@@ -2,7 +2,9 @@
 
 #include "measuredtick.h"
 #include "parameterkeys.h"
+#include "tchart.h"
 #include "testsupport.h"
+#include "teventmarks.h"
 #include "teventspage.h"
 #include "teventtablemodel.h"
 #include "tfiledialogs.h"
@@ -251,4 +253,33 @@ void TestWindowEvents::serviceReportHoldsTheVisit() {
     const QRegularExpression setPoint(QStringLiteral("TempSet\\s+65\\s+70"));
     QVERIFY2(text.contains(setPoint), qPrintable(text.left(3000)));
     QVERIFY(text.contains(QRegularExpression(QStringLiteral("MaxTid\\s+65\\s+65"))));
+}
+
+// An alarm, a write and a lost line while both logs record are marked on
+// both charts at their samples; the connect is not.
+void TestWindowEvents::marksAppearOnBothCharts() {
+    TFormMain form;
+    Connected(form);
+    form.IOList()->UnpackMsg("f00");
+    form.Form().CheckBoxLoggaTemp->setChecked(true);
+    form.Form().CheckBoxLoggaState->setChecked(true);
+    for (int i = 0; i < 4; ++i) {
+        if (i == 1)
+            form.IOList()->UnpackMsg("f04");
+        if (i == 2)
+            QTest::mouseClick(form.Form().Led13, Qt::LeftButton);
+        MeasuredTick(form);
+        theClock = theClock.addSecs(1);
+    }
+    form.Events().LineLost();
+    for (TChart* chart : {form.Form().Chart1, form.Form().Chart2}) {
+        auto* marks = dynamic_cast<TEventMarks*>(chart->Marks());
+        QVERIFY(marks);
+        QCOMPARE(marks->Count(), 3);
+        QCOMPARE(marks->EventsAt(1).size(), 1);
+        QCOMPARE(marks->EventsAt(1).first().Text, QStringLiteral("Larm: Pellets Slut"));
+        QCOMPARE(marks->EventsAt(2).first().Type, TEventType::Skrivning);
+        QCOMPARE(marks->EventsAt(0).size(), 0); // the connect has no mark
+        QCOMPARE(marks->EventsAt(3).last().Text, QString::fromUtf8("Förbindelsen bröts"));
+    }
 }

@@ -18,4 +18,5 @@ private slots:
     void eventsTravelWithTheLog();
     void exportWritesTheShownEvents();
     void serviceReportHoldsTheVisit();
+    void marksAppearOnBothCharts();
 };
