@@ -2,6 +2,9 @@
 
 #include "tzuio.h"
 
+#include <algorithm>
+#include <iterator>
+
 TEventFeed::TEventFeed(TEventHistory& history, TBurnerStatistics& statistics, TClock clock)
     : FHistory(history),
       FClock(clock ? std::move(clock) : [] { return QDateTime::currentDateTime(); }),
@@ -62,6 +65,11 @@ void TEventFeed::Read(const TZuIO& point) {
 
 void TEventFeed::Read(QStringView title, int value) {
     if (!FConnected)
+        return;
+    // Most points tell nothing here: they cost no look at the clock.
+    static constexpr QStringView kWatched[] = {u"LarmRegister", u"LarmCounter", u"Inputs",
+                                               u"Out1",         u"PortC",       u"TermoState"};
+    if (std::find(std::begin(kWatched), std::end(kWatched), title) == std::end(kWatched))
         return;
     const QDateTime now = FClock();
     if (title == u"LarmRegister")
