@@ -40,7 +40,9 @@ std::uint64_t TEventHistory::Add(const QDateTime& time, TEventType type, const Q
         at = std::upper_bound(FEvents.begin(), FEvents.end(), time,
                               [](const QDateTime& t, const TEvent& e) { return t < e.Time; });
     }
-    const auto index = qsizetype(std::distance(FEvents.begin(), FEvents.insert(at, event)));
+    // The insertion first: it invalidates every iterator taken before it.
+    const auto inserted = FEvents.insert(at, event);
+    const auto index = qsizetype(inserted - FEvents.begin());
     if (OnAdded)
         OnAdded(FEvents[size_t(index)], index);
     if (Count() > FLimit) {
