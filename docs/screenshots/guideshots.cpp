@@ -13,6 +13,7 @@
 #include "tapdcomport.h"
 #include "tchartreadout.h"
 #include "tdownloadform.h"
+#include "teventspage.h"
 #include "tfiledialogs.h"
 #include "tformmain.h"
 #include "tglodrikapplication.h"
@@ -22,6 +23,7 @@
 #include "tparameterreviewdialog.h"
 #include "tprocessimage.h"
 #include "tswedishtranslations.h"
+#include "twindowevents.h"
 #include "tzuio.h"
 #include "ui_tdownloadform.h"
 #include "ui_tformmain.h"
@@ -314,6 +316,9 @@ int main(int argc, char** argv) {
     }
     ShowPage(form, ui.TabSheet3);
     Save(&form, QStringLiteral("sekvens"));
+    // What happened, and the burner's figures.
+    ShowPage(form, &form.Events().Page());
+    Save(&form, QStringLiteral("handelser"));
     // Reading the charts: the readout where the mouse stands, two thirds along.
     const auto readout = [&](TChart& chart, TLogCommands& log, const QString& name) {
         const QRect plot = chart.axisRect()->rect();
