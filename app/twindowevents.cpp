@@ -206,16 +206,20 @@ void TWindowEvents::Refresh() {
 }
 
 void TWindowEvents::ExportCsv() {
+    SaveAs(QString::fromLatin1(kCsvFilter), QString(),
+           [this] { return EventCsvText(FPage->Model().Shown(), QLocale()); });
+}
+
+void TWindowEvents::SaveAs(const QString& filter, const QString& name,
+                           const std::function<QByteArray()>& bytes) {
     TGlodrikApplication::Guarded([&] {
-        TFilterScope scope(FSaveDialog, QString::fromLatin1(kCsvFilter), true,
-                           TFilterScope::TExtension::Own);
+        TFilterScope scope(FSaveDialog, filter, true, TFilterScope::TExtension::Own);
+        FSaveDialog.FileName = name;
         FSaveDialog.Open(FWindow,
                          IfAlive(this,
-                                 [this](const QString& path) {
-                                     TGlodrikApplication::Guarded([&] {
-                                         SaveWholeFile(
-                                             path, EventCsvText(FPage->Model().Shown(), QLocale()));
-                                     });
+                                 [bytes](const QString& path) {
+                                     TGlodrikApplication::Guarded(
+                                         [&] { SaveWholeFile(path, bytes()); });
                                  }),
                          [] {});
     });
@@ -254,17 +258,6 @@ TWindowEvents::ReportContent(const QList<TServiceReportContent::TLogPart>& logs)
 }
 
 void TWindowEvents::ServiceReport(const QList<TServiceReportContent::TLogPart>& logs) {
-    TGlodrikApplication::Guarded([&] {
-        TFilterScope scope(FSaveDialog, QStringLiteral("PDF-dokument(*.pdf)|*.pdf"), true,
-                           TFilterScope::TExtension::Own);
-        FSaveDialog.FileName = ServiceReportFileName(Now().date());
-        FSaveDialog.Open(FWindow,
-                         IfAlive(this,
-                                 [this, logs](const QString& path) {
-                                     TGlodrikApplication::Guarded([&] {
-                                         SaveWholeFile(path, ServiceReportPdf(ReportContent(logs)));
-                                     });
-                                 }),
-                         [] {});
-    });
+    SaveAs(QStringLiteral("PDF-dokument(*.pdf)|*.pdf"), ServiceReportFileName(Now().date()),
+           [this, logs] { return ServiceReportPdf(ReportContent(logs)); });
 }

@@ -80,6 +80,10 @@ public:
 
 private:
     void Switched(bool connected);
+    // Asks where through the save dialog, offering `name`, and writes the
+    // bytes made once a file is chosen; the link goes on meanwhile.
+    void SaveAs(const QString& filter, const QString& name,
+                const std::function<QByteArray()>& bytes);
     QString ShownBefore(const TZuIO& point) const;
     QString CaptionOf(const TZuIO& point) const;
 

@@ -2,8 +2,7 @@
 
 #include "tzuio.h"
 
-#include <algorithm>
-#include <iterator>
+#include <optional>
 
 TEventFeed::TEventFeed(TEventHistory& history, TBurnerStatistics& statistics, TClock clock)
     : FHistory(history),
@@ -66,24 +65,28 @@ void TEventFeed::Read(const TZuIO& point) {
 void TEventFeed::Read(QStringView title, int value) {
     if (!FConnected)
         return;
+    using TSignal = TBurnerWatch::TSignal;
+    const bool alarms = title == u"LarmRegister";
+    const bool counter = title == u"LarmCounter";
+    std::optional<TSignal> signal;
+    if (title == u"Inputs")
+        signal = TSignal::Inputs;
+    else if (title == u"Out1")
+        signal = TSignal::Out1;
+    else if (title == u"PortC")
+        signal = TSignal::PortC;
+    else if (title == u"TermoState")
+        signal = TSignal::TermoState;
     // Most points tell nothing here: they cost no look at the clock.
-    static constexpr QStringView kWatched[] = {u"LarmRegister", u"LarmCounter", u"Inputs",
-                                               u"Out1",         u"PortC",       u"TermoState"};
-    if (std::find(std::begin(kWatched), std::end(kWatched), title) == std::end(kWatched))
+    if (!alarms && !counter && !signal)
         return;
     const QDateTime now = FClock();
-    if (title == u"LarmRegister")
+    if (alarms)
         FAlarms.Register(now, value);
-    else if (title == u"LarmCounter")
+    else if (counter)
         FAlarms.Counter(now, value);
-    else if (title == u"Inputs")
-        FBurner.Read(now, TBurnerWatch::TSignal::Inputs, value);
-    else if (title == u"Out1")
-        FBurner.Read(now, TBurnerWatch::TSignal::Out1, value);
-    else if (title == u"PortC")
-        FBurner.Read(now, TBurnerWatch::TSignal::PortC, value);
-    else if (title == u"TermoState")
-        FBurner.Read(now, TBurnerWatch::TSignal::TermoState, value);
+    else
+        FBurner.Read(now, *signal, value);
 }
 
 void TEventFeed::Written(const QString& caption, const QString& oldText, const QString& newText,

@@ -42,17 +42,6 @@ bool WrittenAsItIs(QChar c) {
     return u > 0xFF && UpperCodePageChars().contains(c);
 }
 
-std::optional<int> HexDigit(QChar c) {
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    return std::nullopt;
-}
-
 } // namespace
 
 QString EscapeEventText(QStringView text) {
@@ -81,14 +70,10 @@ std::optional<QString> UnescapeEventText(QStringView text) {
         }
         if (i + 5 >= text.size() || text[i + 1] != u'u')
             return std::nullopt;
-        int code = 0;
-        for (qsizetype k = i + 2; k < i + 6; ++k) {
-            const std::optional<int> digit = HexDigit(text[k]);
-            if (!digit)
-                return std::nullopt;
-            code = code * 16 + *digit;
-        }
-        plain += QChar(char16_t(code));
+        const std::optional<std::uint64_t> code = ParseDigits(text.sliced(i + 2, 4), 16, 0xFFFF);
+        if (!code)
+            return std::nullopt;
+        plain += QChar(char16_t(*code));
         i += 5;
     }
     return plain;

@@ -29,39 +29,11 @@ int RawDefaultOf(const ParameterKey& key) {
     return kRawDefault;
 }
 
-int DigitValue(QChar c) {
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    return -1;
-}
-
-// The digits' value in the base; none for no digit, another character or a
-// value above the limit (checked as the digits come, so any length is safe).
-std::optional<std::uint64_t> Digits(QStringView digits, int base, std::uint64_t limit) {
-    if (digits.isEmpty())
-        return std::nullopt;
-    std::uint64_t value = 0;
-    for (const QChar c : digits) {
-        const int digit = DigitValue(c);
-        if (digit < 0 || digit >= base)
-            return std::nullopt;
-        value = value * std::uint64_t(base) + std::uint64_t(digit);
-        if (value > limit)
-            return std::nullopt;
-    }
-    return value;
-}
-
 } // namespace
 
 std::optional<int> ParseParameterInteger(QStringView text) {
     if (text.startsWith(u"0x") || text.startsWith(u"0X") || text.startsWith(u'$')) {
-        const auto bits = Digits(text.sliced(text.front() == u'$' ? 1 : 2), 16, 0xFFFFFFFFu);
+        const auto bits = ParseDigits(text.sliced(text.front() == u'$' ? 1 : 2), 16, 0xFFFFFFFFu);
         if (!bits)
             return std::nullopt;
         return int(std::uint32_t(*bits));
@@ -69,7 +41,7 @@ std::optional<int> ParseParameterInteger(QStringView text) {
     const bool negative = text.startsWith(u'-');
     if (negative || text.startsWith(u'+'))
         text = text.sliced(1);
-    const auto magnitude = Digits(text, 10, negative ? 0x80000000u : 0x7FFFFFFFu);
+    const auto magnitude = ParseDigits(text, 10, negative ? 0x80000000u : 0x7FFFFFFFu);
     if (!magnitude)
         return std::nullopt;
     return negative ? int(-std::int64_t(*magnitude)) : int(*magnitude);

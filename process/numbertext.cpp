@@ -168,3 +168,33 @@ std::optional<double> ParseNumber(QStringView text, const QLocale& locale) {
         return std::nullopt;
     return value;
 }
+
+namespace {
+
+int DigitValue(QChar c) {
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    if (u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
+    return -1;
+}
+
+} // namespace
+
+std::optional<std::uint64_t> ParseDigits(QStringView digits, int base, std::uint64_t limit) {
+    if (digits.isEmpty())
+        return std::nullopt;
+    std::uint64_t value = 0;
+    for (const QChar c : digits) {
+        const int digit = DigitValue(c);
+        if (digit < 0 || digit >= base)
+            return std::nullopt;
+        value = value * std::uint64_t(base) + std::uint64_t(digit);
+        if (value > limit)
+            return std::nullopt;
+    }
+    return value;
+}

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <cstdint>
 #include <optional>
 
 // The one number format of the program, for every number it shows, writes to
@@ -20,3 +21,9 @@ QString FormatNumber(double value, const QLocale& locale = QLocale());
 // decimal separator, trailing characters, a number beyond the range of a
 // double - gives no value.
 std::optional<double> ParseNumber(QStringView text, const QLocale& locale = QLocale());
+
+// The value of plain digits in a base up to 16 (either case): none for an
+// empty text, any other character (no sign, blank or prefix), a digit the
+// base lacks, or a value above `limit` (checked as the digits come, so any
+// length is safe).
+std::optional<std::uint64_t> ParseDigits(QStringView digits, int base, std::uint64_t limit);

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "tchart.h"
+#include "tchartreadout.h"
 
 #include <QCoreApplication>
+#include <QMouseEvent>
+#include <QStringList>
 #include <QTest>
 
 // A shown chart with one series on its left axis, fixed 500..800.
@@ -21,3 +24,18 @@ struct ChartFixture {
     TChart chart;
     TChartSeries* series = nullptr;
 };
+
+// The mouse moving over the chart with no button pressed.
+inline void MouseMove(TChart& chart, const QPointF& at) {
+    QMouseEvent move(QEvent::MouseMove, at, chart.mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(&chart, &move);
+}
+
+// The texts of a readout's lines.
+inline QStringList Texts(const QList<TChartReadout::TLine>& lines) {
+    QStringList texts;
+    for (const TChartReadout::TLine& line : lines)
+        texts << line.Text;
+    return texts;
+}

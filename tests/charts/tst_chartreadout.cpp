@@ -59,20 +59,6 @@ struct LogChart : ChartFixture {
     std::unique_ptr<TChartReadout> readout;
 };
 
-// The mouse moving over the chart with no button pressed.
-void MouseMove(TChart& chart, const QPoint& at) {
-    QMouseEvent move(QEvent::MouseMove, QPointF(at), chart.mapToGlobal(QPointF(at)), Qt::NoButton,
-                     Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&chart, &move);
-}
-
-QStringList Texts(const QList<TChartReadout::TLine>& lines) {
-    QStringList texts;
-    for (const TChartReadout::TLine& line : lines)
-        texts << line.Text;
-    return texts;
-}
-
 } // namespace
 
 void TestChartReadout::readoutAtTheNearestSample_data() {

@@ -94,22 +94,9 @@ struct MarksChart : ChartFixture {
     std::unique_ptr<TEventMarks> marks;
 };
 
-void MouseMove(TChart& chart, const QPointF& at) {
-    QMouseEvent move(QEvent::MouseMove, at, chart.mapToGlobal(at), Qt::NoButton, Qt::NoButton,
-                     Qt::NoModifier);
-    QCoreApplication::sendEvent(&chart, &move);
-}
-
 // The readout's lines after the time, "Tid (sek)" and the temperature.
 QList<TChartReadout::TLine> EventLines(const TChartReadout& readout) {
     return readout.Lines().mid(3);
-}
-
-QStringList Texts(const QList<TChartReadout::TLine>& lines) {
-    QStringList texts;
-    for (const TChartReadout::TLine& line : lines)
-        texts << line.Text;
-    return texts;
 }
 
 } // namespace
