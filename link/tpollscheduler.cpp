@@ -16,49 +16,75 @@ std::int32_t Position(std::int32_t index, qsizetype steps, qsizetype n) {
 
 } // namespace
 
+std::optional<TPollRequest> TPollScheduler::Pending(const QList<TZuIO*>& items) {
+    const qsizetype n = items.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        TZuIO* point = items.at(Position(ScanIndex, i, n));
+        if (point->UpdateRequest) {
+            ScanIndex = Position(ScanIndex, i + 1, n);
+            return TPollRequest{point, ReadFrame(point->MsgCode()), TPollRequest::TKind::ReadOnce};
+        }
+        if (point->WriteRequest) {
+            ScanIndex = Position(ScanIndex, i + 1, n);
+            return TPollRequest{point, point->WriteMsg, TPollRequest::TKind::Write};
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<TPollRequest> TPollScheduler::Scanned(const QList<TZuIO*>& items) {
+    const qsizetype n = items.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        TZuIO* point = items.at(Position(ScanIndex, i, n));
+        if (!point->AutoScan)
+            continue;
+        ScanIndex = Position(ScanIndex, i + 1, n);
+        return TPollRequest{point, ReadFrame(point->MsgCode()), TPollRequest::TKind::Scan};
+    }
+    return std::nullopt;
+}
+
+std::optional<TPollRequest> TPollScheduler::Next() {
+    TThreadList<TZuIO>::Locked items(FParts.IOList->Items);
+    if (auto request = Pending(*items))
+        return request;
+    return Scanned(*items);
+}
+
+void TPollScheduler::Done(const TPollRequest& request, bool answered) {
+    if (!answered)
+        return;
+    TZuIO* point = request.Point;
+    switch (request.Kind) {
+    case TPollRequest::TKind::ReadOnce:
+        point->UpdateRequest = false;
+        break;
+    case TPollRequest::TKind::Write:
+        // A change made while this write waited has a frame of its own,
+        // still to be sent.
+        if (point->WriteMsg == request.Frame) {
+            point->WriteRequest = false;
+            if (OnWriteAnswered)
+                OnWriteAnswered(point);
+        }
+        break;
+    case TPollRequest::TKind::Scan:
+        break;
+    }
+}
+
 void TPollScheduler::ScanNext() {
     TApdComPort& port = *FParts.ComPort1;
     {
         TThreadList<TZuIO>::Locked items(FParts.IOList->Items);
-        const qsizetype n = items->size();
         bool sent = false;
-        for (qsizetype i = 0; i < n; ++i) {
-            TZuIO* point = items->at(Position(ScanIndex, i, n));
-            if (point->UpdateRequest) {
-                ScanIndex = Position(ScanIndex, i + 1, n);
-                if (port.Open()) {
-                    sent = true;
-                    if (FTransaction.SendMsg(ReadFrame(point->MsgCode())))
-                        point->UpdateRequest = false;
-                }
-                break;
-            }
-            if (point->WriteRequest) {
-                ScanIndex = Position(ScanIndex, i + 1, n);
-                if (port.Open()) {
-                    sent = true;
-                    const QByteArray frame = point->WriteMsg;
-                    // A change made while this write waited has a frame of its
-                    // own, still to be sent.
-                    if (FTransaction.SendMsg(frame, point) && point->WriteMsg == frame) {
-                        point->WriteRequest = false;
-                        if (OnWriteAnswered)
-                            OnWriteAnswered(point);
-                    }
-                }
-                break;
-            }
+        if (const auto request = Pending(*items); request && port.Open()) {
+            sent = true;
+            Done(*request, FTransaction->SendMsg(request->Frame, request->Writing()));
         }
         if (!sent) {
-            for (qsizetype i = 0; i < n; ++i) {
-                TZuIO* point = items->at(Position(ScanIndex, i, n));
-                if (!point->AutoScan)
-                    continue;
-                ScanIndex = Position(ScanIndex, i + 1, n);
-                if (port.Open())
-                    FTransaction.SendMsg(ReadFrame(point->MsgCode()));
-                break;
-            }
+            if (const auto request = Scanned(*items); request && port.Open())
+                FTransaction->SendMsg(request->Frame);
         }
     }
     if (!FParts.View->Connected() && port.Open()) {

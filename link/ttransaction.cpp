@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int kFotoBlock = 20;
 // The longest the reply wait sleeps without looking at the clock.
 constexpr int kLongestSleepMs = 50;
 
@@ -92,11 +91,8 @@ bool TTransaction::SendMsg(const QByteArray& frame, TZuIO* writing) {
         const auto took = std::chrono::duration_cast<std::chrono::microseconds>(LastReply - sent);
         ReplyWaits += took;
         FPace.Note(frame, received, took);
-        // A change made while the write waited has a frame of its own, and
-        // the reply to the older value must not replace it.
-        const bool ownWrite = writing && writing->WriteMsg == frame;
-        FParts.IOList->UnpackMsg(reply.Text(), ownWrite ? writing : nullptr);
-        Count(frame);
+        DecodeReply(*FParts.IOList, frame, reply.Text(), writing);
+        Count(frame, FParts.Inputs, FParts.FotoCell);
     }
     return reply.Complete();
 }
@@ -132,18 +128,4 @@ bool TTransaction::RestUnlessWaiting(std::chrono::steady_clock::time_point until
         return false;
     std::this_thread::sleep_until(until);
     return true;
-}
-
-void TTransaction::Count(const QByteArray& frame) {
-    if (!FParts.Inputs || frame.size() < 3 || frame[2] != FParts.Inputs->MsgCode())
-        return;
-    ++FreqCount;
-    ++FotoCount;
-    if (FParts.FotoCell && FParts.FotoCell->Value() != 0)
-        ++FotoOnCount;
-    if (FotoCount == kFotoBlock) {
-        FotoProcent = FotoOnCount * 100 / FotoCount;
-        FotoOnCount = 0;
-        FotoCount = 0;
-    }
 }

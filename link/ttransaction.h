@@ -1,5 +1,6 @@
 #pragma once
 
+#include "replyfigures.h"
 #include "replypace.h"
 #include "tlinkparts.h"
 
@@ -17,7 +18,7 @@ struct EventTimer;
 // carriage return within one second while the window's events keep running,
 // and hands the reply text to the point list. Counts the replies to
 // "Inputs" for the rate and photo-cell figures.
-class TTransaction {
+class TTransaction : public TReplyFigures {
 public:
     explicit TTransaction(const TLinkParts& parts);
     ~TTransaction();
@@ -35,14 +36,6 @@ public:
     // time between a reply and the next request.
     std::chrono::microseconds ReplyWaits{0};
 
-    // Counted replies since the last tick of the one-second timer.
-    int FreqCount = 0;
-    // The current block of counted replies (0..19) and how many showed the photo cell.
-    int FotoCount = 0;
-    int FotoOnCount = 0;
-    // Photo-cell percentage of the last complete block of 20.
-    int FotoProcent = 0;
-
     // Whether the wait sleeps through what the line needs (see TReplyPace)
     // or wakes for every character; a benchmark compares the two.
     bool Rests = true;
@@ -51,7 +44,6 @@ private:
     // Sleeps until `until`, unless that has passed or characters are
     // waiting already; true when it slept.
     bool RestUnlessWaiting(std::chrono::steady_clock::time_point until);
-    void Count(const QByteArray& frame);
     // Takes the received characters waiting into `reply`; when the reply
     // goes on and none of the rest is waiting yet, sleeps until all but its
     // last character are due. True when it slept.
