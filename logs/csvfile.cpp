@@ -30,29 +30,45 @@ QLocale NumberLocale(const QLocale& locale) {
 
 } // namespace
 
-QByteArray LogCsvHead(const QList<TLogSeries*>& series, const QLocale& locale) {
+QByteArray CsvHead(const QStringList& titles, const QLocale& locale) {
     const QChar separator = CsvSeparator(locale);
     QStringList header{QStringLiteral("Tid"), QStringLiteral("Sekund")};
-    for (const TLogSeries* one : series)
-        header << CsvField(one->Title(), separator);
+    for (const QString& title : titles)
+        header << CsvField(title, separator);
     return QByteArray("\xEF\xBB\xBF") + header.join(separator).toUtf8() + "\r\n";
+}
+
+QByteArray LogCsvHead(const QList<TLogSeries*>& series, const QLocale& locale) {
+    QStringList titles;
+    for (const TLogSeries* one : series)
+        titles << one->Title();
+    return CsvHead(titles, locale);
+}
+
+void AppendCsvRow(QByteArray& out, const std::optional<QDateTime>& when, qsizetype index,
+                  std::span<const double> values, const QLocale& locale) {
+    const QChar separator = CsvSeparator(locale);
+    const QLocale numbers = NumberLocale(locale);
+    QString text;
+    if (when)
+        text += when->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    text += separator;
+    text += QString::number(index);
+    for (const double value : values) {
+        text += separator;
+        text += CsvField(FormatNumber(value, numbers), separator);
+    }
+    text += QStringLiteral("\r\n");
+    out += text.toUtf8();
 }
 
 void AppendLogCsvRow(QByteArray& out, const QList<TLogSeries*>& series, const TSampleTimes& times,
                      qsizetype index, const QLocale& locale) {
-    const QChar separator = CsvSeparator(locale);
-    const QLocale numbers = NumberLocale(locale);
-    QString text;
-    if (const std::optional<QDateTime> when = times.At(index))
-        text += when->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    text += separator;
-    text += QString::number(index);
-    for (const TLogSeries* one : series) {
-        text += separator;
-        text += CsvField(FormatNumber(one->YValue(int(index)), numbers), separator);
-    }
-    text += QStringLiteral("\r\n");
-    out += text.toUtf8();
+    QList<double> values;
+    values.reserve(series.size());
+    for (const TLogSeries* one : series)
+        values.append(one->YValue(int(index)));
+    AppendCsvRow(out, times.At(index), index, values, locale);
 }
 
 QByteArray LogCsvText(const QList<TLogSeries*>& series, const TSampleTimes& times,

@@ -2,9 +2,14 @@
 
 #include <QByteArray>
 #include <QChar>
+#include <QDateTime>
 #include <QList>
 #include <QLocale>
 #include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <span>
 
 class TLogSeries;
 class TSampleTimes;
@@ -26,6 +31,12 @@ QByteArray LogCsvText(const QList<TLogSeries*>& series, const TSampleTimes& time
 QByteArray LogCsvHead(const QList<TLogSeries*>& series, const QLocale& locale);
 void AppendLogCsvRow(QByteArray& out, const QList<TLogSeries*>& series, const TSampleTimes& times,
                      qsizetype index, const QLocale& locale);
+
+// The same for any values: the head of a file with these series titles, and
+// one row of values taken `when` (none: an empty time), with its index.
+QByteArray CsvHead(const QStringList& titles, const QLocale& locale);
+void AppendCsvRow(QByteArray& out, const std::optional<QDateTime>& when, qsizetype index,
+                  std::span<const double> values, const QLocale& locale);
 
 // The field separator for the locale: ";" where decimals take a comma, else ",".
 QChar CsvSeparator(const QLocale& locale);

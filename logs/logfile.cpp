@@ -103,12 +103,20 @@ QStringList LoggHeaderLines(const TProcessImage& image, const QString& Prefix, c
     return lines;
 }
 
+QString LogDataRow(std::span<const double> values, const QLocale& locale) {
+    QStringList fields;
+    fields.reserve(qsizetype(values.size()));
+    for (const double value : values)
+        fields.append(FormatNumber(value, locale));
+    return fields.join(u';');
+}
+
 QString LogDataRow(const QList<TLogSeries*>& series, int index, const QLocale& locale) {
-    QStringList values;
+    QList<double> values;
     values.reserve(series.size());
     for (const TLogSeries* s : series)
-        values.append(FormatNumber(s->YValue(index), locale));
-    return values.join(u';');
+        values.append(s->YValue(index));
+    return LogDataRow(values, locale);
 }
 
 void AppendLogRow(QByteArray& out, const QList<TLogSeries*>& series, qsizetype index,

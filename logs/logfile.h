@@ -50,6 +50,8 @@ QStringList LoggHeaderLines(const TProcessImage& image, const QString& Prefix, c
 
 // One data row: the values at `index` of the series, in order, joined by ";".
 QString LogDataRow(const QList<TLogSeries*>& series, int index, const QLocale& locale);
+// The same of values given.
+QString LogDataRow(std::span<const double> values, const QLocale& locale);
 
 // One data row as a file holds it: its bytes and the line end, appended to `out`.
 void AppendLogRow(QByteArray& out, const QList<TLogSeries*>& series, qsizetype index,

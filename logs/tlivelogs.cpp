@@ -3,16 +3,7 @@
 #include "tchart.h"
 #include "tprocessimage.h"
 
-#include <cstdint>
-#include <stdexcept>
-
 namespace {
-
-template <typename T> T* Required(T* item, const char* what) {
-    if (!item)
-        throw std::logic_error(std::string("the process image has no ") + what);
-    return item;
-}
 
 void Erase(const QList<TLogSeries*>& series, TChart& chart) {
     for (TLogSeries* one : series)
@@ -22,23 +13,9 @@ void Erase(const QList<TLogSeries*>& series, TChart& chart) {
 
 } // namespace
 
-int SignedWord(int value) {
-    return int(std::int16_t(std::uint16_t(value & 0xFFFF)));
-}
-
 TLiveLogs::TLiveLogs(TChart& chart1, TChart& chart2, const TProcessImage& image,
                      std::function<int()> fotoProcent)
-    : Chart1(chart1), Chart2(chart2),
-      FTemp(Required(image.Point(QStringLiteral("Temperatur")), "Temperatur")),
-      FMatning(Required(image.Point(QStringLiteral("Matning")), "Matning")),
-      FIntegrator(Required(image.Point(QStringLiteral("IntegratorIntern")), "IntegratorIntern")),
-      FFotoProcent(std::move(fotoProcent)),
-      FTermoState(Required(image.Point(QStringLiteral("TermoState")), "TermoState")),
-      FFotoState(Required(image.Point(QStringLiteral("FotoState")), "FotoState")),
-      FSkruv(Required(image.Bit(QStringLiteral("Out1"), 3), "Skruv")),
-      FRotor(Required(image.Bit(QStringLiteral("Out1"), 5), "Rotor")),
-      FSpjall(Required(image.Bit(QStringLiteral("Out2"), 1), "Spjall")),
-      FFlakt(Required(image.Bit(QStringLiteral("PortC"), 2), "Flakt")) {
+    : Chart1(chart1), Chart2(chart2), FSampler(image), FFotoProcent(std::move(fotoProcent)) {
     SetUpTemperatureChart();
     SetUpSequenceChart();
 }
@@ -127,20 +104,16 @@ TLogSeries& TLiveLogs::Series(TChart& chart, const QString& title, QCPAxis* axis
 
 void TLiveLogs::SampleTemperature() {
     FTemperatureTimes.Set(FTemperature[0]->Count(), Now());
-    FTemperature[0]->AddY(FTemp->Value());
-    FTemperature[1]->AddY(FMatning->Value());
-    FTemperature[2]->AddY(SignedWord(FIntegrator->Value()));
-    FTemperature[3]->AddY(FFotoProcent ? FFotoProcent() : 0);
+    const auto values = FSampler.Temperature(FFotoProcent ? FFotoProcent() : 0);
+    for (qsizetype i = 0; i < FTemperature.size(); ++i)
+        FTemperature[i]->AddY(values[size_t(i)]);
 }
 
 void TLiveLogs::SampleSequence() {
     FSequenceTimes.Set(FSequence[0]->Count(), Now());
-    FSequence[0]->AddY(FTermoState->Value());
-    FSequence[1]->AddY(FSkruv->Value());
-    FSequence[2]->AddY(FFotoState->Value());
-    FSequence[3]->AddY(FRotor->Value());
-    FSequence[4]->AddY(FSpjall->Value());
-    FSequence[5]->AddY(FFlakt->Value());
+    const auto values = FSampler.Sequence();
+    for (qsizetype i = 0; i < FSequence.size(); ++i)
+        FSequence[i]->AddY(values[size_t(i)]);
 }
 
 void TLiveLogs::EraseTemperature() {

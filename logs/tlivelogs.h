@@ -1,5 +1,6 @@
 #pragma once
 
+#include "logsampler.h"
 #include "logseries.h"
 #include "sampletimes.h"
 #include "tcolor.h"
@@ -58,16 +59,8 @@ private:
     TLogSeries& Series(TChart& chart, const QString& title, QCPAxis* axis, TColor colour,
                        bool stairs = false);
 
-    TZuIO* FTemp;
-    TZuIO* FMatning;
-    TZuIO* FIntegrator;
+    TLogSampler FSampler;
     std::function<int()> FFotoProcent;
-    TZuIO* FTermoState;
-    TZuIO* FFotoState;
-    TZuBit* FSkruv;
-    TZuBit* FRotor;
-    TZuBit* FSpjall;
-    TZuBit* FFlakt;
     // The series outlive the charts' views of them.
     TLogSeriesList FSeries;
     QList<TLogSeries*> FTemperature;
@@ -75,6 +68,3 @@ private:
     TSampleTimes FTemperatureTimes;
     TSampleTimes FSequenceTimes;
 };
-
-// The integrator as plotted: the low 16 bits of the point as a signed number.
-int SignedWord(int value);
