@@ -16,11 +16,21 @@ constexpr int kLowestFixedExponent = -5;
 // few doubles above it would round to a text no double can be read from.
 constexpr double kLargestWritten = 1.79769313486231e308;
 
+} // namespace
+
 bool IsBlank(QChar c) {
     return c == u' ' || c == u'\t';
 }
 
-} // namespace
+QStringView WithoutBlanks(QStringView text) {
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && IsBlank(text[begin]))
+        ++begin;
+    while (end > begin && IsBlank(text[end - 1]))
+        --end;
+    return text.sliced(begin, end - begin);
+}
 
 QString FormatNumber(double value, const QLocale& locale) {
     if (std::isnan(value))
@@ -68,13 +78,7 @@ QString FormatNumber(double value, const QLocale& locale) {
 }
 
 std::optional<double> ParseNumber(QStringView text, const QLocale& locale) {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && IsBlank(text[begin]))
-        ++begin;
-    while (end > begin && IsBlank(text[end - 1]))
-        --end;
-    const QStringView body = text.sliced(begin, end - begin);
+    const QStringView body = WithoutBlanks(text);
     const QString separator = locale.decimalPoint();
     const QString negativeSign = locale.negativeSign();
     const QString positiveSign = locale.positiveSign();

@@ -22,6 +22,12 @@ QString FormatNumber(double value, const QLocale& locale = QLocale());
 // double - gives no value.
 std::optional<double> ParseNumber(QStringView text, const QLocale& locale = QLocale());
 
+// Whether a character is a blank or a tab, and the text without those at
+// either end: the blanks that number and configuration texts may have
+// around them.
+bool IsBlank(QChar c);
+QStringView WithoutBlanks(QStringView text);
+
 // The value of plain digits in a base up to 16 (either case): none for an
 // empty text, any other character (no sign, blank or prefix), a digit the
 // base lacks, or a value above `limit` (checked as the digits come, so any
