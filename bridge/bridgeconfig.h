@@ -1,0 +1,118 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+#include <stdexcept>
+
+// The configuration of glodrik-bridge, read from a file such as
+//
+//   [serial]
+//   port = COM1
+//   [mqtt]
+//   host = broker.lan
+//   [write]
+//   TempSet = 50..85
+//
+// The file is UTF-8 (an optional byte order mark at the start), its lines end
+// in LF or CR LF. A line is blank, a comment (its first non-blank character
+// is '#' or ';'), a section header "[name]" or "key = value"; blanks and tabs
+// around the section name, the key and the value do not count. There are no
+// comments after a value. The sections are [serial], [mqtt], [archive] and
+// [write], each at most once, in lower case; the keys are the lower-case
+// names below, each at most once in its section. An empty value means the
+// default; serial.port has none and must be given. Numbers are plain
+// decimal digits. Anything else - a key before the first section, an unknown
+// section or key, a control character, text that is not UTF-8, a value out
+// of its range - is an error (TBridgeConfigError).
+//
+// [write] lists the parameters that may be written over MQTT, each as
+// "Key = min..max" with a key of ParameterKeys() in any case (except the
+// counter, DriftTid) and the bounds in the unit the program's box shows,
+// with a decimal point ("T4 = 0.5..12.25", "LarmTemp = -10..-2.5"); and
+// max_per_hour, how many writes an hour it accepts at most. Without [write]
+// the bridge only reads.
+
+// What is wrong with a configuration file and where.
+class TBridgeConfigError : public std::runtime_error {
+public:
+    // what() is "<file>:<line>: <key>: <message>", without "<line>" for
+    // line 0 (the whole file) and without "<key>: " for an empty key.
+    TBridgeConfigError(const QString& file, int line, const QString& key, const QString& message);
+
+    QString File;
+    int Line;    // from 1; 0 when the error concerns the whole file
+    QString Key; // as the file writes it; empty when the error has no key
+    QString Message;
+};
+
+// A parameter that may be written remotely, and the range it may take.
+struct TWriteBound {
+    QString Key; // spelled as in ParameterKeys()
+    double Min;
+    double Max;
+};
+
+struct TBridgeConfig {
+    struct TSerial {
+        QString Port;               // "COM1".."COM50" or an absolute device path
+        int ParameterInterval = 60; // seconds between reads of the parameters, 1..86400
+    };
+    struct TMqtt {
+        QString Host = QStringLiteral("localhost");
+        int Port = 1883;
+        QString Username;     // empty: the bridge logs in without a name
+        QString PasswordFile; // absolute path, empty for none; needs a user name
+        QString Password;     // the first line of PasswordFile, filled by LoadSecrets()
+        QString TlsCaFile;    // absolute path; empty: no TLS
+        QString TopicPrefix = QStringLiteral("glodrik");
+        QString DiscoveryPrefix = QStringLiteral("homeassistant");
+        QString Name; // this bridge in topics and unique ids; by default DefaultBridgeName()
+    };
+    struct TArchive {
+        QString Folder = QStringLiteral("/var/lib/glodrik");
+        int KeepDays = 400; // 1..100000
+    };
+    struct TWrite {
+        QList<TWriteBound> Bounds; // in file order
+        int MaxPerHour = 20;       // 1..3600
+    };
+
+    TSerial Serial;
+    TMqtt Mqtt;
+    TArchive Archive;
+    TWrite Write;
+    // The line each key was given on, by "section.key" ("mqtt.password_file",
+    // "write.TempSet" with the key spelled as in ParameterKeys()).
+    QHash<QString, int> Lines;
+
+    // The bound of a writable parameter, found without regard to case; null
+    // when the parameter may not be written.
+    const TWriteBound* WriteBound(QStringView key) const;
+    // The line of a key, 0 when the file does not give it.
+    int Line(QStringView section, QStringView key) const;
+};
+
+// "/etc/glodrik/bridge.conf".
+QString DefaultBridgeConfigPath();
+
+// The name a bridge has unless the file gives one: the machine's host name
+// up to its first '.', with each character a name may not hold (anything but
+// ASCII letters, digits, '-' and '_') made '_'; "glodrik" for no host name.
+QString DefaultBridgeName();
+
+// The configuration in `text`, checked in syntax and values; `fileName`
+// only names the file in errors. Touches no file: the password stays empty.
+TBridgeConfig ParseBridgeConfig(QByteArrayView text, const QString& fileName);
+
+// Reads the password file into config.Mqtt.Password and checks that the CA
+// file can be read. The password file must be a regular file that neither
+// group nor others can read or write. Errors name `fileName` (the
+// configuration file) and the line and key that gave the file.
+void LoadSecrets(TBridgeConfig& config, const QString& fileName);
+
+// Reads the regular file at `path`, parses it and loads its secrets.
+TBridgeConfig ReadBridgeConfig(const QString& path);
