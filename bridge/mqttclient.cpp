@@ -1,0 +1,364 @@
+#include "mqttclient.h"
+
+#include <QPointer>
+#include <QSocketNotifier>
+
+#include <mosquitto.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+constexpr int kMaxRetryDelaySeconds = 60;
+constexpr int kMiscIntervalMs = 1000;
+// The broker's own limit for the keep-alive.
+constexpr int kMinKeepAliveSeconds = 5;
+// A SUBACK's code for a subscription the broker turned down.
+constexpr int kSubscriptionRefused = 0x80;
+
+// libmosquitto is set up once for the program and cleaned up at its end.
+struct TLibrary {
+    TLibrary() { mosquitto_lib_init(); }
+    ~TLibrary() { mosquitto_lib_cleanup(); }
+};
+
+void EnsureLibrary() {
+    static const TLibrary library;
+}
+
+// The library's text for a result; MOSQ_ERR_ERRNO leaves the cause in errno.
+QString ResultText(int code, int error) {
+    if (code == MOSQ_ERR_ERRNO)
+        return QString::fromLocal8Bit(std::strerror(error));
+    return QString::fromUtf8(mosquitto_strerror(code));
+}
+
+} // namespace
+
+TMqttClient::TMqttClient(QObject* parent) : QObject(parent) {
+    m_miscTimer.setInterval(kMiscIntervalMs);
+    m_miscTimer.setTimerType(Qt::CoarseTimer);
+    connect(&m_miscTimer, &QTimer::timeout, this, [this] {
+        if (!m_handle)
+            return;
+        mosquitto_loop_misc(m_handle);
+        AfterCall();
+    });
+    m_retryTimer.setSingleShot(true);
+    m_retryTimer.setTimerType(Qt::CoarseTimer);
+    connect(&m_retryTimer, &QTimer::timeout, this, &TMqttClient::TryConnect);
+}
+
+TMqttClient::~TMqttClient() {
+    Stop();
+}
+
+void TMqttClient::Start(const TSettings& settings) {
+    Stop();
+    m_settings = settings;
+    m_retryDelaySeconds = 1;
+    m_lastFailure.clear();
+    EnsureLibrary();
+    if (CreateHandle()) {
+        TryConnect();
+        return;
+    }
+    if (m_handle) {
+        mosquitto_destroy(m_handle);
+        m_handle = nullptr;
+    }
+    Dispatch();
+}
+
+void TMqttClient::Stop() {
+    m_retryTimer.stop();
+    m_miscTimer.stop();
+    if (m_handle) {
+        if (mosquitto_socket(m_handle) >= 0 && mosquitto_disconnect(m_handle) == MOSQ_ERR_SUCCESS &&
+            mosquitto_socket(m_handle) >= 0 && mosquitto_want_write(m_handle))
+            mosquitto_loop_write(m_handle, 1);
+        // Whatever the library still has to say goes nowhere.
+        mosquitto_user_data_set(m_handle, nullptr);
+        mosquitto_destroy(m_handle);
+        m_handle = nullptr;
+    }
+    DropNotifiers();
+    m_events.clear();
+    m_pendingSubscriptions.clear();
+    m_live = false;
+    m_connected = false;
+}
+
+bool TMqttClient::Publish(const QString& topic, const QByteArray& payload, bool retain, int qos) {
+    if (!m_handle || !m_connected)
+        return false;
+    const QByteArray name = topic.toUtf8();
+    const bool sent = mosquitto_publish(m_handle, nullptr, name.constData(), int(payload.size()),
+                                        payload.constData(), qos, retain) == MOSQ_ERR_SUCCESS;
+    if (sent)
+        ++m_publishedCount;
+    AfterCall();
+    return sent;
+}
+
+void TMqttClient::Subscribe(const QString& pattern, int qos) {
+    auto known = std::find_if(m_subscriptions.begin(), m_subscriptions.end(),
+                              [&](const auto& entry) { return entry.first == pattern; });
+    if (known != m_subscriptions.end())
+        known->second = qos;
+    else
+        m_subscriptions.append({pattern, qos});
+    if (!m_handle || !m_connected)
+        return;
+    SendSubscription(pattern, qos);
+    AfterCall();
+}
+
+void TMqttClient::OnConnect(mosquitto*, void* self, int code) {
+    if (auto* client = static_cast<TMqttClient*>(self))
+        client->m_events.push_back({.Kind = TEvent::ConnAck, .Code = code});
+}
+
+void TMqttClient::OnDisconnect(mosquitto*, void* self, int code) {
+    const int error = errno;
+    auto* client = static_cast<TMqttClient*>(self);
+    if (!client)
+        return;
+    client->m_live = false;
+    client->m_events.push_back(
+        {.Kind = TEvent::Lost, .Code = code, .Text = ResultText(code, error)});
+}
+
+void TMqttClient::OnMessage(mosquitto*, void* self, const mosquitto_message* message) {
+    auto* client = static_cast<TMqttClient*>(self);
+    if (!client)
+        return;
+    client->m_events.push_back(
+        {.Kind = TEvent::Received,
+         .Text = QString::fromUtf8(message->topic),
+         .Payload = QByteArray(static_cast<const char*>(message->payload), message->payloadlen),
+         .Retained = message->retain});
+}
+
+void TMqttClient::OnSubscribe(mosquitto*, void* self, int mid, int count, const int* granted) {
+    if (auto* client = static_cast<TMqttClient*>(self))
+        client->m_events.push_back({.Kind = TEvent::SubAck,
+                                    .Code = count > 0 ? granted[0] : kSubscriptionRefused,
+                                    .Mid = mid});
+}
+
+bool TMqttClient::CreateHandle() {
+    const QByteArray clientId = m_settings.ClientId.toUtf8();
+    m_handle = mosquitto_new(clientId.isEmpty() ? nullptr : clientId.constData(), true, this);
+    if (!m_handle) {
+        ReportFailure(
+            tr("Cannot create an MQTT client: %1").arg(ResultText(MOSQ_ERR_ERRNO, errno)));
+        return false;
+    }
+    mosquitto_int_option(m_handle, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V311);
+    mosquitto_connect_callback_set(m_handle, &TMqttClient::OnConnect);
+    mosquitto_disconnect_callback_set(m_handle, &TMqttClient::OnDisconnect);
+    mosquitto_message_callback_set(m_handle, &TMqttClient::OnMessage);
+    mosquitto_subscribe_callback_set(m_handle, &TMqttClient::OnSubscribe);
+
+    if (!m_settings.Username.isEmpty()) {
+        const QByteArray user = m_settings.Username.toUtf8();
+        const QByteArray password = m_settings.Password.toUtf8();
+        mosquitto_username_pw_set(m_handle, user.constData(),
+                                  m_settings.Password.isNull() ? nullptr : password.constData());
+    }
+    if (!m_settings.TlsCaFile.isEmpty()) {
+        const QByteArray caFile = m_settings.TlsCaFile.toLocal8Bit();
+        const int result =
+            mosquitto_tls_set(m_handle, caFile.constData(), nullptr, nullptr, nullptr, nullptr);
+        if (result != MOSQ_ERR_SUCCESS) {
+            ReportFailure(tr("Cannot use the certificate authority %1: %2")
+                              .arg(m_settings.TlsCaFile, ResultText(result, errno)));
+            return false;
+        }
+    }
+    if (!m_settings.WillTopic.isEmpty()) {
+        const QByteArray topic = m_settings.WillTopic.toUtf8();
+        const int result =
+            mosquitto_will_set(m_handle, topic.constData(), int(m_settings.WillPayload.size()),
+                               m_settings.WillPayload.constData(), 1, m_settings.WillRetain);
+        if (result != MOSQ_ERR_SUCCESS) {
+            ReportFailure(tr("Cannot set the last will on %1: %2")
+                              .arg(m_settings.WillTopic, ResultText(result, errno)));
+            return false;
+        }
+    }
+    return true;
+}
+
+void TMqttClient::TryConnect() {
+    if (!m_handle)
+        return;
+    // A new try opens a new socket.
+    DropNotifiers();
+    m_live = false;
+    m_connected = false;
+    m_attemptReported = false;
+    ++m_connectAttempts;
+    const QByteArray host = m_settings.Host.toUtf8();
+    const int result =
+        mosquitto_connect_async(m_handle, host.constData(), m_settings.Port,
+                                std::max(m_settings.KeepAliveSeconds, kMinKeepAliveSeconds));
+    const int error = errno;
+    if (result == MOSQ_ERR_SUCCESS) {
+        m_live = true;
+    } else {
+        ReportFailure(tr("Cannot connect to %1:%2: %3")
+                          .arg(m_settings.Host)
+                          .arg(m_settings.Port)
+                          .arg(ResultText(result, error)));
+        ScheduleRetry();
+    }
+    AfterCall();
+}
+
+void TMqttClient::ScheduleRetry() {
+    m_retryTimer.start(m_retryDelaySeconds * 1000);
+    m_retryDelaySeconds = std::min(m_retryDelaySeconds * 2, kMaxRetryDelaySeconds);
+}
+
+void TMqttClient::SendSubscription(const QString& pattern, int qos) {
+    const QByteArray text = pattern.toUtf8();
+    int mid = 0;
+    if (mosquitto_subscribe(m_handle, &mid, text.constData(), qos) == MOSQ_ERR_SUCCESS)
+        m_pendingSubscriptions.insert(mid, pattern);
+    else
+        ReportFailure(tr("Cannot subscribe to %1").arg(pattern));
+}
+
+void TMqttClient::ReportFailure(const QString& text) {
+    if (text == m_lastFailure)
+        return;
+    m_lastFailure = text;
+    m_events.push_back({.Kind = TEvent::Failure, .Text = text});
+}
+
+void TMqttClient::AfterCall() {
+    FollowSocket();
+    Dispatch();
+}
+
+void TMqttClient::FollowSocket() {
+    const int socket = m_handle ? mosquitto_socket(m_handle) : -1;
+    if (socket != m_notifiedSocket) {
+        DropNotifiers();
+        if (socket >= 0) {
+            m_notifiedSocket = socket;
+            m_readNotifier = new QSocketNotifier(socket, QSocketNotifier::Read, this);
+            connect(m_readNotifier, &QSocketNotifier::activated, this, [this] {
+                if (!m_handle)
+                    return;
+                mosquitto_loop_read(m_handle, 1);
+                AfterCall();
+            });
+            m_writeNotifier = new QSocketNotifier(socket, QSocketNotifier::Write, this);
+            connect(m_writeNotifier, &QSocketNotifier::activated, this, [this] {
+                if (!m_handle)
+                    return;
+                mosquitto_loop_write(m_handle, 1);
+                AfterCall();
+            });
+        }
+    }
+    // The library closed the socket without saying so.
+    if (socket < 0 && m_live) {
+        m_live = false;
+        m_events.push_back({.Kind = TEvent::Lost,
+                            .Code = MOSQ_ERR_CONN_LOST,
+                            .Text = ResultText(MOSQ_ERR_CONN_LOST, 0)});
+    }
+    if (m_writeNotifier)
+        m_writeNotifier->setEnabled(mosquitto_want_write(m_handle));
+    if (socket < 0)
+        m_miscTimer.stop();
+    else if (!m_miscTimer.isActive())
+        m_miscTimer.start();
+}
+
+void TMqttClient::DropNotifiers() {
+    // They may be in the middle of their own signal: let them go later.
+    for (QSocketNotifier* notifier : {m_readNotifier, m_writeNotifier}) {
+        if (notifier) {
+            notifier->setEnabled(false);
+            notifier->deleteLater();
+        }
+    }
+    m_readNotifier = nullptr;
+    m_writeNotifier = nullptr;
+    m_notifiedSocket = -1;
+}
+
+void TMqttClient::Dispatch() {
+    // A slot calling back into the client leaves the rest to the outer loop.
+    if (m_dispatching)
+        return;
+    const QPointer<TMqttClient> alive(this);
+    m_dispatching = true;
+    while (!m_events.empty()) {
+        const TEvent event = std::move(m_events.front());
+        m_events.pop_front();
+        Handle(event);
+        if (!alive)
+            return;
+    }
+    m_dispatching = false;
+}
+
+void TMqttClient::Handle(const TEvent& event) {
+    switch (event.Kind) {
+    case TEvent::ConnAck:
+        if (event.Code != 0) {
+            m_attemptReported = true;
+            ReportFailure(tr("The broker refused the connection: %1")
+                              .arg(QString::fromUtf8(mosquitto_connack_string(event.Code))));
+            return;
+        }
+        m_connected = true;
+        m_retryDelaySeconds = 1;
+        m_lastFailure.clear();
+        ++m_connectCount;
+        m_pendingSubscriptions.clear();
+        for (const auto& [pattern, qos] : std::as_const(m_subscriptions))
+            SendSubscription(pattern, qos);
+        FollowSocket();
+        emit Connected();
+        return;
+    case TEvent::Lost: {
+        const bool wasConnected = m_connected;
+        m_connected = false;
+        m_pendingSubscriptions.clear();
+        if (!m_handle)
+            return;
+        ScheduleRetry();
+        if (wasConnected)
+            emit Disconnected(event.Text);
+        else if (!m_attemptReported)
+            ReportFailure(tr("Cannot connect to %1:%2: %3")
+                              .arg(m_settings.Host)
+                              .arg(m_settings.Port)
+                              .arg(event.Text));
+        return;
+    }
+    case TEvent::Received:
+        emit Message(event.Text, event.Payload, event.Retained);
+        return;
+    case TEvent::SubAck: {
+        const QString pattern = m_pendingSubscriptions.take(event.Mid);
+        if (event.Code == kSubscriptionRefused)
+            emit Error(tr("The broker refused the subscription to %1").arg(pattern));
+        else if (!pattern.isEmpty())
+            emit Subscribed(pattern);
+        return;
+    }
+    case TEvent::Failure:
+        emit Error(event.Text);
+        return;
+    }
+}
