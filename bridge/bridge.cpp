@@ -1,0 +1,277 @@
+#include "bridge.h"
+
+#include "auditlog.h"
+#include "dayarchive.h"
+#include "frames.h"
+#include "logsampler.h"
+#include "mqttclient.h"
+#include "remotewrites.h"
+#include "statepublisher.h"
+#include "tprocessimage.h"
+#include "tzuiolist.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr qsizetype kHistoryLimit = 1000; // the feed needs only the recent events
+
+QString Hours(double seconds) {
+    return QString::number(seconds / 3600.0, 'f', 2);
+}
+
+} // namespace
+
+TBridge::TBridge(TBridgeConfig config, QObject* parent)
+    : QObject(parent), FConfig(std::move(config)), FBase(BridgeBase(FConfig)),
+      FImage(std::make_unique<TProcessImage>(nullptr,
+                                             [](TZuIO* point) {
+                                                 // A value set here (a remote write) goes out
+                                                 // at the poll's next step.
+                                                 point->WriteMsg = WriteFrame(*point);
+                                                 point->WriteRequest = true;
+                                             })),
+      FTopics(BridgeTopics(*FImage)), FLink(new TBridgeLink(*FImage, this)),
+      FSampler(std::make_unique<TLogSampler>(*FImage)),
+      FArchive(
+          std::make_unique<TDayArchive>(FConfig.Archive.Folder, FConfig.Archive.KeepDays, *FImage)),
+      FHistory(kHistoryLimit), FFeed(FHistory, FStatistics), FMqtt(new TMqttClient(this)),
+      FAudit(std::make_unique<TAuditLog>(FConfig.Archive.Folder)) {
+    // Without a window nobody ticks "Visa i realtid": the burner's state and
+    // its timers are scanned all the time.
+    FImage->SetSwitchedScan(true);
+    FLink->SetParameterInterval(std::chrono::seconds(FConfig.Serial.ParameterInterval));
+    FLink->OnLog = [this](const QString& line) { Log(line); };
+    connect(FLink, &TBridgeLink::StateChanged, this, &TBridge::LinkStateChanged);
+    connect(FLink, &TBridgeLink::LineLost, this, [this] { FFeed.LineLost(); });
+    FImage->IOList()->OnRead = [this](TZuIO& point) { Read(point); };
+
+    FStates = std::make_unique<TStatePublisher>(
+        FBase, [this](const QString& topic, const QByteArray& payload) {
+            return FMqtt->Publish(topic, payload, true);
+        });
+    for (const TTopic& topic : FTopics)
+        FStates->Add(topic.Id, [this, topic]() -> std::optional<QString> {
+            if (!FRead.contains(topic.Point))
+                return std::nullopt;
+            return TopicValue(topic);
+        });
+    AddFigures();
+
+    FWrites = std::make_unique<TRemoteWrites>(
+        FConfig, FTopics,
+        [this](const QString& id, const QByteArray& json) {
+            FMqtt->Publish(FBase + QStringLiteral("/set/") + id + QStringLiteral("/result"), json,
+                           false, 1);
+        },
+        [this](const QString& line) { FAudit->Append(line); });
+    FWrites->Answering = [this] { return Online(); };
+    FLink->Scheduler().OnWriteAnswered = [this](TZuIO* point) { FWrites->WriteAnswered(*point); };
+
+    connect(FMqtt, &TMqttClient::Connected, this, &TBridge::MqttConnected);
+    connect(FMqtt, &TMqttClient::Disconnected, this, [this](const QString& reason) {
+        Log(QStringLiteral("MQTT: disconnected: ") + reason);
+    });
+    connect(FMqtt, &TMqttClient::Error, this,
+            [this](const QString& text) { Log(QStringLiteral("MQTT: ") + text); });
+    connect(FMqtt, &TMqttClient::Message, this, &TBridge::MqttMessage);
+
+    FTick.setInterval(1000);
+    connect(&FTick, &QTimer::timeout, this, &TBridge::Tick);
+}
+
+TBridge::~TBridge() {
+    FImage->IOList()->OnRead = nullptr;
+}
+
+void TBridge::AddFigures() {
+    const auto total = [this] { return FStatistics.Total(); };
+    const auto add = [this](const char* id, const char* name, const char* unit,
+                            const char* deviceClass, const char* stateClass,
+                            std::function<std::optional<QString>()> value) {
+        FFigures.append({QString::fromUtf8(id), QString::fromUtf8(name), QString::fromUtf8(unit),
+                         QString::fromUtf8(deviceClass), QString::fromUtf8(stateClass)});
+        FStates->Add(QString::fromUtf8(id), std::move(value));
+    };
+    const auto count = [this, total](int TBurnerFigures::*field) {
+        return [this, total, field]() -> std::optional<QString> {
+            if (FRead.isEmpty())
+                return std::nullopt;
+            return QString::number(total().*field);
+        };
+    };
+    add("starter", "Starter", "", "", "total_increasing", count(&TBurnerFigures::Starts));
+    add("tandningar", "Tändningar", "", "", "total_increasing", count(&TBurnerFigures::Ignitions));
+    add("misslyckade_starter", "Misslyckade starter", "", "", "total_increasing",
+        count(&TBurnerFigures::FailedStarts));
+    add("slocknade_lagor", "Slocknade lågor", "", "", "total_increasing",
+        count(&TBurnerFigures::FlamesLost));
+    add("tandtid_medel", "Medeltändtid", "s", "duration", "measurement",
+        [total]() -> std::optional<QString> {
+            const auto average = total().AverageIgnition();
+            if (!average)
+                return std::nullopt;
+            return QString::number(*average, 'f', 1);
+        });
+    add("tandtid_langst", "Längsta tändtid", "s", "duration", "measurement",
+        [total]() -> std::optional<QString> {
+            if (total().Ignitions == 0)
+                return std::nullopt;
+            return QString::number(total().LongestIgnition, 'f', 1);
+        });
+    add("brinntid", "Brinntid", "h", "duration", "total_increasing",
+        [this, total]() -> std::optional<QString> {
+            if (FRead.isEmpty())
+                return std::nullopt;
+            return Hours(total().BurnSeconds);
+        });
+    add("skruvtid", "Skruvtid", "h", "duration", "total_increasing",
+        [this, total]() -> std::optional<QString> {
+            if (FRead.isEmpty())
+                return std::nullopt;
+            return Hours(total().ScrewSeconds);
+        });
+}
+
+void TBridge::Start() {
+    Log(QStringLiteral("starting: port %1, broker %2:%3, topics %4, archive %5")
+            .arg(FConfig.Serial.Port, FConfig.Mqtt.Host)
+            .arg(FConfig.Mqtt.Port)
+            .arg(FBase, FConfig.Archive.Folder));
+    if (FConfig.Write.Bounds.isEmpty())
+        Log(QStringLiteral("read-only: no parameter may be written remotely"));
+    TMqttClient::TSettings settings;
+    settings.Host = FConfig.Mqtt.Host;
+    settings.Port = FConfig.Mqtt.Port;
+    settings.Username = FConfig.Mqtt.Username;
+    settings.Password = FConfig.Mqtt.Password;
+    settings.TlsCaFile = FConfig.Mqtt.TlsCaFile;
+    settings.ClientId = QStringLiteral("glodrik-bridge-") + FConfig.Mqtt.Name;
+    settings.WillTopic = FBase + QStringLiteral("/availability");
+    settings.WillPayload = "offline";
+    settings.WillRetain = true;
+    FMqtt->Subscribe(FBase + QStringLiteral("/set/+"));
+    FMqtt->Start(settings);
+    FLink->Start(FConfig.Serial.Port);
+    FTick.start();
+}
+
+void TBridge::Stop() {
+    FTick.stop();
+    if (FMqtt->IsConnected())
+        FMqtt->Publish(FBase + QStringLiteral("/availability"), "offline", true, 1);
+    FMqtt->Stop();
+    FLink->Stop();
+}
+
+quint64 TBridge::StatesPublished() const {
+    return FStates->Published();
+}
+
+bool TBridge::Online() const {
+    return FLink->State() == TBridgeLink::TState::Answering;
+}
+
+bool TBridge::AllRead() const {
+    return qsizetype(FRead.size()) >= FImage->IOList()->Items.Count();
+}
+
+void TBridge::Read(TZuIO& point) {
+    FRead.insert(&point);
+    FFeed.Read(point);
+    FWrites->Read(point);
+}
+
+void TBridge::LinkStateChanged(TBridgeLink::TState state) {
+    switch (state) {
+    case TBridgeLink::TState::Waiting:
+        FRead.clear();
+        FFeed.Connected(FConfig.Serial.Port);
+        FWasSilent = false;
+        break;
+    case TBridgeLink::TState::Silent:
+        FFeed.SilenceBegun();
+        FWasSilent = true;
+        break;
+    case TBridgeLink::TState::Answering:
+        if (FWasSilent)
+            FFeed.SilenceEnded();
+        FWasSilent = false;
+        break;
+    case TBridgeLink::TState::Closed:
+        break;
+    }
+    PublishAvailability();
+}
+
+void TBridge::Tick() {
+    // A second in which not one reply came measured nothing, and before
+    // every point was read once the files' head would be incomplete.
+    const bool measured = FLink->Replies() != FRepliesAtTick && AllRead();
+    FRepliesAtTick = FLink->Replies();
+    if (measured) {
+        try {
+            FArchive->Record(FSampler->Temperature(FLink->Figures().FotoProcent),
+                             FSampler->Sequence());
+            if (!FArchiveError.isEmpty())
+                Log(QStringLiteral("archive written again"));
+            FArchiveError.clear();
+        } catch (const std::exception& error) {
+            const QString text = QString::fromUtf8(error.what());
+            if (text != FArchiveError)
+                Log(QStringLiteral("archive: ") + text);
+            FArchiveError = text;
+        }
+    }
+    FWrites->Tick();
+    if (!FMqtt->IsConnected())
+        return;
+    PublishDiscovery();
+    FStates->Tick(QDateTime::currentDateTime());
+}
+
+void TBridge::MqttConnected() {
+    Log(QStringLiteral("MQTT: connected to %1:%2").arg(FConfig.Mqtt.Host).arg(FConfig.Mqtt.Port));
+    // The broker may have lost everything: all of it again.
+    FDiscovered = false;
+    FStates->Forget();
+    PublishAvailability();
+    PublishDiscovery();
+    FStates->Tick(QDateTime::currentDateTime());
+}
+
+void TBridge::PublishAvailability() {
+    FMqtt->Publish(FBase + QStringLiteral("/availability"),
+                   Online() ? QByteArray("online") : QByteArray("offline"), true, 1);
+}
+
+void TBridge::PublishDiscovery() {
+    const TZuIO* version = FImage->Point(QStringLiteral("Version"));
+    // The device's program version belongs in it: once that is read.
+    if (!FRead.contains(version) || !FMqtt->IsConnected())
+        return;
+    if (FDiscovered && FDiscoveredWith == version->TextValue)
+        return;
+    for (const auto& [topic, payload] :
+         DiscoveryMessages(FConfig, FTopics, FFigures, version->TextValue))
+        FMqtt->Publish(topic, payload, true, 1);
+    FDiscovered = true;
+    FDiscoveredWith = version->TextValue;
+}
+
+void TBridge::MqttMessage(const QString& topic, const QByteArray& payload, bool retained) {
+    const QString prefix = FBase + QStringLiteral("/set/");
+    if (!topic.startsWith(prefix))
+        return;
+    const QString id = topic.mid(prefix.size());
+    // An empty message is how a retained command is taken off the broker,
+    // not a command of its own.
+    if (id.isEmpty() || id.contains(u'/') || payload.isEmpty())
+        return;
+    FWrites->Command(id, payload, retained);
+}
+
+void TBridge::Log(const QString& line) {
+    std::fprintf(stderr, "glodrik-bridge: %s\n", line.toUtf8().constData());
+    std::fflush(stderr);
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "bridgeconfig.h"
+#include "bridgelink.h"
+#include "burnerstatistics.h"
+#include "discovery.h"
+#include "eventfeed.h"
+#include "eventhistory.h"
+#include "topictable.h"
+
+#include <QObject>
+#include <QSet>
+#include <QTimer>
+
+#include <memory>
+
+class TAuditLog;
+class TDayArchive;
+class TLogSampler;
+class TMqttClient;
+class TProcessImage;
+class TRemoteWrites;
+class TStatePublisher;
+class TZuIO;
+
+// glodrik-bridge: the controller polled around the clock, every measured
+// second recorded in the day's files, and everything published over MQTT
+// for Home Assistant, with the remote writes the configuration allows.
+class TBridge : public QObject {
+    Q_OBJECT
+
+public:
+    explicit TBridge(TBridgeConfig config, QObject* parent = nullptr);
+    ~TBridge() override;
+
+    void Start();
+    // A clean end: "offline" published, the broker left, the line closed.
+    void Stop();
+
+    const TBridgeLink& Link() const { return *FLink; }
+    // State messages published since the start.
+    quint64 StatesPublished() const;
+
+private:
+    void Tick();
+    void LinkStateChanged(TBridgeLink::TState state);
+    void Read(TZuIO& point);
+    void MqttConnected();
+    void MqttMessage(const QString& topic, const QByteArray& payload, bool retained);
+    void PublishAvailability();
+    void PublishDiscovery();
+    bool Online() const;
+    // Every point read since the line opened: the files' head is complete.
+    bool AllRead() const;
+    void AddFigures();
+    void Log(const QString& line);
+
+    TBridgeConfig FConfig;
+    QString FBase;
+    std::unique_ptr<TProcessImage> FImage;
+    QList<TTopic> FTopics;
+    QList<TFigureTopic> FFigures;
+    TBridgeLink* FLink;
+    std::unique_ptr<TLogSampler> FSampler;
+    std::unique_ptr<TDayArchive> FArchive;
+    TEventHistory FHistory;
+    TBurnerStatistics FStatistics;
+    TEventFeed FFeed;
+    TMqttClient* FMqtt;
+    std::unique_ptr<TStatePublisher> FStates;
+    std::unique_ptr<TAuditLog> FAudit;
+    std::unique_ptr<TRemoteWrites> FWrites;
+    QTimer FTick;
+    QSet<const TZuIO*> FRead;
+    quint64 FRepliesAtTick = 0;
+    bool FWasSilent = false;
+    QString FArchiveError;   // logged once until the archive works again
+    QString FDiscoveredWith; // the version the discovery was published with
+    bool FDiscovered = false;
+};

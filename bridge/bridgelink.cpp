@@ -1,0 +1,220 @@
+#include "bridgelink.h"
+
+#include "parameterkeys.h"
+#include "precisealarm.h"
+#include "serialline.h"
+#include "tprocessimage.h"
+#include "tzuiolist.h"
+
+using namespace std::chrono;
+
+TBridgeLink::TBridgeLink(TProcessImage& image, QObject* parent)
+    : QObject(parent), FImage(image), FParts{nullptr,
+                                             image.IOList(),
+                                             nullptr,
+                                             nullptr,
+                                             image.Point(QStringLiteral("Inputs")),
+                                             image.Bit(QStringLiteral("Inputs"), 0)},
+      FScheduler(FParts), FLine(new TSerialLine(this)), FRest(new TPreciseAlarm(this)) {
+    FTimeout.setSingleShot(true);
+    FTimeout.setTimerType(Qt::PreciseTimer);
+    FRetry.setSingleShot(true);
+    FParameters.setTimerType(Qt::VeryCoarseTimer);
+    connect(&FTimeout, &QTimer::timeout, this, &TBridgeLink::TimedOut);
+    connect(&FRetry, &QTimer::timeout, this, [this] {
+        if (FLine->IsOpen())
+            Step();
+        else
+            TryOpen();
+    });
+    connect(&FParameters, &QTimer::timeout, this, [this] {
+        for (const ParameterKey& key : ParameterKeys())
+            ParameterPoint(FImage, key).UpdateRequest = true;
+    });
+    connect(FRest, &TPreciseAlarm::Ring, this, &TBridgeLink::Take);
+    connect(FLine, &TSerialLine::Readable, this, &TBridgeLink::Take);
+    SetParameterInterval(seconds(60));
+}
+
+TBridgeLink::~TBridgeLink() = default;
+
+void TBridgeLink::Start(const QString& port) {
+    FPort = port;
+    FRunning = true;
+    TryOpen();
+}
+
+void TBridgeLink::Stop() {
+    FRunning = false;
+    FTimeout.stop();
+    FRetry.stop();
+    FParameters.stop();
+    FRest->Stop();
+    FRequest.reset();
+    FLine->Close();
+    SetState(TState::Closed);
+}
+
+void TBridgeLink::SetParameterInterval(seconds interval) {
+    FParameters.setInterval(interval);
+}
+
+void TBridgeLink::ReadAll() {
+    for (TZuIO* point : FImage.Points())
+        point->UpdateRequest = true;
+}
+
+void TBridgeLink::TryOpen() {
+    if (!FRunning)
+        return;
+    FDevice = TSerialLine::DevicePath(FPort);
+    if (!FLine->Open(FDevice)) {
+        const QString error =
+            QStringLiteral("cannot open %1 (%2): %3; trying again every %4 s")
+                .arg(FPort, FDevice.isEmpty() ? QStringLiteral("-") : FDevice, FLine->Error())
+                .arg(kRetry.count() / 1000);
+        if (error != FOpenError)
+            Log(error);
+        FOpenError = error;
+        FRetry.start(kRetry);
+        return;
+    }
+    FOpenError.clear();
+    // The controller found may be another one, or have changed: every
+    // point is read again.
+    ReadAll();
+    FHeard = steady_clock::now();
+    FParameters.start();
+    SetState(TState::Waiting, FDevice);
+    Step();
+}
+
+void TBridgeLink::Step() {
+    if (!FLine->IsOpen() || FRequest)
+        return;
+    FRequest = FScheduler.Next();
+    if (!FRequest) {
+        FRetry.start(kTimeout); // nothing to read: no point is scanned
+        return;
+    }
+    FReply.Reset();
+    FReceived = 0;
+    if (!FLine->Write(FRequest->Frame)) {
+        Lost();
+        return;
+    }
+    FSent = steady_clock::now();
+    FTimeout.start(kTimeout);
+    WaitFor(FPace.RestAfterSending(FRequest->Frame, FLine->CharTime()));
+}
+
+void TBridgeLink::WaitFor(microseconds rest) {
+    if (rest > microseconds(0)) {
+        FLine->Watch(false);
+        FRest->Start(rest);
+    } else {
+        FLine->Watch(true);
+    }
+}
+
+void TBridgeLink::Take() {
+    if (!FRequest)
+        return;
+    QByteArray got;
+    if (!FLine->ReadWaiting(got)) {
+        Lost();
+        return;
+    }
+    for (const char c : got) {
+        ++FReceived;
+        if (FReply.Add(c))
+            break; // what follows a reply's end belongs to no request
+    }
+    if (FReply.Complete()) {
+        Finish();
+        return;
+    }
+    WaitFor(FPace.Rest(FRequest->Frame, FReceived, FLine->CharTime()));
+}
+
+void TBridgeLink::Finish() {
+    FTimeout.stop();
+    FRest->Stop();
+    FLine->Watch(false);
+    const TPollRequest request = *FRequest;
+    FRequest.reset();
+    const auto now = steady_clock::now();
+    FPace.Note(request.Frame, FReceived, duration_cast<microseconds>(now - FSent));
+    FHeard = now;
+    ++FReplies;
+    DecodeReply(*FParts.IOList, request.Frame, FReply.Text(), request.Writing());
+    FFigures.Count(request.Frame, FParts.Inputs, FParts.FotoCell);
+    FScheduler.Done(request, true);
+    if (FState == TState::Silent)
+        ReadAll(); // it may have restarted meanwhile
+    if (FState != TState::Answering)
+        SetState(TState::Answering);
+    emit Answered();
+    Step();
+}
+
+void TBridgeLink::TimedOut() {
+    if (!FRequest)
+        return;
+    FRest->Stop();
+    FLine->Watch(false);
+    FScheduler.Done(*FRequest, false);
+    FRequest.reset();
+    const auto silentFor = steady_clock::now() - FHeard;
+    if (FState != TState::Silent && silentFor >= kSilence)
+        SetState(TState::Silent);
+    if (FState == TState::Silent)
+        FRetry.start(kRetry - kTimeout); // one request every kRetry
+    else
+        Step();
+}
+
+void TBridgeLink::Lost() {
+    const QString reason = FLine->Error();
+    FTimeout.stop();
+    FRest->Stop();
+    FParameters.stop();
+    FRequest.reset();
+    FLine->Close();
+    emit LineLost(reason);
+    SetState(TState::Closed, reason);
+    FRetry.start(kRetry);
+}
+
+void TBridgeLink::SetState(TState state, const QString& why) {
+    if (state == FState)
+        return;
+    FState = state;
+    switch (state) {
+    case TState::Closed:
+        if (FRunning)
+            Log(QStringLiteral("line %1 lost: %2; trying again every %3 s")
+                    .arg(FDevice, why)
+                    .arg(kRetry.count() / 1000));
+        else
+            Log(QStringLiteral("line %1 closed").arg(FDevice));
+        break;
+    case TState::Waiting:
+        Log(QStringLiteral("line %1 open, waiting for the controller").arg(why));
+        break;
+    case TState::Answering:
+        Log(QStringLiteral("the controller answers"));
+        break;
+    case TState::Silent:
+        Log(QStringLiteral("the controller is silent (no reply for %1 s); asking every %2 s")
+                .arg(kSilence.count() / 1000)
+                .arg(kRetry.count() / 1000));
+        break;
+    }
+    emit StateChanged(state);
+}
+
+void TBridgeLink::Log(const QString& line) {
+    if (OnLog)
+        OnLog(line);
+}

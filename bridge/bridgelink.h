@@ -1,0 +1,110 @@
+#pragma once
+
+#include "frames.h"
+#include "replyfigures.h"
+#include "replypace.h"
+#include "tlinkparts.h"
+#include "tpollscheduler.h"
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <chrono>
+#include <optional>
+
+class TPreciseAlarm;
+class TProcessImage;
+class TSerialLine;
+
+// The bridge's link to the controller: the same frames, decoding, points
+// and round-robin choice of requests as the window's, with the same
+// one-second time-out, but driven by the line's own events and timers in
+// the one thread there is. A reply is slept through until all but its last
+// character are due, so a transaction costs a wake-up or two.
+//
+// Every point is read once when the line opens (and when the controller
+// answers again after a silence), then the scanned points; the parameters
+// again every ParameterInterval. A line that cannot be opened or fails, and
+// a controller silent for kSilence, are tried again every kRetry, forever.
+class TBridgeLink : public QObject {
+    Q_OBJECT
+
+public:
+    enum class TState {
+        Closed,    // the port is not open (not there, or it failed)
+        Waiting,   // open, no reply yet
+        Answering, // the controller answers
+        Silent,    // no reply for kSilence
+    };
+
+    static constexpr std::chrono::milliseconds kTimeout{1000};
+    static constexpr std::chrono::milliseconds kSilence{3000};
+    static constexpr std::chrono::milliseconds kRetry{5000};
+
+    TBridgeLink(TProcessImage& image, QObject* parent = nullptr);
+    ~TBridgeLink() override;
+
+    // Opens `port` ("COMn" or a device path) and polls it from now on.
+    void Start(const QString& port);
+    void Stop();
+    void SetParameterInterval(std::chrono::seconds interval);
+
+    TState State() const { return FState; }
+    TPollScheduler& Scheduler() { return FScheduler; }
+    const TReplyFigures& Figures() const { return FFigures; }
+    TReplyFigures& Figures() { return FFigures; }
+    // Replies decoded since the start.
+    quint64 Replies() const { return FReplies; }
+    // The device of the port, as last resolved.
+    QString Device() const { return FDevice; }
+
+    // Every point read again at the next step.
+    void ReadAll();
+
+    // Tells of each change of state once, for the log.
+    std::function<void(const QString& line)> OnLog;
+
+signals:
+    void StateChanged(TBridgeLink::TState state);
+    // The line failed and was closed (before the state changes to Closed).
+    void LineLost(const QString& reason);
+    // A reply was decoded into the points.
+    void Answered();
+
+private:
+    void TryOpen();
+    void Step();
+    void Take();
+    void Finish();
+    void TimedOut();
+    void Lost();
+    // Sleeps through the reply while it is due at line pace, else watches the line.
+    void WaitFor(std::chrono::microseconds rest);
+    void SetState(TState state, const QString& why = {});
+    void Log(const QString& line);
+
+    TProcessImage& FImage;
+    TLinkParts FParts;
+    TPollScheduler FScheduler;
+    TReplyFigures FFigures;
+    TReplyPace FPace;
+    TSerialLine* FLine;
+    TPreciseAlarm* FRest;
+    QTimer FTimeout;
+    QTimer FRetry;
+    QTimer FParameters;
+    QString FPort;
+    QString FDevice;
+    QString FOpenError; // logged once until it changes
+    TState FState = TState::Closed;
+    bool FRunning = false;
+
+    // The transaction under way.
+    std::optional<TPollRequest> FRequest;
+    TReplyAssembler FReply;
+    int FReceived = 0;
+    std::chrono::steady_clock::time_point FSent;
+    std::chrono::steady_clock::time_point FHeard; // the last reply, or the opening
+    quint64 FReplies = 0;
+};

@@ -1,0 +1,100 @@
+#include "discovery.h"
+
+#include "bridgeconfig.h"
+#include "parameterkeys.h"
+#include "tzuio.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+QByteArray Json(const QJsonObject& object) {
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+// The step of a number as its box shows it: hundredths for a scaled value.
+double Step(const TTopic& topic) {
+    return topic.Point->Scale != 1.0 ? 0.01 : 1;
+}
+
+} // namespace
+
+QString BridgeBase(const TBridgeConfig& config) {
+    return config.Mqtt.TopicPrefix + u'/' + config.Mqtt.Name;
+}
+
+QList<QPair<QString, QByteArray>> DiscoveryMessages(const TBridgeConfig& config,
+                                                    const QList<TTopic>& topics,
+                                                    const QList<TFigureTopic>& figures,
+                                                    const QString& version) {
+    const QString name = config.Mqtt.Name;
+    const QString base = BridgeBase(config);
+    QJsonObject device{{QStringLiteral("identifiers"), QJsonArray{name}},
+                       {QStringLiteral("name"), name},
+                       {QStringLiteral("model"), QStringLiteral("Kolvo")}};
+    if (!version.isEmpty())
+        device.insert(QStringLiteral("sw_version"), version);
+    const auto configTopic = [&config, &name](const char* component, const QString& id) {
+        return config.Mqtt.DiscoveryPrefix + u'/' + QLatin1String(component) + u'/' + name + u'/' +
+               id + QStringLiteral("/config");
+    };
+    const auto common = [&](const QString& id, const QString& title) {
+        return QJsonObject{
+            {QStringLiteral("name"), title},
+            {QStringLiteral("unique_id"), name + u'_' + id},
+            {QStringLiteral("object_id"), name + u'_' + id},
+            {QStringLiteral("state_topic"), base + QStringLiteral("/state/") + id},
+            {QStringLiteral("availability_topic"), base + QStringLiteral("/availability")},
+            {QStringLiteral("device"), device}};
+    };
+
+    QList<QPair<QString, QByteArray>> messages;
+    for (const TTopic& topic : topics) {
+        QJsonObject entity = common(topic.Id, topic.Name);
+        if (topic.Kind == TTopic::TKind::Bit || topic.Kind == TTopic::TKind::Alarm) {
+            entity.insert(QStringLiteral("payload_on"), QStringLiteral("1"));
+            entity.insert(QStringLiteral("payload_off"), QStringLiteral("0"));
+            if (!topic.DeviceClass.isEmpty())
+                entity.insert(QStringLiteral("device_class"), topic.DeviceClass);
+            messages.append({configTopic("binary_sensor", topic.Id), Json(entity)});
+            continue;
+        }
+        if (topic.Kind == TTopic::TKind::Value) {
+            if (!topic.Unit.isEmpty())
+                entity.insert(QStringLiteral("unit_of_measurement"), topic.Unit);
+            if (!topic.DeviceClass.isEmpty())
+                entity.insert(QStringLiteral("device_class"), topic.DeviceClass);
+        }
+        const TWriteBound* bound = topic.MayBeWritten()
+                                       ? config.WriteBound(QString::fromUtf8(topic.Parameter->Key))
+                                       : nullptr;
+        if (bound) {
+            entity.insert(QStringLiteral("command_topic"),
+                          base + QStringLiteral("/set/") + topic.Id);
+            entity.insert(QStringLiteral("min"), bound->Min);
+            entity.insert(QStringLiteral("max"), bound->Max);
+            entity.insert(QStringLiteral("step"), Step(topic));
+            entity.insert(QStringLiteral("mode"), QStringLiteral("box"));
+            messages.append({configTopic("number", topic.Id), Json(entity)});
+            messages.append({configTopic("sensor", topic.Id), QByteArray()});
+            continue;
+        }
+        if (topic.Kind == TTopic::TKind::Value)
+            entity.insert(QStringLiteral("state_class"), QStringLiteral("measurement"));
+        messages.append({configTopic("sensor", topic.Id), Json(entity)});
+        if (topic.Parameter)
+            messages.append({configTopic("number", topic.Id), QByteArray()});
+    }
+    for (const TFigureTopic& figure : figures) {
+        QJsonObject entity = common(figure.Id, figure.Name);
+        if (!figure.Unit.isEmpty())
+            entity.insert(QStringLiteral("unit_of_measurement"), figure.Unit);
+        if (!figure.DeviceClass.isEmpty())
+            entity.insert(QStringLiteral("device_class"), figure.DeviceClass);
+        entity.insert(QStringLiteral("state_class"), figure.StateClass);
+        messages.append({configTopic("sensor", figure.Id), Json(entity)});
+    }
+    return messages;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "topictable.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+struct TBridgeConfig;
+
+// A figure of the burner's statistics, published as a sensor.
+struct TFigureTopic {
+    QString Id;
+    QString Name;
+    QString Unit;
+    QString DeviceClass;
+    QString StateClass;
+};
+
+// Home Assistant's discovery: one retained config message per topic under
+// "<discovery prefix>/<component>/<name>/<id>/config", all of one device
+// (identifiers [<name>], model "Kolvo", the controller's version). A value
+// is a sensor, a bit a binary_sensor (an alarm of class "problem"), and a
+// parameter that [write] allows a number whose commands go to
+// "<prefix>/<name>/set/<id>". A parameter's other component gets an empty
+// message, so a number no longer allowed disappears (and the other way).
+QList<QPair<QString, QByteArray>> DiscoveryMessages(const TBridgeConfig& config,
+                                                    const QList<TTopic>& topics,
+                                                    const QList<TFigureTopic>& figures,
+                                                    const QString& version);
+
+// "<prefix>/<name>": the start of every topic of the burner.
+QString BridgeBase(const TBridgeConfig& config);

@@ -1,0 +1,90 @@
+// glodrik-bridge: records the Kolvo controller around the clock and
+// publishes it over MQTT, without a window.
+//
+//   glodrik-bridge [--config FILE]
+//
+// Exit status: 0 after SIGTERM or SIGINT, 2 for a configuration that
+// cannot be used (nothing has started then), 1 for any other failure.
+#include "bridge.h"
+#include "bridgeconfig.h"
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <cstdio>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kConfigError = 2;
+
+void Usage(FILE* to) {
+    std::fprintf(to,
+                 "Usage: glodrik-bridge [--config FILE]\n"
+                 "Records the Kolvo controller and publishes it over MQTT.\n"
+                 "FILE defaults to %s.\n",
+                 qPrintable(DefaultBridgeConfigPath()));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // SIGTERM (systemd's stop) and SIGINT come through a file the event
+    // loop watches, so the end is clean: "offline" published, files closed.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGINT);
+    sigprocmask(SIG_BLOCK, &stopSignals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    QCoreApplication application(argc, argv);
+    QString configPath = DefaultBridgeConfigPath();
+    const QStringList arguments = application.arguments();
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (argument == QStringLiteral("--config") && i + 1 < arguments.size()) {
+            configPath = arguments[++i];
+        } else if (argument.startsWith(QStringLiteral("--config="))) {
+            configPath = argument.mid(9);
+        } else if (argument == QStringLiteral("--help") || argument == QStringLiteral("-h")) {
+            Usage(stdout);
+            return 0;
+        } else {
+            std::fprintf(stderr, "glodrik-bridge: unknown argument %s\n", qPrintable(argument));
+            Usage(stderr);
+            return kConfigError;
+        }
+    }
+
+    TBridgeConfig config;
+    try {
+        config = ReadBridgeConfig(configPath);
+    } catch (const TBridgeConfigError& error) {
+        std::fprintf(stderr, "glodrik-bridge: %s\n", error.what());
+        return kConfigError;
+    }
+
+    try {
+        TBridge bridge(std::move(config));
+        const int signalFile = ::signalfd(-1, &stopSignals, SFD_NONBLOCK | SFD_CLOEXEC);
+        QSocketNotifier stop(signalFile, QSocketNotifier::Read);
+        QObject::connect(&stop, &QSocketNotifier::activated, &application, [&] {
+            signalfd_siginfo info{};
+            if (::read(signalFile, &info, sizeof info) != sizeof info)
+                return;
+            std::fprintf(stderr, "glodrik-bridge: stopping (signal %u)\n", info.ssi_signo);
+            bridge.Stop();
+            QCoreApplication::quit();
+        });
+        bridge.Start();
+        const int status = QCoreApplication::exec();
+        ::close(signalFile);
+        return status;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "glodrik-bridge: %s\n", error.what());
+        return 1;
+    }
+}

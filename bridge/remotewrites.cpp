@@ -1,0 +1,161 @@
+#include "remotewrites.h"
+
+#include "bridgeconfig.h"
+#include "parameterkeys.h"
+#include "tzuio.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+#include <QRegularExpression>
+
+namespace {
+
+bool PlainNumber(const QByteArray& payload) {
+    // Anchored to the whole text: "$" alone would let a final line feed through.
+    static const QRegularExpression number(
+        QRegularExpression::anchoredPattern(QStringLiteral("-?[0-9]{1,9}(\\.[0-9]{1,9})?")));
+    return number.match(QString::fromLatin1(payload)).hasMatch();
+}
+
+QString Shown(const TZuIO& point, int raw) {
+    QString text = point.ShownText(raw);
+    return text.replace(QLocale().decimalPoint(), QStringLiteral("."));
+}
+
+QString Bounds(const TWriteBound& bound) {
+    return QStringLiteral("%1..%2").arg(bound.Min).arg(bound.Max);
+}
+
+} // namespace
+
+TRemoteWrites::TRemoteWrites(const TBridgeConfig& config, const QList<TTopic>& topics,
+                             TResult result, TAudit audit, TClock clock)
+    : FConfig(config), FResult(std::move(result)), FAudit(std::move(audit)),
+      FClock(std::move(clock)) {
+    for (const TTopic& topic : topics)
+        FTopics.insert(topic.Id, topic);
+    if (!FClock)
+        FClock = [] { return QDateTime::currentDateTime(); };
+}
+
+QString TRemoteWrites::Refusal(const TTopic* topic, const QByteArray& payload, bool retained,
+                               double& value) const {
+    if (!topic)
+        return QStringLiteral("no such value");
+    if (!topic->MayBeWritten())
+        return QStringLiteral("never written remotely");
+    const TWriteBound* bound = FConfig.WriteBound(QString::fromUtf8(topic->Parameter->Key));
+    if (!bound)
+        return QStringLiteral("not allowed by [write]");
+    if (retained)
+        return QStringLiteral("retained command");
+    if (!PlainNumber(payload))
+        return QStringLiteral("not a plain number");
+    value = QLocale::c().toDouble(QString::fromLatin1(payload));
+    if (value < bound->Min || value > bound->Max)
+        return QStringLiteral("outside %1").arg(Bounds(*bound));
+    if (Answering && !Answering())
+        return QStringLiteral("the controller does not answer");
+    if (FPending.contains(topic->Point))
+        return QStringLiteral("a write of it is under way");
+    return {};
+}
+
+void TRemoteWrites::Command(const QString& id, const QByteArray& payload, bool retained) {
+    const auto it = FTopics.constFind(id);
+    const TTopic* topic = it == FTopics.constEnd() ? nullptr : &*it;
+    double value = 0;
+    const QString refusal = Refusal(topic, payload, retained, value);
+    const QString current = topic && topic->Kind == TTopic::TKind::Value
+                                ? Shown(*topic->Point, topic->Point->Value())
+                                : QString();
+    if (!refusal.isEmpty()) {
+        Finish(id, payload, false, current, refusal);
+        return;
+    }
+    TZuIO& point = *topic->Point;
+    const std::optional<int> raw = point.RawFromShown(value);
+    if (!raw) {
+        Finish(id, payload, false, current, QStringLiteral("cannot be converted"));
+        return;
+    }
+    if (Shown(point, *raw) == current) {
+        Finish(id, payload, true, current, QStringLiteral("unchanged"));
+        return;
+    }
+    // The limits count writes only: an unchanged value costs nothing.
+    const QDateTime now = FClock();
+    while (!FWrites.empty() && FWrites.front().secsTo(now) >= 3600)
+        FWrites.pop_front();
+    if (const auto last = FLastWrite.constFind(id);
+        last != FLastWrite.constEnd() && last->secsTo(now) < kQuietSeconds) {
+        Finish(id, payload, false, current,
+               QStringLiteral("written less than %1 s ago").arg(kQuietSeconds));
+        return;
+    }
+    if (qsizetype(FWrites.size()) >= FConfig.Write.MaxPerHour) {
+        Finish(id, payload, false, current,
+               QStringLiteral("%1 writes in the last hour").arg(FConfig.Write.MaxPerHour));
+        return;
+    }
+    FWrites.push_back(now);
+    FLastWrite.insert(id, now);
+    FPending.insert(&point, {id, payload, current, now, false});
+    point.SetValue(*raw); // the owner's change hook makes the write request
+}
+
+void TRemoteWrites::WriteAnswered(TZuIO& point) {
+    const auto it = FPending.find(&point);
+    if (it == FPending.end())
+        return;
+    // What the controller now holds is read back before the result.
+    it->ReadingBack = true;
+    point.UpdateRequest = true;
+}
+
+void TRemoteWrites::Read(const TZuIO& point) {
+    const auto it = FPending.find(const_cast<TZuIO*>(&point));
+    if (it == FPending.end() || !it->ReadingBack)
+        return;
+    const TPending pending = *it;
+    FPending.erase(it);
+    Finish(pending.Id, pending.Payload, true, Shown(point, point.Value()),
+           QStringLiteral("written, was %1").arg(pending.Before));
+}
+
+void TRemoteWrites::Tick() {
+    const QDateTime now = FClock();
+    for (auto it = FPending.begin(); it != FPending.end();) {
+        if (it->Since.secsTo(now) < kAnswerSeconds) {
+            ++it;
+            continue;
+        }
+        const TPending pending = *it;
+        TZuIO* point = it.key();
+        it = FPending.erase(it);
+        // Given up: the write must not go out later, when the line is back,
+        // and the point shows what the controller holds once read again.
+        point->WriteRequest = false;
+        point->UpdateRequest = true;
+        Finish(pending.Id, pending.Payload, false, Shown(*point, point->Value()),
+               QStringLiteral("no answer from the controller"));
+    }
+}
+
+void TRemoteWrites::Finish(const QString& id, const QByteArray& payload, bool ok,
+                           const QString& value, const QString& reason) {
+    QJsonObject result{{QStringLiteral("ok"), ok}, {QStringLiteral("reason"), reason}};
+    bool number = false;
+    const double shown = QLocale::c().toDouble(value, &number);
+    result.insert(QStringLiteral("value"), number ? QJsonValue(shown) : QJsonValue());
+    FResult(id, QJsonDocument(result).toJson(QJsonDocument::Compact));
+    // The payload as it came, within reason: a line of the audit per command.
+    QString shownPayload = QString::fromUtf8(payload.left(40));
+    shownPayload.replace(QRegularExpression(QStringLiteral("[\\x00-\\x1f\\x7f]")),
+                         QStringLiteral("?"));
+    FAudit(QStringLiteral("set %1 \"%2\": %3 (%4), value %5")
+               .arg(id.left(40), shownPayload,
+                    ok ? QStringLiteral("ok") : QStringLiteral("refused"), reason,
+                    value.isEmpty() ? QStringLiteral("-") : value));
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "topictable.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <deque>
+#include <functional>
+
+struct TBridgeConfig;
+
+// The commands that come over MQTT on "<prefix>/<name>/set/<id>". Nothing
+// is written unless the configuration allows it, and then only within
+// bounds and at a bounded rate. A command is accepted only when:
+// - its id is a parameter that [write] names (outputs, alarm bits and the
+//   counter are never written, whatever the configuration says);
+// - the message is not retained (a retained command would be written again
+//   at every reconnect);
+// - its payload is a plain number with a decimal point, within the bounds;
+// - the controller answers;
+// - the same parameter was not written in the last kQuietSeconds, and fewer
+//   than max_per_hour writes went out in the last hour.
+// A value equal to the controller's is acknowledged without a write. An
+// accepted value is converted as a typed one is, written through the poll
+// and read back. Every command gets one result, {"ok", "value", "reason"},
+// and one line in the audit.
+class TRemoteWrites {
+public:
+    using TClock = std::function<QDateTime()>;
+    // The result of a command, for "<prefix>/<name>/set/<id>/result".
+    using TResult = std::function<void(const QString& id, const QByteArray& json)>;
+    using TAudit = std::function<void(const QString& line)>;
+
+    static constexpr int kQuietSeconds = 10;
+    // A write not answered and read back within this is given up.
+    static constexpr int kAnswerSeconds = 10;
+
+    TRemoteWrites(const TBridgeConfig& config, const QList<TTopic>& topics, TResult result,
+                  TAudit audit, TClock clock = {});
+
+    // Whether the controller answers now.
+    std::function<bool()> Answering;
+
+    // A command on the topic of `id`.
+    void Command(const QString& id, const QByteArray& payload, bool retained);
+    // The controller answered the write of the point.
+    void WriteAnswered(TZuIO& point);
+    // The controller answered a read of the point.
+    void Read(const TZuIO& point);
+    // Once a second: writes not answered in time are given up.
+    void Tick();
+
+private:
+    struct TPending {
+        QString Id;
+        QByteArray Payload;
+        QString Before; // the value shown before the write
+        QDateTime Since;
+        bool ReadingBack = false;
+    };
+    // Why the command cannot be written; empty when it can.
+    QString Refusal(const TTopic* topic, const QByteArray& payload, bool retained,
+                    double& value) const;
+    void Finish(const QString& id, const QByteArray& payload, bool ok, const QString& value,
+                const QString& reason);
+
+    const TBridgeConfig& FConfig;
+    QHash<QString, TTopic> FTopics; // by id
+    TResult FResult;
+    TAudit FAudit;
+    TClock FClock;
+    QHash<QString, QDateTime> FLastWrite; // by id
+    std::deque<QDateTime> FWrites;        // the writes of the last hour, oldest first
+    QHash<TZuIO*, TPending> FPending;
+};

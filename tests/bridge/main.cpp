@@ -1,0 +1,11 @@
+// The bridge: its link, archive, topics and writes, and the program itself
+// against the simulator and a real MQTT broker. Qt Core only, no display.
+#include "coresupport.h"
+#include "tst_bridgelink.h"
+#include "tst_bridgeprogram.h"
+#include "tst_dayarchive.h"
+#include "tst_remotewrites.h"
+
+int main(int argc, char** argv) {
+    return RunCoreTests<TestDayArchive, TestRemoteWrites, TestBridgeLink, TestBridgeProgram>(argc, argv);
+}

@@ -1,0 +1,126 @@
+#include "tst_bridgelink.h"
+
+#include "bridgelink.h"
+#include "frames.h"
+#include "simprocess.h"
+#include "tprocessimage.h"
+#include "tzuiolist.h"
+
+#include <QSignalSpy>
+
+using namespace std::chrono;
+
+namespace {
+
+constexpr int kCom = 41;
+
+struct LinkFixture {
+    ComLinkFolderScope links;
+    TSimulatorProcess simulator{kCom};
+    TProcessImage image{nullptr, [](TZuIO* point) {
+                            point->WriteMsg = WriteFrame(*point);
+                            point->WriteRequest = true;
+                        }};
+    TBridgeLink link{image};
+    QStringList log;
+
+    LinkFixture() {
+        link.OnLog = [this](const QString& line) { log.append(line); };
+    }
+    bool AllRead() const {
+        return std::none_of(image.Points().begin(), image.Points().end(),
+                            [](const TZuIO* point) { return point->UpdateRequest; });
+    }
+};
+
+} // namespace
+
+void TestBridgeLink::readsEveryPointThenScans() {
+    LinkFixture f;
+    QVERIFY(f.simulator.Started());
+    f.link.Start(f.simulator.Port());
+    QTRY_VERIFY2_WITH_TIMEOUT(f.AllRead(), qPrintable(f.log.join(u'\n')), 10000);
+    QCOMPARE(f.link.State(), TBridgeLink::TState::Answering);
+    // Every value the simulator holds reached its point, the set point and
+    // the version among them.
+    const QHash<char, int> held = f.simulator.Holdings();
+    QVERIFY(!held.isEmpty());
+    QCOMPARE(f.image.PointOfCode('U')->Value(), held.value('U'));
+    QCOMPARE(f.image.PointOfCode('V')->TextValue, QStringLiteral("1.07"));
+    // Then the scan runs at line pace: well over a hundred replies a second.
+    const quint64 before = f.link.Replies();
+    RunEventLoop(2000);
+    const quint64 replies = f.link.Replies() - before;
+    QVERIFY2(replies > 250, qPrintable(QString::number(replies)));
+    QCOMPARE(f.log.first().contains(QStringLiteral("open")), true);
+}
+
+void TestBridgeLink::pulledLineIsOpenedAgain() {
+    LinkFixture f;
+    QVERIFY(f.simulator.Started());
+    QSignalSpy lost(&f.link, &TBridgeLink::LineLost);
+    f.link.Start(f.simulator.Port());
+    QTRY_COMPARE_WITH_TIMEOUT(f.link.State(), TBridgeLink::TState::Answering, 10000);
+    f.simulator.Pull();
+    QTRY_COMPARE_WITH_TIMEOUT(f.link.State(), TBridgeLink::TState::Closed, 5000);
+    QCOMPARE(lost.count(), 1);
+    // Nothing to open while pulled: tried again, logged once.
+    QTest::qWait(6000);
+    QCOMPARE(f.link.State(), TBridgeLink::TState::Closed);
+    const auto cannotOpen = [&f] { return f.log.filter(QStringLiteral("cannot open")).size(); };
+    QCOMPARE(cannotOpen(), 1);
+    f.simulator.Plug();
+    QTRY_COMPARE_WITH_TIMEOUT(f.link.State(), TBridgeLink::TState::Answering, 8000);
+    QTRY_VERIFY_WITH_TIMEOUT(f.AllRead(), 5000);
+}
+
+void TestBridgeLink::silentControllerIsAskedEveryRetry() {
+    ComLinkFolderScope links;
+    TSimulatorProcess simulator(kCom, {QStringLiteral("--drop"), QStringLiteral("100")});
+    QVERIFY(simulator.Started());
+    TProcessImage image(nullptr, {});
+    TBridgeLink link(image);
+    QStringList log;
+    link.OnLog = [&log](const QString& line) { log.append(line); };
+    link.Start(simulator.Port());
+    QTRY_COMPARE_WITH_TIMEOUT(link.State(), TBridgeLink::TState::Waiting, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(link.State(), TBridgeLink::TState::Silent, 6000);
+    RunEventLoop(11500);
+    // A request a second until the silence is plain, then one every five.
+    const QList<double> times = simulator.ReceivedTimes();
+    QVERIFY2(times.size() >= 5 && times.size() <= 8, qPrintable(QString::number(times.size())));
+    QVERIFY(times[1] - times[0] < 1.3);
+    const double lastGap = times.last() - times[times.size() - 2];
+    QVERIFY2(lastGap > 4.7 && lastGap < 5.5, qPrintable(QString::number(lastGap)));
+    QCOMPARE(log.filter(QStringLiteral("silent")).size(), 1);
+}
+
+void TestBridgeLink::controllerAnsweringAgainIsReadAfresh() {
+    LinkFixture f;
+    QVERIFY(f.simulator.Started());
+    f.link.Start(f.simulator.Port());
+    QTRY_VERIFY_WITH_TIMEOUT(f.AllRead(), 10000);
+    f.simulator.Signal(SIGSTOP);
+    QTRY_COMPARE_WITH_TIMEOUT(f.link.State(), TBridgeLink::TState::Silent, 6000);
+    f.simulator.Signal(SIGCONT);
+    QTRY_COMPARE_WITH_TIMEOUT(f.link.State(), TBridgeLink::TState::Answering, 8000);
+    QTRY_VERIFY_WITH_TIMEOUT(f.AllRead(), 5000);
+    // The parameters as well as the scanned points were asked for again.
+    QVERIFY(f.simulator.Received().filter(QStringLiteral("RU")).size() >= 2);
+    QCOMPARE(f.log.filter(QStringLiteral("answers")).size(), 2);
+}
+
+void TestBridgeLink::remoteWriteGoesOutAndIsAnswered() {
+    LinkFixture f;
+    QVERIFY(f.simulator.Started());
+    QList<TZuIO*> answered;
+    f.link.Scheduler().OnWriteAnswered = [&answered](TZuIO* point) { answered.append(point); };
+    f.link.Start(f.simulator.Port());
+    QTRY_VERIFY_WITH_TIMEOUT(f.AllRead(), 10000);
+    TZuIO* setPoint = f.image.PointOfCode('U');
+    setPoint->SetValue(0x2BC);
+    QTRY_COMPARE_WITH_TIMEOUT(answered.size(), 1, 3000);
+    QCOMPARE(answered.first(), setPoint);
+    QVERIFY(f.simulator.Received().filter(QStringLiteral("WU02BC")).size() == 1);
+    QCOMPARE(f.simulator.Holdings().value('U'), 0x2BC);
+}

@@ -1,0 +1,359 @@
+#include "tst_bridgeprogram.h"
+
+#include "logfile.h"
+#include "logfilereader.h"
+#include "mosquittobroker.h"
+#include "simprocess.h"
+#include "topictable.h"
+#include "tprocessimage.h"
+#include "tzuio.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+
+namespace {
+
+constexpr int kCom = 43;
+const QString kBase = QStringLiteral("glodrik/panna");
+
+// A broker, a simulator and the bridge between them, with the bridge's
+// configuration, password file and archive in a folder of the test's own.
+struct ProgramFixture {
+    ComLinkFolderScope links;
+    TSimulatorProcess simulator;
+    TMosquittoBroker broker;
+    QTemporaryDir folder;
+    QProcess bridge;
+
+    explicit ProgramFixture(const QStringList& simulatorOptions = {})
+        : simulator(kCom, simulatorOptions) {
+        broker.Start();
+        bridge.setProcessChannelMode(QProcess::SeparateChannels);
+    }
+    ~ProgramFixture() {
+        if (bridge.state() != QProcess::NotRunning) {
+            bridge.terminate();
+            if (!bridge.waitForFinished(5000))
+                bridge.kill();
+            bridge.waitForFinished(2000);
+        }
+    }
+    QString Archive() const { return folder.filePath(QStringLiteral("archive")); }
+    QString Config(const QString& write = {}) {
+        const QString password = folder.filePath(QStringLiteral("password"));
+        QFile file(password);
+        file.open(QIODevice::WriteOnly);
+        file.write(broker.Password().toUtf8() + '\n');
+        file.close();
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        const QString path = folder.filePath(QStringLiteral("bridge.conf"));
+        SaveWholeFile(path, QStringLiteral("[serial]\nport = %1\n"
+                                           "[mqtt]\nhost = %2\nport = %3\nusername = %4\n"
+                                           "password_file = %5\nname = panna\n"
+                                           "[archive]\nfolder = %6\n"
+                                           "[write]\n%7\n")
+                                .arg(simulator.Port(), broker.Host())
+                                .arg(broker.Port())
+                                .arg(broker.User(), password, Archive(), write)
+                                .toUtf8());
+        return path;
+    }
+    bool StartBridge(const QString& write = {}) {
+        bridge.start(QStringLiteral(GLODRIK_BRIDGE_PATH),
+                     {QStringLiteral("--config"), Config(write)});
+        return bridge.waitForStarted();
+    }
+    QString BridgeLog() { return QString::fromUtf8(bridge.readAllStandardError()); }
+};
+
+QByteArray Payload(const TMqttProbe& probe, const QString& topic) {
+    const auto last = probe.Last(topic);
+    return last ? last->Payload : QByteArray("<none>");
+}
+
+} // namespace
+
+void TestBridgeProgram::publishesWhatTheControllerHolds() {
+    ProgramFixture f;
+    QVERIFY(f.simulator.Started());
+    TMqttProbe probe(f.broker);
+    QVERIFY(probe.WaitReady());
+    QVERIFY(f.StartBridge());
+    QVERIFY2(probe.WaitForPayload(kBase + QStringLiteral("/availability"), "online", 15000),
+             qPrintable(f.BridgeLog()));
+    QVERIFY(probe.WaitForAny(kBase + QStringLiteral("/state/version"), 10000));
+    QVERIFY(probe.WaitForAny(QStringLiteral("homeassistant/sensor/panna/tempset/config"), 10000));
+    QTest::qWait(1500); // every state of the first read is out
+
+    // Discovery: valid JSON, one device, unique ids, every state topic published.
+    QSet<QString> ids;
+    int configs = 0;
+    for (const QString& topic : probe.Topics()) {
+        if (!topic.startsWith(QStringLiteral("homeassistant/")))
+            continue;
+        const QByteArray payload = Payload(probe, topic);
+        if (payload.isEmpty())
+            continue; // a component the parameter does not have
+        ++configs;
+        QJsonParseError error;
+        const QJsonObject config = QJsonDocument::fromJson(payload, &error).object();
+        QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(topic));
+        const QString id = config.value(QStringLiteral("unique_id")).toString();
+        QVERIFY2(!id.isEmpty() && !ids.contains(id), qPrintable(id));
+        ids.insert(id);
+        const QJsonObject device = config.value(QStringLiteral("device")).toObject();
+        QCOMPARE(device.value(QStringLiteral("model")).toString(), QStringLiteral("Kolvo"));
+        QCOMPARE(device.value(QStringLiteral("sw_version")).toString(), QStringLiteral("1.07"));
+        QCOMPARE(device.value(QStringLiteral("identifiers")).toArray().first().toString(),
+                 QStringLiteral("panna"));
+        // Every state is out, but the ignition times before an ignition.
+        QVERIFY2(probe.Last(config.value(QStringLiteral("state_topic")).toString()) ||
+                     id.startsWith(QStringLiteral("panna_tandtid_")),
+                 qPrintable(topic));
+        // Read-only: no number, nothing to command.
+        QVERIFY(!topic.startsWith(QStringLiteral("homeassistant/number/")));
+    }
+    QVERIFY2(configs > 70, qPrintable(QString::number(configs)));
+    const QJsonObject temperature =
+        QJsonDocument::fromJson(
+            Payload(probe, QStringLiteral("homeassistant/sensor/panna/temperatur/config")))
+            .object();
+    QCOMPARE(temperature.value(QStringLiteral("device_class")).toString(),
+             QStringLiteral("temperature"));
+    QCOMPARE(temperature.value(QStringLiteral("unit_of_measurement")).toString(),
+             QString::fromUtf8("°C"));
+    QCOMPARE(QJsonDocument::fromJson(
+                 Payload(probe, QStringLiteral(
+                                    "homeassistant/binary_sensor/panna/larm_pellets_slut/config")))
+                 .object()
+                 .value(QStringLiteral("device_class"))
+                 .toString(),
+             QStringLiteral("problem"));
+
+    // The states equal what the simulator holds: each parameter and setting,
+    // shown as the window's box shows it, with a decimal point.
+    QCOMPARE(Payload(probe, kBase + QStringLiteral("/state/version")), QByteArray("1.07"));
+    QCOMPARE(Payload(probe, kBase + QStringLiteral("/state/tempset")), QByteArray("680"));
+    QCOMPARE(Payload(probe, kBase + QStringLiteral("/state/t1")), QByteArray("9.97"));
+    const QHash<char, int> held = f.simulator.Holdings();
+    TProcessImage image(nullptr, {});
+    int compared = 0;
+    for (const TTopic& topic : BridgeTopics(image)) {
+        if (!topic.Parameter || !held.contains(topic.Point->MsgCode()))
+            continue;
+        topic.Point->UpdateWithNoEvent(held.value(topic.Point->MsgCode()));
+        QByteArray expected = TopicValue(topic).toUtf8();
+        QCOMPARE(Payload(probe, kBase + QStringLiteral("/state/") + topic.Id), expected);
+        ++compared;
+    }
+    QCOMPARE(compared, 24);
+    // Retained, so a newcomer sees them at once.
+    QVERIFY(probe.Received(kBase + QStringLiteral("/state/tempset")).size() == 1);
+}
+
+void TestBridgeProgram::writesOnlyWhatTheRulesAllow() {
+    ProgramFixture f;
+    QVERIFY(f.simulator.Started());
+    TMqttProbe probe(f.broker);
+    QVERIFY(probe.WaitReady());
+    // A command left retained before the bridge came: never written.
+    probe.Client().Publish(kBase + QStringLiteral("/set/t1"), "20", true, 1);
+    QVERIFY(f.StartBridge(QStringLiteral("TempSet = 600..700\nT1 = 1..90\nmax_per_hour = 20")));
+    QVERIFY2(probe.WaitForPayload(kBase + QStringLiteral("/availability"), "online", 15000),
+             qPrintable(f.BridgeLog()));
+    QVERIFY(probe.WaitForAny(kBase + QStringLiteral("/set/t1/result"), 10000));
+    QVERIFY(Payload(probe, kBase + QStringLiteral("/set/t1/result")).contains("retained"));
+    probe.Client().Publish(kBase + QStringLiteral("/set/t1"), QByteArray(), true, 1);
+    QVERIFY(probe.WaitForAny(QStringLiteral("homeassistant/number/panna/tempset/config"), 10000));
+    const QJsonObject number =
+        QJsonDocument::fromJson(
+            Payload(probe, QStringLiteral("homeassistant/number/panna/tempset/config")))
+            .object();
+    QCOMPARE(number.value(QStringLiteral("min")).toDouble(), 600.0);
+    QCOMPARE(number.value(QStringLiteral("max")).toDouble(), 700.0);
+    QCOMPARE(number.value(QStringLiteral("command_topic")).toString(),
+             kBase + QStringLiteral("/set/tempset"));
+    // The sensor it would otherwise be is taken away.
+    QVERIFY(probe.WaitForAny(QStringLiteral("homeassistant/sensor/panna/tempset/config"), 5000));
+    QVERIFY(Payload(probe, QStringLiteral("homeassistant/sensor/panna/tempset/config")).isEmpty());
+
+    struct TCommand {
+        const char* Id;
+        QByteArray Payload;
+        bool Ok;
+        const char* Reason;
+    };
+    const TCommand commands[] = {
+        {"tempset", "690", true, "written"},
+        {"tempset", "691", false, "10 s"}, // the same parameter too soon
+        {"t1", "7x", false, "not a plain number"},
+        {"t1", "90.5", false, "outside 1..90"},
+        {"skruv", "1", false, "never written"}, // an output
+        {"larm_pellets_slut", "1", false, "never written"},
+        {"drifttid", "0", false, "never written"}, // the counter
+        {"larmtemp", "800", false, "not allowed"},
+        {"t1", "9.97", true, "unchanged"}, // what it holds: no frame
+    };
+    for (const TCommand& command : commands) {
+        const QString topic = kBase + QStringLiteral("/set/") + QLatin1String(command.Id);
+        const qsizetype results = probe.Received(topic + QStringLiteral("/result")).size();
+        probe.Client().Publish(topic, command.Payload, false, 1);
+        QVERIFY2(probe.WaitFor(
+                     topic + QStringLiteral("/result"),
+                     [&](const TMqttProbe::TReceived&) {
+                         return probe.Received(topic + QStringLiteral("/result")).size() > results;
+                     },
+                     10000),
+                 command.Id);
+        const QJsonObject result =
+            QJsonDocument::fromJson(Payload(probe, topic + QStringLiteral("/result"))).object();
+        QCOMPARE(result.value(QStringLiteral("ok")).toBool(), command.Ok);
+        QVERIFY2(result.value(QStringLiteral("reason"))
+                     .toString()
+                     .contains(QLatin1String(command.Reason)),
+                 qPrintable(result.value(QStringLiteral("reason")).toString()));
+    }
+    // The value read back after the write.
+    QCOMPARE(QJsonDocument::fromJson(Payload(probe, kBase + QStringLiteral("/set/tempset/result")))
+                 .object()
+                 .value(QStringLiteral("ok"))
+                 .toBool(),
+             false); // the last one was the refused 691
+    // What the simulator received: exactly one write, the accepted one.
+    const QStringList writes = f.simulator.Received().filter(QStringLiteral("\" W"));
+    QCOMPARE(writes, (QStringList{QStringLiteral("\" WU02B2\\r\"")}));
+    QCOMPARE(f.simulator.Holdings().value('U'), 690);
+    QVERIFY(probe.WaitForPayload(kBase + QStringLiteral("/state/tempset"), "690", 5000));
+    // Every command is in the audit, accepted or not.
+    const QStringList audit =
+        QString::fromUtf8(FileBytes(f.Archive() + QStringLiteral("/audit.log")))
+            .split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(audit.size(), int(std::size(commands)) + 1);
+    QVERIFY(audit[1].contains(QStringLiteral("set tempset \"690\": ok")));
+}
+
+void TestBridgeProgram::availabilityFollowsLineAndBridge() {
+    ProgramFixture f;
+    QVERIFY(f.simulator.Started());
+    TMqttProbe probe(f.broker, kBase + QStringLiteral("/availability"));
+    QVERIFY(probe.WaitReady());
+    QVERIFY(f.StartBridge());
+    const QString availability = kBase + QStringLiteral("/availability");
+    QVERIFY2(probe.WaitForPayload(availability, "online", 15000), qPrintable(f.BridgeLog()));
+    // A pulled line: offline; plugged in again: online, without a restart.
+    probe.Clear();
+    f.simulator.Pull();
+    QVERIFY(probe.WaitForPayload(availability, "offline", 5000));
+    f.simulator.Plug();
+    QVERIFY(probe.WaitForPayload(availability, "online", 10000));
+    // A silent controller: offline after three seconds.
+    probe.Clear();
+    f.simulator.Signal(SIGSTOP);
+    QElapsedTimer silent;
+    silent.start();
+    QVERIFY(probe.WaitForPayload(availability, "offline", 6000));
+    QVERIFY(silent.elapsed() >= 2800);
+    f.simulator.Signal(SIGCONT);
+    QVERIFY(probe.WaitForPayload(availability, "online", 10000));
+    // The bridge killed outright: the broker tells its last will.
+    probe.Clear();
+    ::kill(pid_t(f.bridge.processId()), SIGKILL);
+    QVERIFY(probe.WaitForPayload(availability, "offline", 10000));
+    QVERIFY(probe.Last(availability)->Retained == false);
+    TMqttProbe newcomer(f.broker, availability);
+    QVERIFY(newcomer.WaitReady());
+    QVERIFY(newcomer.WaitFor(availability, [](const TMqttProbe::TReceived& message) {
+        return message.Payload == "offline" && message.Retained;
+    }));
+}
+
+void TestBridgeProgram::brokerRestartedGetsEverythingAgain() {
+    ProgramFixture f;
+    QVERIFY(f.simulator.Started());
+    QVERIFY(f.StartBridge());
+    {
+        TMqttProbe probe(f.broker);
+        QVERIFY(probe.WaitReady());
+        QVERIFY2(probe.WaitForPayload(kBase + QStringLiteral("/availability"), "online", 15000),
+                 qPrintable(f.BridgeLog()));
+    }
+    // The broker keeps nothing across a restart here: whatever arrives
+    // afterwards, the bridge published again.
+    QVERIFY(f.broker.Restart());
+    TMqttProbe probe(f.broker);
+    QVERIFY(probe.WaitReady());
+    QVERIFY(probe.WaitForPayload(kBase + QStringLiteral("/availability"), "online", 20000));
+    QVERIFY(
+        probe.WaitForAny(QStringLiteral("homeassistant/sensor/panna/temperatur/config"), 10000));
+    QVERIFY(probe.WaitForPayload(kBase + QStringLiteral("/state/tempset"), "680", 10000));
+    QVERIFY(probe.WaitForAny(kBase + QStringLiteral("/state/larm_pellets_slut"), 10000));
+}
+
+void TestBridgeProgram::dayFilesReadBackInGlodrik() {
+    ProgramFixture f;
+    QVERIFY(f.simulator.Started());
+    TMqttProbe probe(f.broker, kBase + QStringLiteral("/availability"));
+    QVERIFY(probe.WaitReady());
+    QVERIFY(f.StartBridge());
+    QVERIFY2(probe.WaitForPayload(kBase + QStringLiteral("/availability"), "online", 15000),
+             qPrintable(f.BridgeLog()));
+    QTest::qWait(4500);
+    f.bridge.terminate(); // a clean end: "offline", then exit 0
+    QVERIFY(f.bridge.waitForFinished(5000));
+    QCOMPARE(f.bridge.exitCode(), 0);
+    QVERIFY(probe.WaitFor(kBase + QStringLiteral("/availability"),
+                          [](const TMqttProbe::TReceived& m) { return m.Payload == "offline"; }));
+    const QString day = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    for (const auto& [extension, layout] :
+         {std::pair{"Log", &kTempLogLayout}, std::pair{"Seq", &kStateLogLayout}}) {
+        TLogFileReader reader(f.Archive() + u'/' + day + u'.' + QLatin1String(extension), *layout,
+                              QLocale());
+        reader.ReadAll();
+        // A row for each measured second, about four of them.
+        QVERIFY2(reader.Rows() >= 3 && reader.Rows() <= 6,
+                 qPrintable(QString::number(reader.Rows())));
+    }
+    const QStringList lines = ReadLogFileLines(f.Archive() + u'/' + day + QStringLiteral(".Log"));
+    QCOMPARE(lines[1], QStringLiteral("!;Kolvo Version:1.07"));
+    const QStringList csv =
+        QString::fromUtf8(FileBytes(f.Archive() + u'/' + day + QStringLiteral(".csv")))
+            .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QVERIFY(csv.size() >= 4);
+    QVERIFY(csv[1].startsWith(day));
+}
+
+void TestBridgeProgram::badConfigurationStopsBeforeStarting_data() {
+    QTest::addColumn<QString>("write");
+    QTest::addColumn<bool>("openPassword");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("the counter") << "DriftTid = 0..10" << false << "bridge.conf:12: DriftTid";
+    QTest::newRow("a bound not a number")
+        << "TempSet = 50..x" << false << "bridge.conf:12: TempSet";
+    QTest::newRow("an unknown key") << "Nothing = 1..2" << false << "bridge.conf:12: Nothing";
+    QTest::newRow("a password others may read") << "" << true << "password_file";
+}
+
+void TestBridgeProgram::badConfigurationStopsBeforeStarting() {
+    QFETCH(QString, write);
+    QFETCH(bool, openPassword);
+    QFETCH(QString, message);
+    ProgramFixture f;
+    TMqttProbe probe(f.broker);
+    QVERIFY(probe.WaitReady());
+    const QString config = f.Config(write);
+    if (openPassword)
+        QFile::setPermissions(f.folder.filePath(QStringLiteral("password")),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                  QFileDevice::ReadOther);
+    f.bridge.start(QStringLiteral(GLODRIK_BRIDGE_PATH), {QStringLiteral("--config"), config});
+    QVERIFY(f.bridge.waitForFinished(5000));
+    QCOMPARE(f.bridge.exitCode(), 2);
+    const QString log = f.BridgeLog();
+    QVERIFY2(log.contains(message), qPrintable(log));
+    // Nothing started: no message reached the broker, no file the archive.
+    QTest::qWait(300);
+    QCOMPARE(probe.Count(), 0);
+    QVERIFY(!QFile::exists(f.Archive()));
+    QVERIFY(f.simulator.Received().isEmpty());
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QObject>
+
+// glodrik-bridge as its own process, against kolvo-sim on a pseudo-terminal
+// and a real mosquitto broker with a password file.
+class TestBridgeProgram : public QObject {
+    Q_OBJECT
+
+private slots:
+    void publishesWhatTheControllerHolds();
+    void writesOnlyWhatTheRulesAllow();
+    void availabilityFollowsLineAndBridge();
+    void brokerRestartedGetsEverythingAgain();
+    void dayFilesReadBackInGlodrik();
+    void badConfigurationStopsBeforeStarting_data();
+    void badConfigurationStopsBeforeStarting();
+};

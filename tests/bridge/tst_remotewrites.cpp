@@ -1,0 +1,202 @@
+#include "tst_remotewrites.h"
+
+#include "bridgeconfig.h"
+#include "coresupport.h"
+#include "frames.h"
+#include "remotewrites.h"
+#include "tprocessimage.h"
+#include "tzuio.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+struct WritesFixture {
+    TProcessImage image{nullptr, [](TZuIO* point) {
+                            point->WriteMsg = WriteFrame(*point);
+                            point->WriteRequest = true;
+                        }};
+    TBridgeConfig config;
+    QList<TTopic> topics = BridgeTopics(image);
+    QDateTime now{QDate(2026, 12, 13), QTime(12, 0)};
+    bool answering = true;
+    QList<QPair<QString, QJsonObject>> results;
+    QStringList audit;
+    std::unique_ptr<TRemoteWrites> writes;
+
+    WritesFixture() {
+        config.Write.Bounds = {{QStringLiteral("TempSet"), 50, 85},
+                               {QStringLiteral("T1"), 1, 90},
+                               // Even where the file could hold it, the counter stays unwritten.
+                               {QStringLiteral("DriftTid"), 0, 65535}};
+        config.Write.MaxPerHour = 3;
+        image.Point(QStringLiteral("EETempSet"))->UpdateWithNoEvent(70);
+        image.Point(QStringLiteral("T1"))->UpdateWithNoEvent(100);
+        writes = std::make_unique<TRemoteWrites>(
+            config, topics,
+            [this](const QString& id, const QByteArray& json) {
+                results.append({id, QJsonDocument::fromJson(json).object()});
+            },
+            [this](const QString& line) { audit.append(line); }, [this] { return now; });
+        writes->Answering = [this] { return answering; };
+    }
+    // The frames waiting to go out, in point order.
+    QStringList Pending() const {
+        QStringList frames;
+        for (const TZuIO* point : image.Points())
+            if (point->WriteRequest)
+                frames.append(QString::fromLatin1(point->WriteMsg));
+        return frames;
+    }
+    // Sends a command; true when it was written (a frame waits). What
+    // waits is then answered and read back, as the poll would.
+    bool Written(const char* id, const QByteArray& payload) {
+        writes->Command(QString::fromLatin1(id), payload, false);
+        const bool written = !Pending().isEmpty();
+        for (TZuIO* point : image.Points()) {
+            if (!point->WriteRequest)
+                continue;
+            point->WriteRequest = false;
+            writes->WriteAnswered(*point);
+            writes->Read(*point);
+        }
+        return written;
+    }
+};
+
+} // namespace
+
+void TestRemoteWrites::commandIsAcceptedOrRefused_data() {
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QByteArray>("payload");
+    QTest::addColumn<bool>("retained");
+    QTest::addColumn<bool>("answering");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("frame"); // empty: nothing written
+
+    const auto row = [](const char* name, const char* id, const QByteArray& payload, bool ok,
+                        const char* reason, const char* frame = "") {
+        QTest::newRow(name) << QString::fromLatin1(id) << payload << false << true << ok
+                            << QString::fromLatin1(reason) << QString::fromLatin1(frame);
+    };
+    row("a set point within bounds", "tempset", "72", true, "written", " WU0048\r");
+    row("the lower bound itself", "tempset", "50", true, "written", " WU0032\r");
+    row("the upper bound itself", "tempset", "85", true, "written", " WU0055\r");
+    row("a time, as the box converts it", "t1", "9.97", true, "written", " WM0098\r");
+    row("the value it holds", "tempset", "70", true, "unchanged");
+    row("the same value, written otherwise", "tempset", "70.0", true, "unchanged");
+    row("below the bounds", "tempset", "49.99", false, "outside 50..85");
+    row("above the bounds", "tempset", "85.01", false, "outside 50..85");
+    for (const char* payload :
+         {"7x", "", " 72", "72 ", "+72", "72.", ".5", "1e2", "72,5", "0x48", "--72", "72\n"})
+        row(qPrintable(QStringLiteral("not a plain number: '%1'").arg(QLatin1String(payload))),
+            "tempset", payload, false, "not a plain number");
+    row("a parameter [write] leaves out", "larmtemp", "72", false, "not allowed by [write]");
+    row("the counter, even if allowed", "drifttid", "5", false, "never written remotely");
+    row("an output", "skruv", "1", false, "never written remotely");
+    row("an alarm bit", "larm_pellets_slut", "0", false, "never written remotely");
+    row("a measured value", "temperatur", "20", false, "never written remotely");
+    row("no such value", "nothing", "1", false, "no such value");
+    QTest::newRow("a retained command")
+        << "tempset" << QByteArray("72") << true << true << false << "retained command"
+        << "";
+    QTest::newRow("the controller silent") << "tempset" << QByteArray("72") << false << false
+                                           << false << "the controller does not answer"
+                                           << "";
+}
+
+void TestRemoteWrites::commandIsAcceptedOrRefused() {
+    QFETCH(QString, id);
+    QFETCH(QByteArray, payload);
+    QFETCH(bool, retained);
+    QFETCH(bool, answering);
+    QFETCH(bool, ok);
+    QFETCH(QString, reason);
+    QFETCH(QString, frame);
+    WritesFixture f;
+    f.answering = answering;
+    f.writes->Command(id, payload, retained);
+    QCOMPARE(f.Pending(), frame.isEmpty() ? QStringList() : QStringList{frame});
+    if (!frame.isEmpty()) {
+        // The result waits for the controller's answer and the read back.
+        QVERIFY(f.results.isEmpty());
+        return;
+    }
+    QCOMPARE(f.results.size(), 1);
+    QCOMPARE(f.results[0].first, id);
+    QCOMPARE(f.results[0].second.value(QStringLiteral("ok")).toBool(), ok);
+    QVERIFY2(f.results[0].second.value(QStringLiteral("reason")).toString().contains(reason),
+             qPrintable(f.results[0].second.value(QStringLiteral("reason")).toString()));
+    QCOMPARE(f.audit.size(), 1);
+    QVERIFY(f.audit[0].contains(ok ? QStringLiteral("ok") : QStringLiteral("refused")));
+}
+
+void TestRemoteWrites::writesAreSpacedAndCountedPerHour() {
+    WritesFixture f; // at most 3 writes an hour
+    const QDateTime start = f.now;
+    QVERIFY(f.Written("tempset", "71"));
+    f.now = start.addSecs(9);
+    QVERIFY(!f.Written("tempset", "72")); // the same parameter within 10 s
+    QVERIFY(f.results.last()
+                .second.value(QStringLiteral("reason"))
+                .toString()
+                .contains(QStringLiteral("10 s")));
+    QVERIFY(f.Written("t1", "20")); // another one may
+    f.now = start.addSecs(10);
+    QVERIFY(f.Written("tempset", "72"));
+    // Three went out in this hour: a fourth waits until the first is an hour old.
+    f.now = start.addSecs(30);
+    QVERIFY(!f.Written("t1", "30"));
+    QVERIFY(f.results.last()
+                .second.value(QStringLiteral("reason"))
+                .toString()
+                .contains(QStringLiteral("3 writes in the last hour")));
+    // An unchanged value is acknowledged all the same, and costs nothing.
+    f.writes->Command(QStringLiteral("tempset"), "72", false);
+    QCOMPARE(f.results.last().second.value(QStringLiteral("reason")).toString(),
+             QStringLiteral("unchanged"));
+    f.now = start.addSecs(3599);
+    QVERIFY(!f.Written("t1", "30"));
+    f.now = start.addSecs(3600);
+    QVERIFY(f.Written("t1", "30"));
+}
+
+void TestRemoteWrites::writeIsReadBackOrGivenUp() {
+    WritesFixture f;
+    TZuIO& setPoint = *f.image.Point(QStringLiteral("EETempSet"));
+    f.writes->Command(QStringLiteral("tempset"), "72", false);
+    QVERIFY(setPoint.WriteRequest);
+    // The write's own reply is no read back: the result waits for the next read.
+    setPoint.UpdateWithNoEvent(72);
+    f.writes->Read(setPoint);
+    QVERIFY(f.results.isEmpty());
+    setPoint.WriteRequest = false;
+    f.writes->WriteAnswered(setPoint);
+    QVERIFY(setPoint.UpdateRequest);
+    setPoint.UpdateWithNoEvent(71); // the controller kept another value
+    f.writes->Read(setPoint);
+    QCOMPARE(f.results.size(), 1);
+    QCOMPARE(f.results[0].second.value(QStringLiteral("ok")).toBool(), true);
+    QCOMPARE(f.results[0].second.value(QStringLiteral("value")).toDouble(), 71.0);
+    QVERIFY(f.audit[0].contains(QStringLiteral("was 70")));
+
+    // A write the controller never answers is given up after 10 s, and does
+    // not go out later when the line is back.
+    f.now = f.now.addSecs(20);
+    f.writes->Command(QStringLiteral("t1"), "20", false);
+    TZuIO& t1 = *f.image.Point(QStringLiteral("T1"));
+    QVERIFY(t1.WriteRequest);
+    f.now = f.now.addSecs(9);
+    f.writes->Tick();
+    QCOMPARE(f.results.size(), 1);
+    f.now = f.now.addSecs(1);
+    f.writes->Tick();
+    QCOMPARE(f.results.size(), 2);
+    QCOMPARE(f.results[1].second.value(QStringLiteral("ok")).toBool(), false);
+    QCOMPARE(f.results[1].second.value(QStringLiteral("reason")).toString(),
+             QStringLiteral("no answer from the controller"));
+    QVERIFY(!t1.WriteRequest);
+    QVERIFY(t1.UpdateRequest);
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QObject>
+
+// The rules of the remote writes, with a clock of the test's own; the
+// frames they lead to are checked against the simulator in TestBridgeProgram.
+class TestRemoteWrites : public QObject {
+    Q_OBJECT
+
+private slots:
+    void commandIsAcceptedOrRefused_data();
+    void commandIsAcceptedOrRefused();
+    void writesAreSpacedAndCountedPerHour();
+    void writeIsReadBackOrGivenUp();
+};
