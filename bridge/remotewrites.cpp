@@ -9,6 +9,8 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <cstdint>
+
 namespace {
 
 bool PlainNumber(const QByteArray& payload) {
@@ -75,12 +77,17 @@ void TRemoteWrites::Command(const QString& id, const QByteArray& payload, bool r
         return;
     }
     TZuIO& point = *topic->Point;
+    // Converted as a typed value is; but a value the point cannot hold as
+    // it is (a negative one for a word without sign) would be cut to 16 bits
+    // and reach the controller as another number: a remote write refuses it.
+    const std::optional<std::int64_t> whole = point.WholeFromShown(value);
     const std::optional<int> raw = point.RawFromShown(value);
-    if (!raw) {
-        Finish(id, payload, false, current, QStringLiteral("cannot be converted"));
+    if (!whole || !raw || !point.Holds(*whole)) {
+        Finish(id, payload, false, current, QStringLiteral("does not fit the parameter"));
         return;
     }
-    if (Shown(point, *raw) == current) {
+    // Compared as the point keeps its value: the low 16 bits.
+    if ((*raw & 0xFFFF) == (point.Value() & 0xFFFF)) {
         Finish(id, payload, true, current, QStringLiteral("unchanged"));
         return;
     }

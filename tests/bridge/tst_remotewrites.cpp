@@ -28,6 +28,7 @@ struct WritesFixture {
     WritesFixture() {
         config.Write.Bounds = {{QStringLiteral("TempSet"), 50, 85},
                                {QStringLiteral("T1"), 1, 90},
+                               {QStringLiteral("Integrator"), -100, 100},
                                // Even where the file could hold it, the counter stays unwritten.
                                {QStringLiteral("DriftTid"), 0, 65535}};
         config.Write.MaxPerHour = 3;
@@ -87,6 +88,8 @@ void TestRemoteWrites::commandIsAcceptedOrRefused_data() {
     row("a time, as the box converts it", "t1", "9.97", true, "written", " WM0098\r");
     row("the value it holds", "tempset", "70", true, "unchanged");
     row("the same value, written otherwise", "tempset", "70.0", true, "unchanged");
+    row("a negative value for a word without sign", "integrator", "-12", false,
+        "does not fit the parameter");
     row("below the bounds", "tempset", "49.99", false, "outside 50..85");
     row("above the bounds", "tempset", "85.01", false, "outside 50..85");
     for (const char* payload :
