@@ -2,6 +2,7 @@
 
 #include "auditlog.h"
 #include "dayarchive.h"
+#include "figuretopics.h"
 #include "frames.h"
 #include "logsampler.h"
 #include "mqttclient.h"
@@ -15,10 +16,6 @@
 namespace {
 
 constexpr qsizetype kHistoryLimit = 1000; // the feed needs only the recent events
-
-QString Hours(double seconds) {
-    return QString::number(seconds / 3600.0, 'f', 2);
-}
 
 } // namespace
 
@@ -85,52 +82,16 @@ TBridge::~TBridge() {
 }
 
 void TBridge::AddFigures() {
-    const auto total = [this] { return FStatistics.Total(); };
-    const auto add = [this](const char* id, const char* name, const char* unit,
-                            const char* deviceClass, const char* stateClass,
-                            std::function<std::optional<QString>()> value) {
-        FFigures.append({QString::fromUtf8(id), QString::fromUtf8(name), QString::fromUtf8(unit),
-                         QString::fromUtf8(deviceClass), QString::fromUtf8(stateClass)});
-        FStates->Add(QString::fromUtf8(id), std::move(value));
-    };
-    const auto count = [this, total](int TBurnerFigures::*field) {
-        return [this, total, field]() -> std::optional<QString> {
-            if (FRead.isEmpty())
-                return std::nullopt;
-            return QString::number(total().*field);
-        };
-    };
-    add("starter", "Starter", "", "", "total_increasing", count(&TBurnerFigures::Starts));
-    add("tandningar", "Tändningar", "", "", "total_increasing", count(&TBurnerFigures::Ignitions));
-    add("misslyckade_starter", "Misslyckade starter", "", "", "total_increasing",
-        count(&TBurnerFigures::FailedStarts));
-    add("slocknade_lagor", "Slocknade lågor", "", "", "total_increasing",
-        count(&TBurnerFigures::FlamesLost));
-    add("tandtid_medel", "Medeltändtid", "s", "duration", "measurement",
-        [total]() -> std::optional<QString> {
-            const auto average = total().AverageIgnition();
-            if (!average)
-                return std::nullopt;
-            return QString::number(*average, 'f', 1);
-        });
-    add("tandtid_langst", "Längsta tändtid", "s", "duration", "measurement",
-        [total]() -> std::optional<QString> {
-            if (total().Ignitions == 0)
-                return std::nullopt;
-            return QString::number(total().LongestIgnition, 'f', 1);
-        });
-    add("brinntid", "Brinntid", "h", "duration", "total_increasing",
-        [this, total]() -> std::optional<QString> {
-            if (FRead.isEmpty())
-                return std::nullopt;
-            return Hours(total().BurnSeconds);
-        });
-    add("skruvtid", "Skruvtid", "h", "duration", "total_increasing",
-        [this, total]() -> std::optional<QString> {
-            if (FRead.isEmpty())
-                return std::nullopt;
-            return Hours(total().ScrewSeconds);
-        });
+    for (TFigure& figure : BurnerFigures()) {
+        FFigures.append(figure.Topic);
+        // Figures of a controller not yet heard are none at all.
+        FStates->Add(figure.Topic.Id,
+                     [this, value = std::move(figure.Value)]() -> std::optional<QString> {
+                         if (FRead.isEmpty())
+                             return std::nullopt;
+                         return value(FStatistics.Total());
+                     });
+    }
 }
 
 void TBridge::Start() {
