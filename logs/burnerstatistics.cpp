@@ -45,11 +45,19 @@ TBurnerFigures& TBurnerStatistics::At(const QDateTime& when) {
 
 void TBurnerStatistics::AddTime(const QDateTime& from, const QDateTime& to, bool burning,
                                 bool screw) {
-    QDateTime start = from;
-    while (start < to) {
-        const QDateTime end = std::min(to, HourStart(start).addSecs(3600));
-        const double seconds = double(start.msecsTo(end)) / 1000.0;
-        for (TBurnerFigures* figures : {&FTotal, &At(start)}) {
+    // In milliseconds since the epoch, with the clock hour last found kept:
+    // reads come many a second, and finding an hour takes a conversion to
+    // local time.
+    qint64 start = from.toMSecsSinceEpoch();
+    const qint64 stop = to.toMSecsSinceEpoch();
+    while (start < stop) {
+        if (start < FHourBegin || start >= FHourEnd) {
+            FHourBegin = HourStart(QDateTime::fromMSecsSinceEpoch(start)).toMSecsSinceEpoch();
+            FHourEnd = FHourBegin + 3'600'000;
+        }
+        const qint64 end = std::min(stop, FHourEnd);
+        const double seconds = double(end - start) / 1000.0;
+        for (TBurnerFigures* figures : {&FTotal, &FHours[FHourBegin]}) {
             figures->ObservedSeconds += seconds;
             if (burning)
                 figures->BurnSeconds += seconds;

@@ -68,4 +68,7 @@ private:
     double FCapacity = 0;
     TBurnerFigures FTotal;
     std::map<qint64, TBurnerFigures> FHours; // by the hour's start, ms since the epoch
+    // The clock hour AddTime last met, ms since the epoch: [begin, end).
+    qint64 FHourBegin = 0;
+    qint64 FHourEnd = 0;
 };
