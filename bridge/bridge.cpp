@@ -32,8 +32,11 @@ TBridge::TBridge(TBridgeConfig config, QObject* parent)
       FSampler(std::make_unique<TLogSampler>(*FImage)),
       FArchive(
           std::make_unique<TDayArchive>(FConfig.Archive.Folder, FConfig.Archive.KeepDays, *FImage)),
-      FHistory(kHistoryLimit), FFeed(FHistory, FStatistics), FMqtt(new TMqttClient(this)),
-      FAudit(std::make_unique<TAuditLog>(FConfig.Archive.Folder)) {
+      FHistory(kHistoryLimit),
+      // The feed looks at the clock for many reads a second; local time costs
+      // a time-zone conversion each, and the bridge shows no event's time.
+      FFeed(FHistory, FStatistics, [] { return QDateTime::currentDateTimeUtc(); }),
+      FMqtt(new TMqttClient(this)), FAudit(std::make_unique<TAuditLog>(FConfig.Archive.Folder)) {
     // Without a window nobody ticks "Visa i realtid": the burner's state and
     // its timers are scanned all the time.
     FImage->SetSwitchedScan(true);
@@ -114,11 +117,16 @@ void TBridge::Start() {
     FMqtt->Subscribe(FBase + QStringLiteral("/set/+"));
     FMqtt->Start(settings);
     FLink->Start(FConfig.Serial.Port);
+    FRunning.start();
     FTick.start();
 }
 
 void TBridge::Stop() {
     FTick.stop();
+    Log(QStringLiteral("stopping after %1 s: %2 replies, %3 state messages published")
+            .arg(FRunning.elapsed() / 1000)
+            .arg(FLink->Replies())
+            .arg(FStates->Published()));
     if (FMqtt->IsConnected())
         FMqtt->Publish(FBase + QStringLiteral("/availability"), "offline", true, 1);
     FMqtt->Stop();

@@ -8,6 +8,7 @@
 #include "eventhistory.h"
 #include "topictable.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QSet>
 #include <QTimer>
@@ -71,6 +72,7 @@ private:
     std::unique_ptr<TAuditLog> FAudit;
     std::unique_ptr<TRemoteWrites> FWrites;
     QTimer FTick;
+    QElapsedTimer FRunning;
     QSet<const TZuIO*> FRead;
     quint64 FRepliesAtTick = 0;
     bool FWasSilent = false;

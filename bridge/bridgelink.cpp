@@ -8,6 +8,18 @@
 
 using namespace std::chrono;
 
+namespace {
+
+// How much earlier the next alarm tries after a reply that was whole at its alarm.
+constexpr microseconds kEarlier{200};
+
+// The kind of a request: its blank, letter and point code.
+QByteArray Kind(const QByteArray& frame) {
+    return frame.left(3);
+}
+
+} // namespace
+
 TBridgeLink::TBridgeLink(TProcessImage& image, QObject* parent)
     : QObject(parent), FImage(image), FParts{nullptr,
                                              image.IOList(),
@@ -31,8 +43,14 @@ TBridgeLink::TBridgeLink(TProcessImage& image, QObject* parent)
         for (const ParameterKey& key : ParameterKeys())
             ParameterPoint(FImage, key).UpdateRequest = true;
     });
-    connect(FRest, &TPreciseAlarm::Ring, this, &TBridgeLink::Take);
-    connect(FLine, &TSerialLine::Readable, this, &TBridgeLink::Take);
+    connect(FRest, &TPreciseAlarm::Ring, this, [this] {
+        FWokeByAlarm = true;
+        Take();
+    });
+    connect(FLine, &TSerialLine::Readable, this, [this] {
+        FWokeByAlarm = false;
+        Take();
+    });
     SetParameterInterval(seconds(60));
 }
 
@@ -105,7 +123,10 @@ void TBridgeLink::Step() {
     }
     FSent = steady_clock::now();
     FTimeout.start(kTimeout);
-    WaitFor(FPace.RestAfterSending(FRequest->Frame, FLine->CharTime()));
+    const auto end = FReplyEnds.constFind(Kind(FRequest->Frame));
+    WaitFor(end != FReplyEnds.constEnd()
+                ? *end
+                : FPace.RestAfterSending(FRequest->Frame, FLine->CharTime()));
 }
 
 void TBridgeLink::WaitFor(microseconds rest) {
@@ -144,7 +165,17 @@ void TBridgeLink::Finish() {
     const TPollRequest request = *FRequest;
     FRequest.reset();
     const auto now = steady_clock::now();
-    FPace.Note(request.Frame, FReceived, duration_cast<microseconds>(now - FSent));
+    const auto took = duration_cast<microseconds>(now - FSent);
+    FPace.Note(request.Frame, FReceived, took);
+    // The next request of the kind sleeps until its whole reply is due. The
+    // line's own wake for the last character tells when that was; a reply
+    // already whole at the alarm may have been due a little earlier, and the
+    // next alarm tries that.
+    microseconds& end = FReplyEnds[Kind(request.Frame)];
+    if (!FWokeByAlarm)
+        end = took;
+    else
+        end = std::max(microseconds(0), end - kEarlier);
     FHeard = now;
     ++FReplies;
     DecodeReply(*FParts.IOList, request.Frame, FReply.Text(), request.Writing());

@@ -6,6 +6,7 @@
 #include "tlinkparts.h"
 #include "tpollscheduler.h"
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -20,8 +21,8 @@ class TSerialLine;
 // The bridge's link to the controller: the same frames, decoding, points
 // and round-robin choice of requests as the window's, with the same
 // one-second time-out, but driven by the line's own events and timers in
-// the one thread there is. A reply is slept through until all but its last
-// character are due, so a transaction costs a wake-up or two.
+// the one thread there is. A reply is slept through until it is due whole,
+// so a transaction costs a wake-up, now and then two.
 //
 // Every point is read once when the line opens (and when the controller
 // answers again after a silence), then the scanned points; the parameters
@@ -107,4 +108,7 @@ private:
     std::chrono::steady_clock::time_point FSent;
     std::chrono::steady_clock::time_point FHeard; // the last reply, or the opening
     quint64 FReplies = 0;
+    // When the whole reply to each kind of request is due after sending it.
+    QHash<QByteArray, std::chrono::microseconds> FReplyEnds;
+    bool FWokeByAlarm = false; // what woke the transaction last
 };

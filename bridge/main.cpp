@@ -40,6 +40,10 @@ int main(int argc, char** argv) {
     sigprocmask(SIG_BLOCK, &stopSignals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
+    // Qt's own event loop rather than GLib's: the bridge has no window
+    // whose toolkit would need GLib's, and each pass costs less.
+    if (!qEnvironmentVariableIsSet("QT_NO_GLIB"))
+        qputenv("QT_NO_GLIB", "1");
     QCoreApplication application(argc, argv);
     QString configPath = DefaultBridgeConfigPath();
     const QStringList arguments = application.arguments();

@@ -15,8 +15,10 @@ TPreciseAlarm::TPreciseAlarm(QObject* parent) : QObject(parent) {
     connect(FNotifier.get(), &QSocketNotifier::activated, this, [this] {
         std::uint64_t expirations = 0;
         // Nothing to read: the alarm was set anew or stopped meanwhile.
-        if (::read(FFd, &expirations, sizeof expirations) == sizeof expirations)
+        if (::read(FFd, &expirations, sizeof expirations) == sizeof expirations) {
+            FArmed = false;
             emit Ring();
+        }
     });
 }
 
@@ -32,9 +34,14 @@ void TPreciseAlarm::Start(std::chrono::microseconds after) {
     spec.it_value.tv_sec = time_t(us / 1000000);
     spec.it_value.tv_nsec = long(us % 1000000) * 1000;
     ::timerfd_settime(FFd, 0, &spec, nullptr);
+    FArmed = true;
 }
 
 void TPreciseAlarm::Stop() {
+    // An alarm that rang is disarmed already: no call for it.
+    if (!FArmed)
+        return;
     itimerspec spec{};
     ::timerfd_settime(FFd, 0, &spec, nullptr);
+    FArmed = false;
 }

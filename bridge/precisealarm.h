@@ -26,5 +26,6 @@ signals:
 
 private:
     int FFd = -1;
+    bool FArmed = false;
     std::unique_ptr<QSocketNotifier> FNotifier;
 };

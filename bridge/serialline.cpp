@@ -74,6 +74,10 @@ bool TSerialLine::Open(const QString& device) {
     // has no modem lines, which is no failure.
     int lines = TIOCM_DTR | TIOCM_RTS;
     ::ioctl(fd, TIOCMBIS, &lines);
+    // The line is this program's alone while open: Glodrik started on the
+    // same machine finds the port held, instead of polling the controller
+    // in turns with the bridge.
+    ::ioctl(fd, TIOCEXCL);
     ::tcflush(fd, TCIOFLUSH);
     FFd = fd;
     FError.clear();
@@ -126,6 +130,10 @@ bool TSerialLine::ReadWaiting(QByteArray& into) {
         const ssize_t n = ::read(FFd, buffer, sizeof buffer);
         if (n > 0) {
             into.append(buffer, n);
+            // Less than asked for: nothing more waits, and asking again
+            // would only cost a call that fails.
+            if (size_t(n) < sizeof buffer)
+                return true;
             continue;
         }
         if (n < 0 && errno == EINTR)
