@@ -81,8 +81,13 @@ QList<QPair<QString, QByteArray>> DiscoveryMessages(const TBridgeConfig& config,
             messages.append({configTopic("sensor", topic.Id), QByteArray()});
             continue;
         }
-        if (topic.Kind == TTopic::TKind::Value)
-            entity.insert(QStringLiteral("state_class"), QStringLiteral("measurement"));
+        if (topic.Kind == TTopic::TKind::Value) {
+            // The operating time only grows (unless set back on purpose).
+            const bool counter = topic.Parameter && topic.Parameter->Counter;
+            entity.insert(QStringLiteral("state_class"), counter
+                                                             ? QStringLiteral("total_increasing")
+                                                             : QStringLiteral("measurement"));
+        }
         messages.append({configTopic("sensor", topic.Id), Json(entity)});
         if (topic.Parameter)
             messages.append({configTopic("number", topic.Id), QByteArray()});

@@ -24,7 +24,8 @@ struct TLooks {
     const char* DeviceClass;
 };
 
-// Units and Home Assistant's device classes, by point title (UTF-8).
+// Units as the window shows them beside the boxes, and Home Assistant's
+// device classes, by point title.
 TLooks LooksOf(const TZuIO& point) {
     static const QHash<QString, TLooks> looks{
         {QStringLiteral("Temperatur"), {"°C", "temperature"}},
@@ -32,6 +33,11 @@ TLooks LooksOf(const TZuIO& point) {
         {QStringLiteral("EELarmTemp"), {"°C", "temperature"}},
         {QStringLiteral("Matning"), {"%", ""}},
         {QStringLiteral("EEReduceringsprocent"), {"%", ""}},
+        {QStringLiteral("EEPulsKvotMax"), {"%", ""}},
+        {QStringLiteral("EEPulsKvotMin"), {"%", ""}},
+        {QStringLiteral("EEDriftTid"), {"min", "duration"}},
+        {QStringLiteral("EEDriftGrans"), {"min", "duration"}},
+        {QStringLiteral("EEMaxtid"), {"min", "duration"}},
     };
     if (const auto it = looks.constFind(point.Title()); it != looks.constEnd())
         return *it;
