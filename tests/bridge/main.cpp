@@ -5,7 +5,9 @@
 #include "tst_bridgeprogram.h"
 #include "tst_dayarchive.h"
 #include "tst_remotewrites.h"
+#include "tst_topictable.h"
 
 int main(int argc, char** argv) {
-    return RunCoreTests<TestDayArchive, TestRemoteWrites, TestBridgeLink, TestBridgeProgram>(argc, argv);
+    return RunCoreTests<TestDayArchive, TestRemoteWrites, TestBridgeLink, TestBridgeProgram,
+                        TestTopicTable>(argc, argv);
 }

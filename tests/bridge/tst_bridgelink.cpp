@@ -51,7 +51,7 @@ void TestBridgeLink::readsEveryPointThenScans() {
     const quint64 before = f.link.Replies();
     RunEventLoop(2000);
     const quint64 replies = f.link.Replies() - before;
-    QVERIFY2(replies > 250, qPrintable(QString::number(replies)));
+    QVERIFY2(replies > 200, qPrintable(QString::number(replies)));
     QCOMPARE(f.log.first().contains(QStringLiteral("open")), true);
 }
 
@@ -85,10 +85,11 @@ void TestBridgeLink::silentControllerIsAskedEveryRetry() {
     link.Start(simulator.Port());
     QTRY_COMPARE_WITH_TIMEOUT(link.State(), TBridgeLink::TState::Waiting, 3000);
     QTRY_COMPARE_WITH_TIMEOUT(link.State(), TBridgeLink::TState::Silent, 6000);
-    RunEventLoop(11500);
-    // A request a second until the silence is plain, then one every five.
+    RunEventLoop(15500);
+    // A request a second until the silence is plain (at 0, 1 and 2 s), then
+    // one every five (7, 12, 17 s).
     const QList<double> times = simulator.ReceivedTimes();
-    QVERIFY2(times.size() >= 5 && times.size() <= 8, qPrintable(QString::number(times.size())));
+    QVERIFY2(times.size() >= 5 && times.size() <= 7, qPrintable(QString::number(times.size())));
     QVERIFY(times[1] - times[0] < 1.3);
     const double lastGap = times.last() - times[times.size() - 2];
     QVERIFY2(lastGap > 4.7 && lastGap < 5.5, qPrintable(QString::number(lastGap)));

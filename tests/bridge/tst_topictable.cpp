@@ -1,0 +1,214 @@
+#include "tst_topictable.h"
+
+#include "bridgeconfig.h"
+#include "coresupport.h"
+#include "figuretopics.h"
+#include "parameterkeys.h"
+#include "topictable.h"
+#include "tprocessimage.h"
+
+#include <QMap>
+#include <QRegularExpression>
+#include <QSet>
+
+namespace {
+
+const char* const kTopicsPage = GLODRIK_SOURCE_DIR "/docs/bridge-topics.md";
+
+// How a state topic is to be described in the table of the page.
+struct TListed {
+    QString Name;
+    QString Type; // the Typ column without its backticks
+    QString Unit;
+};
+
+const QString kSensor = QStringLiteral("sensor");
+const QString kBinarySensor = QStringLiteral("binary_sensor");
+const QString kNumber = QStringLiteral("number när [write] tillåter, annars sensor");
+
+// Every state topic the bridge publishes, by id, as the page must list it.
+QMap<QString, TListed> PublishedTopics(const QList<TTopic>& topics) {
+    QMap<QString, TListed> listed;
+    for (const TTopic& topic : topics) {
+        const bool bit = topic.Kind == TTopic::TKind::Bit || topic.Kind == TTopic::TKind::Alarm;
+        listed.insert(topic.Id, {topic.Name,
+                                 bit                    ? kBinarySensor
+                                 : topic.MayBeWritten() ? kNumber
+                                                        : kSensor,
+                                 topic.Unit});
+    }
+    for (const TFigure& figure : BurnerFigures())
+        listed.insert(figure.Topic.Id, {figure.Topic.Name, kSensor, figure.Topic.Unit});
+    return listed;
+}
+
+struct TRow {
+    int Line;
+    QString Id;
+    TListed Listed;
+};
+
+// The rows of the page's table whose first column is "`id`", cells trimmed
+// and without backticks; a unit "–" is none. Empty when there is no such table.
+QList<TRow> TopicRows(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+    const auto cells = [](const QString& line) {
+        QString inner = line.trimmed();
+        inner = inner.mid(1);
+        if (inner.endsWith(u'|'))
+            inner.chop(1);
+        QStringList cells = inner.split(u'|');
+        for (QString& cell : cells)
+            cell = cell.remove(u'`').trimmed();
+        return cells;
+    };
+    QList<TRow> rows;
+    bool inTable = false;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString& line = lines[i];
+        if (!line.trimmed().startsWith(u'|')) {
+            if (inTable)
+                break;
+            continue;
+        }
+        const QStringList row = cells(line);
+        if (!inTable) {
+            inTable = row.value(0) == QStringLiteral("id");
+            ++i; // the line under the header
+            continue;
+        }
+        const QString unit = row.value(3) == QStringLiteral("–") ? QString() : row.value(3);
+        rows.append({int(i + 1), row.value(0), {row.value(1), row.value(2), unit}});
+    }
+    return rows;
+}
+
+QStringList Sorted(QSet<QString> set) {
+    QStringList list(set.begin(), set.end());
+    list.sort();
+    return list;
+}
+
+} // namespace
+
+void TestTopicTable::docsListEveryTopic() {
+    const TProcessImage image(nullptr, {});
+    const QMap<QString, TListed> published = PublishedTopics(BridgeTopics(image));
+    const QList<TRow> rows = TopicRows(QString::fromUtf8(kTopicsPage));
+    QVERIFY2(!rows.isEmpty(), qPrintable(QStringLiteral("no table with a first column `id` in ") +
+                                         QString::fromUtf8(kTopicsPage)));
+
+    QStringList faults;
+    QSet<QString> documented;
+    for (const TRow& row : rows) {
+        const QString where = QStringLiteral("bridge-topics.md:%1: %2: ").arg(row.Line).arg(row.Id);
+        if (documented.contains(row.Id))
+            faults << where + QStringLiteral("listed twice");
+        documented.insert(row.Id);
+        const auto it = published.constFind(row.Id);
+        if (it == published.constEnd())
+            continue;
+        if (row.Listed.Name != it->Name)
+            faults << where + QStringLiteral("Namn \"%1\", published \"%2\"")
+                                  .arg(row.Listed.Name, it->Name);
+        if (row.Listed.Type != it->Type)
+            faults << where + QStringLiteral("Typ \"%1\", should be \"%2\"")
+                                  .arg(row.Listed.Type, it->Type);
+        if (row.Listed.Unit != it->Unit)
+            faults << where + QStringLiteral("Enhet \"%1\", published \"%2\"")
+                                  .arg(row.Listed.Unit, it->Unit);
+    }
+    const QSet<QString> ids(published.keyBegin(), published.keyEnd());
+    if (const QStringList missing = Sorted(ids - documented); !missing.isEmpty())
+        faults << QStringLiteral("missing from the table: ") + missing.join(QStringLiteral(", "));
+    if (const QStringList extra = Sorted(documented - ids); !extra.isEmpty())
+        faults << QStringLiteral("in the table, not published: ") +
+                      extra.join(QStringLiteral(", "));
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+}
+
+void TestTopicTable::idsAreUniqueAscii() {
+    const TProcessImage image(nullptr, {});
+    QStringList ids;
+    for (const TTopic& topic : BridgeTopics(image))
+        ids << topic.Id;
+    for (const TFigure& figure : BurnerFigures())
+        ids << figure.Topic.Id;
+
+    // The id is a topic level and goes into unique ids and entity ids.
+    static const QRegularExpression form(
+        QRegularExpression::anchoredPattern(QStringLiteral("[a-z0-9]+(_[a-z0-9]+)*")));
+    QSet<QString> seen;
+    for (const QString& id : std::as_const(ids)) {
+        QVERIFY2(form.match(id).hasMatch(), qPrintable(QStringLiteral("id '%1'").arg(id)));
+        QVERIFY2(!seen.contains(id), qPrintable(QStringLiteral("id '%1' given twice").arg(id)));
+        seen.insert(id);
+    }
+}
+
+void TestTopicTable::slugs_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("slug");
+
+    const auto row = [](const char* name, const char* slug) {
+        QTest::newRow(*name ? name : "an empty name")
+            << QString::fromUtf8(name) << QString::fromUtf8(slug);
+    };
+    row("Pellets Slut", "pellets_slut");
+    row("IngenLågaDet.", "ingenlagadet");
+    row("K-Värde Nämnare", "k_varde_namnare");
+    row("RökgasFläkt", "rokgasflakt");
+    row("  a--b  ", "a_b");
+    row("", "");
+    row("Spjäll", "spjall");
+    row("Å Ä Ö", "a_a_o");
+}
+
+void TestTopicTable::slugs() {
+    QFETCH(QString, name);
+    QFETCH(QString, slug);
+    QCOMPARE(TopicSlug(name), slug);
+}
+
+void TestTopicTable::writableOnlyParametersNotCounter() {
+    const TProcessImage image(nullptr, {});
+    const QList<TTopic> topics = BridgeTopics(image);
+    QHash<QString, const TTopic*> byId;
+    for (const TTopic& topic : topics)
+        byId.insert(topic.Id, &topic);
+
+    // Every parameter of a parameter file may be written, but the counter.
+    QSet<QString> parameters;
+    for (const ParameterKey& key : ParameterKeys()) {
+        const QString id = QString::fromLatin1(key.Key).toLower();
+        parameters.insert(id);
+        const TTopic* topic = byId.value(id);
+        QVERIFY2(topic, qPrintable(QStringLiteral("no topic '%1'").arg(id)));
+        QVERIFY2(topic->MayBeWritten() == (id != QStringLiteral("drifttid")), qPrintable(id));
+    }
+    // Nothing else: no bit, alarm, measured value or the version.
+    for (const TTopic& topic : topics)
+        if (!parameters.contains(topic.Id))
+            QVERIFY2(!topic.MayBeWritten(), qPrintable(topic.Id));
+
+    // [write] accepts the names of exactly these, so no allowed write is
+    // refused for good nor a refused one offered to Home Assistant.
+    for (const TTopic& topic : topics) {
+        const QByteArray text =
+            "[serial]\nport = COM1\n[write]\n" + topic.Name.toUtf8() + " = 0..1\n";
+        bool accepted = true;
+        try {
+            ParseBridgeConfig(text, QStringLiteral("test.conf"));
+        } catch (const TBridgeConfigError&) {
+            accepted = false;
+        }
+        QVERIFY2(
+            accepted == topic.MayBeWritten(),
+            qPrintable(QStringLiteral("[write] %1 the name of '%2'")
+                           .arg(accepted ? QStringLiteral("accepts") : QStringLiteral("refuses"),
+                                topic.Id)));
+    }
+}
