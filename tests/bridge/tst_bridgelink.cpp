@@ -55,6 +55,24 @@ void TestBridgeLink::readsEveryPointThenScans() {
     QCOMPARE(f.log.first().contains(QStringLiteral("open")), true);
 }
 
+void TestBridgeLink::parametersAreReadAgainEachInterval() {
+    LinkFixture f;
+    QVERIFY(f.simulator.Started());
+    f.link.SetParameterInterval(std::chrono::seconds(1));
+    f.link.Start(f.simulator.Port());
+    QTRY_VERIFY_WITH_TIMEOUT(f.AllRead(), 10000);
+    const auto reads = [&f](const char* frame) {
+        return f.simulator.Received().filter(QLatin1String(frame)).size();
+    };
+    const qsizetype setPoint = reads("RU"), version = reads("RV");
+    RunEventLoop(3500);
+    // The set point, a parameter, three times more; the version, read once
+    // at the start and not a parameter, not again.
+    QVERIFY2(reads("RU") - setPoint >= 3 && reads("RU") - setPoint <= 4,
+             qPrintable(QString::number(reads("RU") - setPoint)));
+    QCOMPARE(reads("RV"), version);
+}
+
 void TestBridgeLink::pulledLineIsOpenedAgain() {
     LinkFixture f;
     QVERIFY(f.simulator.Started());

@@ -8,6 +8,7 @@ class TestBridgeLink : public QObject {
 
 private slots:
     void readsEveryPointThenScans();
+    void parametersAreReadAgainEachInterval();
     void pulledLineIsOpenedAgain();
     void silentControllerIsAskedEveryRetry();
     void controllerAnsweringAgainIsReadAfresh();
