@@ -12,6 +12,9 @@ namespace {
 
 // How much earlier the next alarm tries after a reply that was whole at its alarm.
 constexpr microseconds kEarlier{200};
+// The longest a request sleeps for its reply: a reply of a dozen characters
+// and the controller's turn-around take well under it.
+constexpr microseconds kLongestReplyEnd{20000};
 
 // The kind of a request: its blank, letter and point code.
 QByteArray Kind(const QByteArray& frame) {
@@ -31,7 +34,7 @@ TBridgeLink::TBridgeLink(TProcessImage& image, QObject* parent)
     FTimeout.setSingleShot(true);
     FTimeout.setTimerType(Qt::PreciseTimer);
     FRetry.setSingleShot(true);
-    FParameters.setTimerType(Qt::VeryCoarseTimer);
+    FParameters.setTimerType(Qt::CoarseTimer);
     connect(&FTimeout, &QTimer::timeout, this, &TBridgeLink::TimedOut);
     connect(&FRetry, &QTimer::timeout, this, [this] {
         if (FLine->IsOpen())
@@ -117,6 +120,7 @@ void TBridgeLink::Step() {
     }
     FReply.Reset();
     FReceived = 0;
+    FWakes = 0;
     if (!FLine->Write(FRequest->Frame)) {
         Lost();
         return;
@@ -146,14 +150,21 @@ void TBridgeLink::Take() {
         Lost();
         return;
     }
+    ++FWakes;
+    const char code = FRequest->Frame.at(2);
     for (const char c : got) {
         ++FReceived;
-        if (FReply.Add(c))
-            break; // what follows a reply's end belongs to no request
-    }
-    if (FReply.Complete()) {
-        Finish();
-        return;
+        if (!FReply.Add(c))
+            continue;
+        if (FReply.Text().startsWith(code)) {
+            Finish(); // what follows a reply's end belongs to no request
+            return;
+        }
+        // The reply to an earlier request that came after its time-out: it
+        // is that point's value, but no answer to this request.
+        DecodeReply(*FParts.IOList, {}, FReply.Text(), nullptr);
+        FReply.Reset();
+        FReceived = 0;
     }
     WaitFor(FPace.Rest(FRequest->Frame, FReceived, FLine->CharTime()));
 }
@@ -171,10 +182,12 @@ void TBridgeLink::Finish() {
     // line's own wake for the last character tells when that was; a reply
     // already whole at the alarm may have been due a little earlier, and the
     // next alarm tries that.
+    // A moment the program was held up (a disk, the broker) must not make
+    // every later request of the kind sleep long: the time is bounded.
     microseconds& end = FReplyEnds[Kind(request.Frame)];
     if (!FWokeByAlarm)
-        end = took;
-    else
+        end = std::min(took, kLongestReplyEnd);
+    else if (FWakes == 1)
         end = std::max(microseconds(0), end - kEarlier);
     FHeard = now;
     ++FReplies;
@@ -194,6 +207,10 @@ void TBridgeLink::TimedOut() {
         return;
     FRest->Stop();
     FLine->Watch(false);
+    // What came of the reply so far is dropped with the request, and the
+    // kind's reply time is learnt afresh.
+    FLine->Flush();
+    FReplyEnds.remove(Kind(FRequest->Frame));
     FScheduler.Done(*FRequest, false);
     FRequest.reset();
     const auto silentFor = steady_clock::now() - FHeard;

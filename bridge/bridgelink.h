@@ -62,6 +62,8 @@ public:
 
     // Every point read again at the next step.
     void ReadAll();
+    // The point whose write is on the line now, if any.
+    const TZuIO* Writing() const { return FRequest ? FRequest->Writing() : nullptr; }
 
     // Tells of each change of state once, for the log.
     std::function<void(const QString& line)> OnLog;
@@ -111,4 +113,5 @@ private:
     // When the whole reply to each kind of request is due after sending it.
     QHash<QByteArray, std::chrono::microseconds> FReplyEnds;
     bool FWokeByAlarm = false; // what woke the transaction last
+    int FWakes = 0;            // and how many times it woke
 };

@@ -44,7 +44,8 @@ bool TSerialLine::Open(const QString& device) {
         FError = QStringLiteral("no such port");
         return false;
     }
-    const int fd = ::open(QFile::encodeName(device).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    const int fd =
+        ::open(QFile::encodeName(device).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         FError = SystemText(errno);
         return false;
