@@ -64,8 +64,9 @@ TBridge::TBridge(TBridgeConfig config, QObject* parent)
             FMqtt->Publish(FBase + QStringLiteral("/set/") + id + QStringLiteral("/result"), json,
                            false, 1);
         },
-        [this](const QString& line) { FAudit->Append(line); });
+        [this](const QString& line, bool ok) { FAudit->Append(line, ok); });
     FWrites->Answering = [this] { return Online(); };
+    FWrites->OnTheLine = [this](const TZuIO& point) { return FLink->Writing() == &point; };
     FLink->Scheduler().OnWriteAnswered = [this](TZuIO* point) { FWrites->WriteAnswered(*point); };
 
     connect(FMqtt, &TMqttClient::Connected, this, &TBridge::MqttConnected);
@@ -97,7 +98,7 @@ void TBridge::AddFigures() {
     }
 }
 
-void TBridge::Start() {
+bool TBridge::Start() {
     Log(QStringLiteral("starting: port %1, broker %2:%3, topics %4, archive %5")
             .arg(FConfig.Serial.Port, FConfig.Mqtt.Host)
             .arg(FConfig.Mqtt.Port)
@@ -115,10 +116,12 @@ void TBridge::Start() {
     settings.WillPayload = "offline";
     settings.WillRetain = true;
     FMqtt->Subscribe(FBase + QStringLiteral("/set/+"));
-    FMqtt->Start(settings);
+    if (!FMqtt->Start(settings))
+        return false;
     FLink->Start(FConfig.Serial.Port);
     FRunning.start();
     FTick.start();
+    return true;
 }
 
 void TBridge::Stop() {
@@ -161,6 +164,7 @@ void TBridge::LinkStateChanged(TBridgeLink::TState state) {
     case TBridgeLink::TState::Silent:
         FFeed.SilenceBegun();
         FWasSilent = true;
+        FWrites->LinkDown(QStringLiteral("the controller fell silent"));
         break;
     case TBridgeLink::TState::Answering:
         if (FWasSilent)
@@ -168,6 +172,7 @@ void TBridge::LinkStateChanged(TBridgeLink::TState state) {
         FWasSilent = false;
         break;
     case TBridgeLink::TState::Closed:
+        FWrites->LinkDown(QStringLiteral("the line was lost"));
         break;
     }
     PublishAvailability();
@@ -178,6 +183,7 @@ void TBridge::Tick() {
     // every point was read once the files' head would be incomplete.
     const bool measured = FLink->Replies() != FRepliesAtTick && AllRead();
     FRepliesAtTick = FLink->Replies();
+    FLink->Figures().FreqCount = 0; // the window shows it; here it would only grow
     if (measured) {
         try {
             FArchive->Record(FSampler->Temperature(FLink->Figures().FotoProcent),

@@ -59,6 +59,9 @@ QString TRemoteWrites::Refusal(const TTopic* topic, const QByteArray& payload, b
         return QStringLiteral("outside %1").arg(Bounds(*bound));
     if (Answering && !Answering())
         return QStringLiteral("the controller does not answer");
+    // Until the controller told its value, "unchanged" could not be judged.
+    if (topic->Point->UpdateRequest)
+        return QStringLiteral("not read yet");
     if (FPending.contains(topic->Point))
         return QStringLiteral("a write of it is under way");
     return {};
@@ -86,6 +89,16 @@ void TRemoteWrites::Command(const QString& id, const QByteArray& payload, bool r
         Finish(id, payload, false, current, QStringLiteral("does not fit the parameter"));
         return;
     }
+    // The value as the controller will hold it, in steps of the point's
+    // scale, must be within the bounds as well as the number asked for.
+    const TWriteBound& bound = *FConfig.WriteBound(QString::fromUtf8(topic->Parameter->Key));
+    const double converted = point.ScaleValue(*raw);
+    if (converted < bound.Min || converted > bound.Max) {
+        Finish(
+            id, payload, false, current,
+            QStringLiteral("outside %1 once converted: %2").arg(Bounds(bound), Shown(point, *raw)));
+        return;
+    }
     // Compared as the point keeps its value: the low 16 bits.
     if ((*raw & 0xFFFF) == (point.Value() & 0xFFFF)) {
         Finish(id, payload, true, current, QStringLiteral("unchanged"));
@@ -108,7 +121,7 @@ void TRemoteWrites::Command(const QString& id, const QByteArray& payload, bool r
     }
     FWrites.push_back(now);
     FLastWrite.insert(id, now);
-    FPending.insert(&point, {id, payload, current, now, false});
+    FPending.insert(&point, {id, payload, current, point.Value(), now, false});
     point.SetValue(*raw); // the owner's change hook makes the write request
 }
 
@@ -133,21 +146,36 @@ void TRemoteWrites::Read(const TZuIO& point) {
 
 void TRemoteWrites::Tick() {
     const QDateTime now = FClock();
-    for (auto it = FPending.begin(); it != FPending.end();) {
-        if (it->Since.secsTo(now) < kAnswerSeconds) {
-            ++it;
-            continue;
-        }
-        const TPending pending = *it;
-        TZuIO* point = it.key();
-        it = FPending.erase(it);
-        // Given up: the write must not go out later, when the line is back,
-        // and the point shows what the controller holds once read again.
-        point->WriteRequest = false;
-        point->UpdateRequest = true;
-        Finish(pending.Id, pending.Payload, false, Shown(*point, point->Value()),
-               QStringLiteral("no answer from the controller"));
+    QList<TZuIO*> late;
+    for (auto it = FPending.cbegin(); it != FPending.cend(); ++it)
+        // A write on the line now gets its answer or its time-out first.
+        if (it->Since.secsTo(now) >= kAnswerSeconds && !(OnTheLine && OnTheLine(*it.key())))
+            late.append(it.key());
+    for (TZuIO* point : late)
+        GiveUp(point, QStringLiteral("no answer from the controller"));
+}
+
+void TRemoteWrites::LinkDown(const QString& reason) {
+    const QList<TZuIO*> pending = FPending.keys();
+    for (TZuIO* point : pending)
+        GiveUp(point, reason);
+}
+
+void TRemoteWrites::GiveUp(TZuIO* point, const QString& reason) {
+    const TPending pending = FPending.take(point);
+    if (pending.ReadingBack) {
+        // The controller answered the write itself: only its value is unknown.
+        Finish(pending.Id, pending.Payload, true, Shown(*point, point->Value()),
+               QStringLiteral("written, not read back"));
+        return;
     }
+    // The write must not go out later, when the line is back, to a
+    // controller that may have restarted; the point holds what it held
+    // until the controller is read again.
+    point->WriteRequest = false;
+    point->UpdateWithNoEvent(pending.Raw);
+    point->UpdateRequest = true;
+    Finish(pending.Id, pending.Payload, false, pending.Before, reason);
 }
 
 void TRemoteWrites::Finish(const QString& id, const QByteArray& payload, bool ok,
@@ -164,5 +192,6 @@ void TRemoteWrites::Finish(const QString& id, const QByteArray& payload, bool ok
     FAudit(QStringLiteral("set %1 \"%2\": %3 (%4), value %5")
                .arg(id.left(40), shownPayload,
                     ok ? QStringLiteral("ok") : QStringLiteral("refused"), reason,
-                    value.isEmpty() ? QStringLiteral("-") : value));
+                    value.isEmpty() ? QStringLiteral("-") : value),
+           ok);
 }

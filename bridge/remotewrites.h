@@ -21,7 +21,7 @@ struct TBridgeConfig;
 // - the message is not retained (a retained command would be written again
 //   at every reconnect);
 // - its payload is a plain number with a decimal point, within the bounds;
-// - the controller answers;
+// - the controller answers and its value was read;
 // - the same parameter was not written in the last kQuietSeconds, and fewer
 //   than max_per_hour writes went out in the last hour.
 // A value equal to the controller's is acknowledged without a write. An
@@ -33,7 +33,8 @@ public:
     using TClock = std::function<QDateTime()>;
     // The result of a command, for "<prefix>/<name>/set/<id>/result".
     using TResult = std::function<void(const QString& id, const QByteArray& json)>;
-    using TAudit = std::function<void(const QString& line)>;
+    // A line of the audit; `ok`: the command was carried out.
+    using TAudit = std::function<void(const QString& line, bool ok)>;
 
     static constexpr int kQuietSeconds = 10;
     // A write not answered and read back within this is given up.
@@ -44,6 +45,8 @@ public:
 
     // Whether the controller answers now.
     std::function<bool()> Answering;
+    // Whether the point's write is on the line now.
+    std::function<bool(const TZuIO& point)> OnTheLine;
 
     // A command on the topic of `id`.
     void Command(const QString& id, const QByteArray& payload, bool retained);
@@ -53,18 +56,23 @@ public:
     void Read(const TZuIO& point);
     // Once a second: writes not answered in time are given up.
     void Tick();
+    // The line was lost or the controller fell silent: every write under
+    // way is given up with this reason (or, if answered, told unconfirmed).
+    void LinkDown(const QString& reason);
 
 private:
     struct TPending {
         QString Id;
         QByteArray Payload;
         QString Before; // the value shown before the write
+        int Raw;        // and held
         QDateTime Since;
         bool ReadingBack = false;
     };
     // Why the command cannot be written; empty when it can.
     QString Refusal(const TTopic* topic, const QByteArray& payload, bool retained,
                     double& value) const;
+    void GiveUp(TZuIO* point, const QString& reason);
     void Finish(const QString& id, const QByteArray& payload, bool ok, const QString& value,
                 const QString& reason);
 

@@ -32,6 +32,9 @@ struct WritesFixture {
                                // Even where the file could hold it, the counter stays unwritten.
                                {QStringLiteral("DriftTid"), 0, 65535}};
         config.Write.MaxPerHour = 3;
+        // Every value read once, as the link does before anything is written.
+        for (TZuIO* point : image.Points())
+            point->UpdateRequest = false;
         image.Point(QStringLiteral("EETempSet"))->UpdateWithNoEvent(70);
         image.Point(QStringLiteral("T1"))->UpdateWithNoEvent(100);
         writes = std::make_unique<TRemoteWrites>(
@@ -39,7 +42,7 @@ struct WritesFixture {
             [this](const QString& id, const QByteArray& json) {
                 results.append({id, QJsonDocument::fromJson(json).object()});
             },
-            [this](const QString& line) { audit.append(line); }, [this] { return now; });
+            [this](const QString& line, bool) { audit.append(line); }, [this] { return now; });
         writes->Answering = [this] { return answering; };
     }
     // The frames waiting to go out, in point order.
@@ -61,6 +64,7 @@ struct WritesFixture {
             point->WriteRequest = false;
             writes->WriteAnswered(*point);
             writes->Read(*point);
+            point->UpdateRequest = false; // read: the link's poll clears it
         }
         return written;
     }
@@ -91,6 +95,7 @@ void TestRemoteWrites::commandIsAcceptedOrRefused_data() {
     row("a negative value for a word without sign", "integrator", "-12", false,
         "does not fit the parameter");
     row("below the bounds", "tempset", "49.99", false, "outside 50..85");
+    row("below the bounds once converted", "t1", "1", false, "outside 1..90 once converted: 0.99");
     row("above the bounds", "tempset", "85.01", false, "outside 50..85");
     for (const char* payload :
          {"7x", "", " 72", "72 ", "+72", "72.", ".5", "1e2", "72,5", "0x48", "--72", "72\n"})
@@ -202,4 +207,59 @@ void TestRemoteWrites::writeIsReadBackOrGivenUp() {
              QStringLiteral("no answer from the controller"));
     QVERIFY(!t1.WriteRequest);
     QVERIFY(t1.UpdateRequest);
+}
+
+void TestRemoteWrites::writeUnderWayWhenTheLinkGoesDown() {
+    WritesFixture f;
+    TZuIO& setPoint = *f.image.Point(QStringLiteral("EETempSet"));
+    // Not yet answered: given up, never sent later, the value as it was.
+    f.writes->Command(QStringLiteral("tempset"), "72", false);
+    QVERIFY(setPoint.WriteRequest);
+    f.writes->LinkDown(QStringLiteral("the line was lost"));
+    QCOMPARE(f.results.size(), 1);
+    QCOMPARE(f.results[0].second.value(QStringLiteral("ok")).toBool(), false);
+    QCOMPARE(f.results[0].second.value(QStringLiteral("reason")).toString(),
+             QStringLiteral("the line was lost"));
+    QCOMPARE(f.results[0].second.value(QStringLiteral("value")).toDouble(), 70.0);
+    QVERIFY(!setPoint.WriteRequest);
+    QCOMPARE(setPoint.Value(), 70);
+    QVERIFY(setPoint.UpdateRequest);
+
+    // Answered, not read back: carried out, its value unconfirmed.
+    TZuIO& t1 = *f.image.Point(QStringLiteral("T1"));
+    f.writes->Command(QStringLiteral("t1"), "20", false);
+    t1.WriteRequest = false;
+    f.writes->WriteAnswered(t1);
+    f.writes->LinkDown(QStringLiteral("the controller fell silent"));
+    QCOMPARE(f.results.size(), 2);
+    QCOMPARE(f.results[1].second.value(QStringLiteral("ok")).toBool(), true);
+    QCOMPARE(f.results[1].second.value(QStringLiteral("reason")).toString(),
+             QStringLiteral("written, not read back"));
+
+    // A write on the line when its time is up gets its answer or time-out first.
+    bool onTheLine = true;
+    f.writes->OnTheLine = [&onTheLine](const TZuIO&) { return onTheLine; };
+    f.now = f.now.addSecs(20);
+    setPoint.UpdateRequest = false;
+    f.writes->Command(QStringLiteral("tempset"), "75", false);
+    f.now = f.now.addSecs(11);
+    f.writes->Tick();
+    QCOMPARE(f.results.size(), 2);
+    onTheLine = false;
+    f.writes->Tick();
+    QCOMPARE(f.results.size(), 3);
+    QCOMPARE(f.results[2].second.value(QStringLiteral("reason")).toString(),
+             QStringLiteral("no answer from the controller"));
+}
+
+void TestRemoteWrites::valueNotReadYetIsNotJudged() {
+    WritesFixture f;
+    TZuIO& setPoint = *f.image.Point(QStringLiteral("EETempSet"));
+    setPoint.UpdateRequest = true; // the link reads it again (a new connection)
+    // Even the value it held would be no answer: nothing is acknowledged or written.
+    f.writes->Command(QStringLiteral("tempset"), "70", false);
+    QCOMPARE(f.results.size(), 1);
+    QCOMPARE(f.results[0].second.value(QStringLiteral("reason")).toString(),
+             QStringLiteral("not read yet"));
+    QVERIFY(!setPoint.WriteRequest);
 }

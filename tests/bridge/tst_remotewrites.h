@@ -12,4 +12,6 @@ private slots:
     void commandIsAcceptedOrRefused();
     void writesAreSpacedAndCountedPerHour();
     void writeIsReadBackOrGivenUp();
+    void writeUnderWayWhenTheLinkGoesDown();
+    void valueNotReadYetIsNotJudged();
 };

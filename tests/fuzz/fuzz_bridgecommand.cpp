@@ -53,7 +53,7 @@ struct CommandFuzz {
                 FUZZ_CHECK(last.value(QStringLiteral("reason")).isString());
                 FUZZ_CHECK(last.contains(QStringLiteral("value")));
             },
-            [](const QString&) {}, [this] { return now; });
+            [](const QString&, bool) {}, [this] { return now; });
         writes->Answering = [] { return true; };
     }
 };
