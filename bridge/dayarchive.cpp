@@ -37,7 +37,9 @@ public:
     TDayFile(const QString& path, const QByteArray& head) : FFile(path) {
         if (!QFile::exists(path))
             SaveWholeFile(path, head);
-        if (!FFile.open(QIODevice::ReadWrite))
+        // Unbuffered: a row that cannot be written is not kept to go out
+        // later, after the rows of the files written meanwhile.
+        if (!FFile.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
             CannotWrite(path);
         DropCutRow();
         if (!FFile.seek(FFile.size()))
@@ -54,6 +56,10 @@ public:
         }
         return lines;
     }
+
+    qint64 Size() const { return FFile.size(); }
+    // Back to `size`, as far as it goes: a row the other files lack is taken out.
+    void Truncate(qint64 size) { FFile.resize(size); }
 
     void Append(const QByteArray& bytes) {
         if (FFile.write(bytes) != bytes.size() || !FFile.flush())
@@ -97,6 +103,9 @@ void TDayArchive::BeginDay(const QDateTime& now) {
     FCsv.reset();
     if (!QDir().mkpath(FFolder))
         CannotWrite(FFolder);
+    FDay = QDate();
+    // The old days go first: on a full disk that may be what makes room.
+    RemoveOld();
     const QDate day = now.date();
     const QByteArray head = LogFileText(
         LogFileLines(LoggHeaderLines(FImage, QStringLiteral("!"), now, FLocale), {}, {}, FLocale));
@@ -106,7 +115,6 @@ void TDayArchive::BeginDay(const QDateTime& now) {
                                       CsvHead(CsvTitles(), FLocale));
     FCsvRows = FCsv->Lines() - 1;
     FDay = day;
-    RemoveOld();
 }
 
 void TDayArchive::Record(const std::array<double, 4>& temperature,
@@ -114,14 +122,28 @@ void TDayArchive::Record(const std::array<double, 4>& temperature,
     const QDateTime now = FClock();
     if (now.date() != FDay || !FLog)
         BeginDay(now);
-    FLog->Append(LogFileText({LogDataRow(temperature, FLocale)}));
-    FSeq->Append(LogFileText({LogDataRow(sequence, FLocale)}));
     std::array<double, 10> both{};
     std::copy(temperature.begin(), temperature.end(), both.begin());
     std::copy(sequence.begin(), sequence.end(), both.begin() + 4);
     QByteArray row;
     AppendCsvRow(row, now, FCsvRows, both, FLocale);
-    FCsv->Append(row);
+    const std::array<TDayFile*, 3> files{FLog.get(), FSeq.get(), FCsv.get()};
+    const std::array<qint64, 3> sizes{FLog->Size(), FSeq->Size(), FCsv->Size()};
+    try {
+        FLog->Append(LogFileText({LogDataRow(temperature, FLocale)}));
+        FSeq->Append(LogFileText({LogDataRow(sequence, FLocale)}));
+        FCsv->Append(row);
+    } catch (...) {
+        // The row goes into all three files or none (a full disk): the
+        // files are cut back to before it, so the day's files stay row for
+        // row alike, and taken up afresh at the next row.
+        for (size_t i = 0; i < files.size(); ++i)
+            files[i]->Truncate(sizes[i]);
+        FLog.reset();
+        FSeq.reset();
+        FCsv.reset();
+        throw;
+    }
     ++FCsvRows;
 }
 

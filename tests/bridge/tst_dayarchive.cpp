@@ -4,6 +4,7 @@
 #include "dayarchive.h"
 #include "logfile.h"
 #include "logfilereader.h"
+#include "smalldisk.h"
 #include "tprocessimage.h"
 #include "tzuio.h"
 
@@ -146,4 +147,38 @@ void TestDayArchive::oldDaysAreRemoved() {
     f.Record(*archive, 1, 2);
     QVERIFY(!QFile::exists(f.folder.filePath(kept[0])));
     QVERIFY(QFile::exists(f.folder.filePath(QStringLiteral("audit.log"))));
+}
+
+void TestDayArchive::fullDiskLeavesTheFilesAlike() {
+    SmallDisk disk;
+    if (!disk.Mounted())
+        QSKIP("a small disk needs root to mount");
+    ArchiveFixture f;
+    f.now = QDateTime(QDate(2026, 12, 13), QTime(9, 0, 0));
+    TDayArchive archive(disk.Path(), 400, f.image, [&f] { return f.now; });
+    f.Record(archive, 3, 100);
+    disk.Fill();
+    // The files' last pages take some rows more; then every row fails.
+    int rows = 0, failed = 0;
+    for (; rows < 2000 && failed < 5; ++rows) {
+        try {
+            f.Record(archive, 1, 200 + rows);
+        } catch (const std::runtime_error&) {
+            ++failed;
+        }
+    }
+    QCOMPARE(failed, 5);
+    disk.Free();
+    f.Record(archive, 2, 300);
+    // Every file has the rows the others have, whole, and reads back.
+    const auto temperature =
+        ReadBack(disk.Path() + QStringLiteral("/2026-12-13.Log"), kTempLogLayout);
+    const auto sequence =
+        ReadBack(disk.Path() + QStringLiteral("/2026-12-13.Seq"), kStateLogLayout);
+    const QStringList csv = CsvLines(disk.Path() + QStringLiteral("/2026-12-13.csv"));
+    QCOMPARE(temperature[0].size(), sequence[0].size());
+    QCOMPARE(qsizetype(temperature[0].size()), csv.size() - 1);
+    QCOMPARE(temperature[0].first(), 100.0);
+    QCOMPARE(temperature[0].last(), 301.0);
+    QCOMPARE(temperature[0].size(), 3 + rows - failed + 2);
 }

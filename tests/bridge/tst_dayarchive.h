@@ -11,4 +11,5 @@ private slots:
     void midnightBeginsNewFiles();
     void restartAppendsAndDropsACutRow();
     void oldDaysAreRemoved();
+    void fullDiskLeavesTheFilesAlike();
 };
