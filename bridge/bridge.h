@@ -34,7 +34,9 @@ public:
     explicit TBridge(TBridgeConfig config, QObject* parent = nullptr);
     ~TBridge() override;
 
-    void Start();
+    // False when the broker's settings cannot be used (a CA file that is no
+    // certificate): a fault of the configuration, told on the log.
+    bool Start();
     // A clean end: "offline" published, the broker left, the line closed.
     void Stop();
 

@@ -465,9 +465,17 @@ void LoadSecrets(TBridgeConfig& config, const QString& fileName) {
     }
     if (!mqtt.TlsCaFile.isEmpty()) {
         QString problem;
-        if (!ReadRegularFile(mqtt.TlsCaFile, problem))
-            Fail(fileName, config.Line(u"mqtt", u"tls_ca_file"), QStringLiteral("tls_ca_file"),
+        const std::optional<QByteArray> bytes = ReadRegularFile(mqtt.TlsCaFile, problem);
+        const int line = config.Line(u"mqtt", u"tls_ca_file");
+        if (!bytes)
+            Fail(fileName, line, QStringLiteral("tls_ca_file"),
                  QStringLiteral("CA file ") + mqtt.TlsCaFile + u' ' + problem);
+        // The TLS library reads it only when it connects, and then fails at
+        // every try: a file without a certificate is refused here.
+        if (!bytes->contains("-----BEGIN CERTIFICATE-----"))
+            Fail(fileName, line, QStringLiteral("tls_ca_file"),
+                 QStringLiteral("CA file ") + mqtt.TlsCaFile +
+                     QStringLiteral(" holds no certificate (PEM)"));
     }
 }
 

@@ -83,7 +83,10 @@ int main(int argc, char** argv) {
             bridge.Stop();
             QCoreApplication::quit();
         });
-        bridge.Start();
+        if (!bridge.Start()) {
+            ::close(signalFile);
+            return kConfigError;
+        }
         const int status = QCoreApplication::exec();
         ::close(signalFile);
         return status;

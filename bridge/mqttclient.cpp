@@ -55,7 +55,7 @@ TMqttClient::~TMqttClient() {
     Stop();
 }
 
-void TMqttClient::Start(const TSettings& settings) {
+bool TMqttClient::Start(const TSettings& settings) {
     Stop();
     m_settings = settings;
     m_retryDelaySeconds = 1;
@@ -63,13 +63,14 @@ void TMqttClient::Start(const TSettings& settings) {
     EnsureLibrary();
     if (CreateHandle()) {
         TryConnect();
-        return;
+        return true;
     }
     if (m_handle) {
         mosquitto_destroy(m_handle);
         m_handle = nullptr;
     }
     Dispatch();
+    return false;
 }
 
 void TMqttClient::Stop() {

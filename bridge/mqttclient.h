@@ -47,7 +47,10 @@ public:
     ~TMqttClient() override;
 
     // (Re)starts with these settings; the first try is made at once.
-    void Start(const TSettings& settings);
+    // False when the settings cannot be used at all (the CA file is no
+    // certificate, the will is refused): Error() has told why, and no try
+    // follows.
+    bool Start(const TSettings& settings);
     // Disconnects cleanly (the broker keeps the will to itself) and stops
     // reconnecting. No Disconnected() follows.
     void Stop();

@@ -570,6 +570,10 @@ void TestBridgeConfig::secrets_data() {
                                      << ""
                                      << "tls_ca_file"
                                      << " does not exist";
+    QTest::newRow("CA file without a certificate") << QByteArray("pw\n") << 0600 << "text"
+                                                   << ""
+                                                   << "tls_ca_file"
+                                                   << " holds no certificate (PEM)";
     QTest::newRow("CA file a folder") << QByteArray("pw\n") << 0600 << "folder"
                                       << ""
                                       << "tls_ca_file"
@@ -593,6 +597,9 @@ void TestBridgeConfig::secrets() {
     if (ca == "file") {
         caPath = dir.filePath("ca.pem");
         WriteFile(caPath, "-----BEGIN CERTIFICATE-----\n", 0644);
+    } else if (ca == "text") {
+        caPath = dir.filePath("ca.pem");
+        WriteFile(caPath, "not a certificate\n", 0644);
     } else if (ca == "missing") {
         caPath = dir.filePath("none.pem");
     } else if (ca == "folder") {
