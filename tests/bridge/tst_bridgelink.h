@@ -9,6 +9,7 @@ class TestBridgeLink : public QObject {
 private slots:
     void readsEveryPointThenScans();
     void parametersAreReadAgainEachInterval();
+    void lateRepliesAnswerNoOtherRequest();
     void pulledLineIsOpenedAgain();
     void silentControllerIsAskedEveryRetry();
     void controllerAnsweringAgainIsReadAfresh();

@@ -40,7 +40,7 @@ struct ProgramFixture {
         }
     }
     QString Archive() const { return folder.filePath(QStringLiteral("archive")); }
-    QString Config(const QString& write = {}) {
+    QString Config(const QString& write = {}, const QString& mqtt = {}) {
         const QString password = folder.filePath(QStringLiteral("password"));
         QFile file(password);
         file.open(QIODevice::WriteOnly);
@@ -50,12 +50,12 @@ struct ProgramFixture {
         const QString path = folder.filePath(QStringLiteral("bridge.conf"));
         SaveWholeFile(path, QStringLiteral("[serial]\nport = %1\n"
                                            "[mqtt]\nhost = %2\nport = %3\nusername = %4\n"
-                                           "password_file = %5\nname = panna\n"
+                                           "password_file = %5\nname = panna\n%8\n"
                                            "[archive]\nfolder = %6\n"
                                            "[write]\n%7\n")
                                 .arg(simulator.Port(), broker.Host())
                                 .arg(broker.Port())
-                                .arg(broker.User(), password, Archive(), write)
+                                .arg(broker.User(), password, Archive(), write, mqtt)
                                 .toUtf8());
         return path;
     }
@@ -84,7 +84,8 @@ void TestBridgeProgram::publishesWhatTheControllerHolds() {
              qPrintable(f.BridgeLog()));
     QVERIFY(probe.WaitForAny(kBase + QStringLiteral("/state/version"), 10000));
     QVERIFY(probe.WaitForAny(QStringLiteral("homeassistant/sensor/panna/tempset/config"), 10000));
-    QTest::qWait(1500); // every state of the first read is out
+    // The figures' configs are the last of the discovery.
+    QVERIFY(probe.WaitForAny(QStringLiteral("homeassistant/sensor/panna/skruvtid/config"), 10000));
 
     // Discovery: valid JSON, one device, unique ids, every state topic published.
     QSet<QString> ids;
@@ -107,10 +108,10 @@ void TestBridgeProgram::publishesWhatTheControllerHolds() {
         QCOMPARE(device.value(QStringLiteral("sw_version")).toString(), QStringLiteral("1.07"));
         QCOMPARE(device.value(QStringLiteral("identifiers")).toArray().first().toString(),
                  QStringLiteral("panna"));
-        // Every state is out, but the ignition times before an ignition.
-        QVERIFY2(probe.Last(config.value(QStringLiteral("state_topic")).toString()) ||
-                     id.startsWith(QStringLiteral("panna_tandtid_")),
-                 qPrintable(topic));
+        // Every state comes, but the ignition times before an ignition.
+        if (!id.startsWith(QStringLiteral("panna_tandtid_")))
+            QVERIFY2(probe.WaitForAny(config.value(QStringLiteral("state_topic")).toString(), 5000),
+                     qPrintable(topic));
         // Read-only: no number, nothing to command.
         QVERIFY(!topic.startsWith(QStringLiteral("homeassistant/number/")));
     }
@@ -298,21 +299,22 @@ void TestBridgeProgram::dayFilesReadBackInGlodrik() {
     QVERIFY(f.StartBridge());
     QVERIFY2(probe.WaitForPayload(kBase + QStringLiteral("/availability"), "online", 15000),
              qPrintable(f.BridgeLog()));
-    QTest::qWait(4500);
+    const QString day = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    const QString csvPath = f.Archive() + u'/' + day + QStringLiteral(".csv");
+    // Three measured seconds at least: the head and three rows.
+    QTRY_VERIFY_WITH_TIMEOUT(FileBytes(csvPath).count("\r\n") >= 4, 15000);
     f.bridge.terminate(); // a clean end: "offline", then exit 0
     QVERIFY(f.bridge.waitForFinished(5000));
     QCOMPARE(f.bridge.exitCode(), 0);
     QVERIFY(probe.WaitFor(kBase + QStringLiteral("/availability"),
                           [](const TMqttProbe::TReceived& m) { return m.Payload == "offline"; }));
-    const QString day = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
     for (const auto& [extension, layout] :
          {std::pair{"Log", &kTempLogLayout}, std::pair{"Seq", &kStateLogLayout}}) {
         TLogFileReader reader(f.Archive() + u'/' + day + u'.' + QLatin1String(extension), *layout,
                               QLocale());
         reader.ReadAll();
-        // A row for each measured second, about four of them.
-        QVERIFY2(reader.Rows() >= 3 && reader.Rows() <= 6,
-                 qPrintable(QString::number(reader.Rows())));
+        // A row for each measured second, as many as the CSV has.
+        QCOMPARE(reader.Rows(), qint64(FileBytes(csvPath).count("\r\n") - 1));
     }
     const QStringList lines = ReadLogFileLines(f.Archive() + u'/' + day + QStringLiteral(".Log"));
     QCOMPARE(lines[1], QStringLiteral("!;Kolvo Version:1.07"));
@@ -327,11 +329,12 @@ void TestBridgeProgram::badConfigurationStopsBeforeStarting_data() {
     QTest::addColumn<QString>("write");
     QTest::addColumn<bool>("openPassword");
     QTest::addColumn<QString>("message");
-    QTest::newRow("the counter") << "DriftTid = 0..10" << false << "bridge.conf:12: DriftTid";
+    QTest::newRow("the counter") << "DriftTid = 0..10" << false << "bridge.conf:13: DriftTid";
     QTest::newRow("a bound not a number")
-        << "TempSet = 50..x" << false << "bridge.conf:12: TempSet";
-    QTest::newRow("an unknown key") << "Nothing = 1..2" << false << "bridge.conf:12: Nothing";
+        << "TempSet = 50..x" << false << "bridge.conf:13: TempSet";
+    QTest::newRow("an unknown key") << "Nothing = 1..2" << false << "bridge.conf:13: Nothing";
     QTest::newRow("a password others may read") << "" << true << "password_file";
+    QTest::newRow("a CA file that is no certificate") << "" << false << "tls_ca_file: CA file";
 }
 
 void TestBridgeProgram::badConfigurationStopsBeforeStarting() {
@@ -341,7 +344,15 @@ void TestBridgeProgram::badConfigurationStopsBeforeStarting() {
     ProgramFixture f;
     TMqttProbe probe(f.broker);
     QVERIFY(probe.WaitReady());
-    const QString config = f.Config(write);
+    // A CA file is named in [mqtt]: the file exists and can be read, but
+    // holds no certificate; the broker would never be reached.
+    const QString notCertificate = f.folder.filePath(QStringLiteral("ca.pem"));
+    SaveWholeFile(notCertificate, "no certificate\n");
+    const bool tls = message.startsWith(QStringLiteral("tls_ca_file"));
+    const QString config =
+        f.Config(write, tls ? QStringLiteral("tls_ca_file = ") + notCertificate : QString());
+    if (tls)
+        message = QStringLiteral("bridge.conf:9: ") + message;
     if (openPassword)
         QFile::setPermissions(f.folder.filePath(QStringLiteral("password")),
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner |
