@@ -21,7 +21,7 @@ constexpr qsizetype kHistoryLimit = 1000; // the feed needs only the recent even
 
 TBridge::TBridge(TBridgeConfig config, QObject* parent)
     : QObject(parent), FConfig(std::move(config)), FBase(BridgeBase(FConfig)),
-      FImage(std::make_unique<TProcessImage>(nullptr,
+      FImage(std::make_unique<TProcessImage>(&FPointOwner,
                                              [](TZuIO* point) {
                                                  // A value set here (a remote write) goes out
                                                  // at the poll's next step.

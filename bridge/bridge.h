@@ -60,6 +60,8 @@ private:
 
     TBridgeConfig FConfig;
     QString FBase;
+    // The points and their list belong to it, and go after all that uses them.
+    QObject FPointOwner;
     std::unique_ptr<TProcessImage> FImage;
     QList<TTopic> FTopics;
     QList<TFigureTopic> FFigures;

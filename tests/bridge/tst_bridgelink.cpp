@@ -18,7 +18,8 @@ constexpr int kCom = 41;
 struct LinkFixture {
     ComLinkFolderScope links;
     TSimulatorProcess simulator{kCom};
-    TProcessImage image{nullptr, [](TZuIO* point) {
+    QObject owner; // the points' owner: they go with it
+    TProcessImage image{&owner, [](TZuIO* point) {
                             point->WriteMsg = WriteFrame(*point);
                             point->WriteRequest = true;
                         }};
@@ -83,7 +84,8 @@ void TestBridgeLink::lateRepliesAnswerNoOtherRequest() {
     TSimulatorProcess simulator(kCom, {QStringLiteral("--late"), QStringLiteral("10"),
                                        QStringLiteral("--seed"), QStringLiteral("7")});
     QVERIFY(simulator.Started());
-    TProcessImage image(nullptr, {});
+    QObject owner; // the points' owner: they go with it
+    TProcessImage image(&owner, {});
     TBridgeLink link(image);
     link.Start(simulator.Port());
     QTRY_VERIFY_WITH_TIMEOUT(std::none_of(image.Points().begin(), image.Points().end(),
@@ -123,7 +125,8 @@ void TestBridgeLink::silentControllerIsAskedEveryRetry() {
     ComLinkFolderScope links;
     TSimulatorProcess simulator(kCom, {QStringLiteral("--drop"), QStringLiteral("100")});
     QVERIFY(simulator.Started());
-    TProcessImage image(nullptr, {});
+    QObject owner; // the points' owner: they go with it
+    TProcessImage image(&owner, {});
     TBridgeLink link(image);
     QStringList log;
     link.OnLog = [&log](const QString& line) { log.append(line); };

@@ -138,7 +138,8 @@ void TestBridgeProgram::publishesWhatTheControllerHolds() {
     QCOMPARE(Payload(probe, kBase + QStringLiteral("/state/tempset")), QByteArray("680"));
     QCOMPARE(Payload(probe, kBase + QStringLiteral("/state/t1")), QByteArray("9.97"));
     const QHash<char, int> held = f.simulator.Holdings();
-    TProcessImage image(nullptr, {});
+    QObject owner; // the points' owner: they go with it
+    TProcessImage image(&owner, {});
     int compared = 0;
     for (const TTopic& topic : BridgeTopics(image)) {
         if (!topic.Parameter || !held.contains(topic.Point->MsgCode()))

@@ -12,7 +12,8 @@ namespace {
 
 struct ArchiveFixture {
     QTemporaryDir folder;
-    TProcessImage image{nullptr, {}};
+    QObject owner; // the points' owner: they go with it
+    TProcessImage image{&owner, {}};
     QDateTime now{QDate(2026, 12, 13), QTime(23, 59, 58)};
     LocaleScope locale{QLocale(QLocale::Swedish, QLocale::Sweden)};
 

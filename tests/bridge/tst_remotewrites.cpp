@@ -13,7 +13,8 @@
 namespace {
 
 struct WritesFixture {
-    TProcessImage image{nullptr, [](TZuIO* point) {
+    QObject owner; // the points' owner: they go with it
+    TProcessImage image{&owner, [](TZuIO* point) {
                             point->WriteMsg = WriteFrame(*point);
                             point->WriteRequest = true;
                         }};

@@ -95,7 +95,8 @@ QStringList Sorted(QSet<QString> set) {
 } // namespace
 
 void TestTopicTable::docsListEveryTopic() {
-    const TProcessImage image(nullptr, {});
+    QObject owner; // the points' owner: they go with it
+    const TProcessImage image(&owner, {});
     const QMap<QString, TListed> published = PublishedTopics(BridgeTopics(image));
     const QList<TRow> rows = TopicRows(QString::fromUtf8(kTopicsPage));
     QVERIFY2(!rows.isEmpty(), qPrintable(QStringLiteral("no table with a first column `id` in ") +
@@ -131,7 +132,8 @@ void TestTopicTable::docsListEveryTopic() {
 }
 
 void TestTopicTable::idsAreUniqueAscii() {
-    const TProcessImage image(nullptr, {});
+    QObject owner; // the points' owner: they go with it
+    const TProcessImage image(&owner, {});
     QStringList ids;
     for (const TTopic& topic : BridgeTopics(image))
         ids << topic.Id;
@@ -174,7 +176,8 @@ void TestTopicTable::slugs() {
 }
 
 void TestTopicTable::writableOnlyParametersNotCounter() {
-    const TProcessImage image(nullptr, {});
+    QObject owner; // the points' owner: they go with it
+    const TProcessImage image(&owner, {});
     const QList<TTopic> topics = BridgeTopics(image);
     QHash<QString, const TTopic*> byId;
     for (const TTopic& topic : topics)

@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 namespace {
 
 struct CommandFuzz {
-    TProcessImage image{nullptr, [](TZuIO* point) {
+    QObject owner; // the points' owner: they go with it
+    TProcessImage image{&owner, [](TZuIO* point) {
                             point->WriteMsg = WriteFrame(*point);
                             point->WriteRequest = true;
                         }};
