@@ -15,7 +15,9 @@
 
 namespace {
 
-constexpr qsizetype kHistoryLimit = 1000; // the feed needs only the recent events
+// The feed writes its events into a history; the bridge shows none, so a
+// few recent ones are all it keeps.
+constexpr qsizetype kHistoryLimit = 64;
 
 } // namespace
 
