@@ -324,8 +324,7 @@ void TFormMain::ConnectLogControls() {
 void TFormMain::IOChange(TZuIO* Sender) {
     if (!Sender)
         return;
-    Sender->WriteMsg = WriteFrame(*Sender);
-    Sender->WriteRequest = true;
+    RequestWrite(*Sender);
     FWriteMarks->Update(*Sender);
     if (FEvents)
         FEvents->Written(*Sender);

@@ -17,12 +17,12 @@
 #include "benchsupport.h"
 #include "mosquittobroker.h"
 #include "mqttclient.h"
+#include "soakwait.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -38,12 +38,6 @@ namespace {
 
 constexpr double kCharsPerSecond = 19200.0 / 10.0;
 constexpr int kFirstCom = 38;
-
-void RunFor(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 // A process's user and system CPU seconds, and its threads' voluntary
 // context switches (the times it went to sleep waiting: its wake-ups).

@@ -14,6 +14,7 @@
 #include "benchsupport.h"
 #include "linkskeleton.h"
 #include "pointtable.h"
+#include "soakwait.h"
 #include "tapdcomport.h"
 #include "tformmain.h"
 #include "tlinkconnection.h"
@@ -23,7 +24,6 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -54,13 +54,6 @@ double Sleeps() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_nvcsw);
-}
-
-// Runs the event loop as the program does, for `ms` milliseconds.
-void RunFor(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
 }
 
 // What polling cost over a stretch of time.

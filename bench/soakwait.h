@@ -6,9 +6,9 @@
 
 #include <functional>
 
-// The soak's own waits run the event loop as the program does, so the link's
-// poll steps, the scripted user and the monitors all go on meanwhile. Every
-// wait has a deadline.
+// The benchmarks' and the soak's waits run the event loop as the program
+// does, so the link's poll steps, the scripted user and the monitors all go
+// on meanwhile. Every wait has a deadline.
 
 // Runs the event loop for `ms` milliseconds.
 inline void RunFor(int ms) {

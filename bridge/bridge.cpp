@@ -24,12 +24,7 @@ constexpr qsizetype kHistoryLimit = 64;
 TBridge::TBridge(TBridgeConfig config, QObject* parent)
     : QObject(parent), FConfig(std::move(config)), FBase(BridgeBase(FConfig)),
       FImage(std::make_unique<TProcessImage>(&FPointOwner,
-                                             [](TZuIO* point) {
-                                                 // A value set here (a remote write) goes out
-                                                 // at the poll's next step.
-                                                 point->WriteMsg = WriteFrame(*point);
-                                                 point->WriteRequest = true;
-                                             })),
+                                             [](TZuIO* point) { RequestWrite(*point); })),
       FTopics(BridgeTopics(*FImage)), FLink(new TBridgeLink(*FImage, this)),
       FSampler(std::make_unique<TLogSampler>(*FImage)),
       FArchive(

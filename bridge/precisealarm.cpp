@@ -30,10 +30,10 @@ TPreciseAlarm::~TPreciseAlarm() {
 void TPreciseAlarm::Start(std::chrono::microseconds after) {
     // Zero would disarm the timer: the shortest alarm is a microsecond.
     const auto us = std::max<std::int64_t>(after.count(), 1);
-    itimerspec spec{};
-    spec.it_value.tv_sec = time_t(us / 1000000);
-    spec.it_value.tv_nsec = long(us % 1000000) * 1000;
-    ::timerfd_settime(FFd, 0, &spec, nullptr);
+    itimerspec setting{};
+    setting.it_value.tv_sec = time_t(us / 1000000);
+    setting.it_value.tv_nsec = long(us % 1000000) * 1000;
+    ::timerfd_settime(FFd, 0, &setting, nullptr);
     FArmed = true;
 }
 
@@ -41,7 +41,7 @@ void TPreciseAlarm::Stop() {
     // An alarm that rang is disarmed already: no call for it.
     if (!FArmed)
         return;
-    itimerspec spec{};
-    ::timerfd_settime(FFd, 0, &spec, nullptr);
+    itimerspec setting{};
+    ::timerfd_settime(FFd, 0, &setting, nullptr);
     FArmed = false;
 }

@@ -9,6 +9,11 @@ QByteArray ReadFrame(char code) {
     return frame;
 }
 
+void RequestWrite(TZuIO& point) {
+    point.WriteMsg = WriteFrame(point);
+    point.WriteRequest = true;
+}
+
 QByteArray WriteFrame(const TZuIO& point) {
     int digits = 0;
     unsigned value = unsigned(point.Value());

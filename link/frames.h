@@ -16,6 +16,10 @@ QByteArray ReadFrame(char code);
 // written (text and bit points).
 QByteArray WriteFrame(const TZuIO& point);
 
+// Prepares the point's write of its value, as a change of it asks: the
+// frame, to go out at the poll's next step.
+void RequestWrite(TZuIO& point);
+
 // Collects a reply as its characters come: a blank starts the reply text
 // afresh, a carriage return completes it, any other character is added.
 class TReplyAssembler {

@@ -19,10 +19,7 @@ struct LinkFixture {
     ComLinkFolderScope links;
     TSimulatorProcess simulator{kCom};
     QObject owner; // the points' owner: they go with it
-    TProcessImage image{&owner, [](TZuIO* point) {
-                            point->WriteMsg = WriteFrame(*point);
-                            point->WriteRequest = true;
-                        }};
+    TProcessImage image{&owner, [](TZuIO* point) { RequestWrite(*point); }};
     TBridgeLink link{image};
     QStringList log;
 

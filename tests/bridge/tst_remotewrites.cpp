@@ -14,10 +14,7 @@ namespace {
 
 struct WritesFixture {
     QObject owner; // the points' owner: they go with it
-    TProcessImage image{&owner, [](TZuIO* point) {
-                            point->WriteMsg = WriteFrame(*point);
-                            point->WriteRequest = true;
-                        }};
+    TProcessImage image{&owner, [](TZuIO* point) { RequestWrite(*point); }};
     TBridgeConfig config;
     QList<TTopic> topics = BridgeTopics(image);
     QDateTime now{QDate(2026, 12, 13), QTime(12, 0)};
