@@ -444,25 +444,26 @@ void TFormMain::ButtonRaderaStateClick() {
     FStateLog->Erase();
 }
 
-void TFormMain::PrintChart(TChart& chart, QWidget* page) {
+void TFormMain::PrintChart(TChart& chart, QWidget* page, const TLogCommands& log) {
     const QString logName = FUi->PageControl1->tabText(FUi->PageControl1->indexOf(page));
     TGlodrikApplication::Guarded([&] {
-        PrintDialog1->Open(
-            this, [this, logName, chart = QPointer<TChart>(&chart)](QPrinter& printer) {
-                if (chart)
-                    TGlodrikApplication::Guarded([&] {
-                        chart->Print(printer, ChartPrintHeader(logName, *FImage, Now(), QLocale()));
-                    });
-            });
+        PrintDialog1->Open(this, [this, logName, chart = QPointer<TChart>(&chart),
+                                  log = &log](QPrinter& printer) {
+            if (chart)
+                TGlodrikApplication::Guarded([&] {
+                    chart->Print(printer, ChartPrintHeader(logName, *FImage, Now(), QLocale(),
+                                                           log->FileVersion()));
+                });
+        });
     });
 }
 
 void TFormMain::ButtonSkrivUtTempClick() {
-    PrintChart(*FUi->Chart1, FUi->TabSheet4);
+    PrintChart(*FUi->Chart1, FUi->TabSheet4, *FTempLog);
 }
 
 void TFormMain::ButtonSkrivUtStateClick() {
-    PrintChart(*FUi->Chart2, FUi->TabSheet3);
+    PrintChart(*FUi->Chart2, FUi->TabSheet3, *FStateLog);
 }
 
 void TFormMain::ButtonCopyTempClick() {

@@ -143,7 +143,7 @@ private:
     void SetUpLogs();
     void ConnectLogControls();
     // Prints the chart of a log page, headed with the page's name.
-    void PrintChart(TChart& chart, QWidget* page);
+    void PrintChart(TChart& chart, QWidget* page, const TLogCommands& log);
 
     std::unique_ptr<Ui::TFormMain> FUi;
     std::unique_ptr<TValueLooks> FValueLooks;

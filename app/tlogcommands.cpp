@@ -75,6 +75,7 @@ void TLogCommands::Erase() {
 
 void TLogCommands::EraseNow() {
     FPage.EraseLog();
+    FFileVersion.reset();
     FJournal.Remove();
     FRecorder.Forget();
     FUnsaved = false;
@@ -168,8 +169,13 @@ void TLogCommands::TakeOver(TLogFileReader& reader, bool whole) {
     FPage.EraseLog();
     FRecorder.Forget();
     FUnsaved = false;
+    FFileVersion = reader.Version();
     for (qsizetype k = 0; k < FPage.Series.size(); ++k)
         FPage.Series[k]->TakeValues(std::move(reader.Values()[size_t(k)]));
+    // A file saved with events keeps its samples' times: the events are
+    // placed on them, and the readout shows the clock.
+    if (FPage.Times)
+        ApplySampleRuns(reader.Events().Times, LogRowCount(FPage.Series), *FPage.Times);
     FPage.Memo->clear();
     if (!reader.MemoLines().isEmpty())
         SetFreeTextLines(*FPage.Memo, reader.MemoLines());

@@ -82,6 +82,9 @@ public:
     void Restore(const TLeftJournal& left);
 
     bool Unsaved() const { return FUnsaved; }
+    // The controller's version the log's file named, while the log is one
+    // read from a file (or a journal): what a printout names.
+    const std::optional<QString>& FileVersion() const { return FFileVersion; }
     const TLogJournal& Journal() const { return FJournal; }
     const QString& Extension() const { return FPage.Extension; }
     // The chart's readout under the mouse and its context menu.
@@ -129,6 +132,7 @@ private:
     QPointer<TProgressJob> FJob;     // reading or saving in steps
     bool FReading = false;           // the job reads: no samples meanwhile
     bool FUnsaved = false;
+    std::optional<QString> FFileVersion;
     // What each tick writes to the journal.
     TLogRecorder FRecorder;
 };

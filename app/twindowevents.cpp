@@ -15,9 +15,11 @@
 #include "tlinkconnection.h"
 #include "tmessagebox.h"
 #include "tprocessimage.h"
+#include "tservicereportdialog.h"
 #include "tzubit.h"
 #include "tzuio.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTimer>
@@ -92,6 +94,11 @@ TWindowEvents::~TWindowEvents() {
 
 void TWindowEvents::Switched(bool connected) {
     if (connected) {
+        // The figures and the first reads are the connection's: the next
+        // one may be to another controller.
+        FStatistics.Clear();
+        FFirstRead.clear();
+        FConnectedAt = Now();
         FFeed.Connected(QStringLiteral("COM%1").arg(FPort.ComNumber()));
         return;
     }
@@ -101,12 +108,10 @@ void TWindowEvents::Switched(bool connected) {
         if (FFeed.IsConnected())
             FFeed.SwitchedOff();
     });
-    FPending.clear();
 }
 
 void TWindowEvents::LineLost() {
     FFeed.LineLost();
-    FPending.clear();
 }
 
 void TWindowEvents::SilenceChanged(bool silent) {
@@ -148,18 +153,20 @@ void TWindowEvents::Written(const TZuIO& point) {
     }
     FShown.insert(&point, point.Value());
     FFeed.Written(caption, oldText, newText, FSource);
-    FPending.insert(&point, {caption, FLampBit ? FLampBit->Bit() : -1});
+    // One frame answers every value set for the point since the last answer.
+    QList<TPendingWrite>& pending = FPending[&point];
+    if (std::none_of(pending.cbegin(), pending.cend(),
+                     [&](const TPendingWrite& write) { return write.Caption == caption; }))
+        pending.append({caption, FLampBit ? FLampBit->Bit() : -1});
 }
 
 void TWindowEvents::WriteAnswered(const TZuIO& point) {
-    const auto pending = FPending.constFind(&point);
-    if (pending == FPending.constEnd())
-        return;
-    const QString answered = pending->Bit >= 0
-                                 ? QString::number((point.Value() >> pending->Bit) & 1)
-                                 : point.ShownText(point.Value());
-    FFeed.WriteAnswered(pending->Caption, answered);
-    FPending.erase(pending);
+    const QList<TPendingWrite> pending = FPending.take(&point);
+    for (const TPendingWrite& write : pending) {
+        const QString answered = write.Bit >= 0 ? QString::number((point.Value() >> write.Bit) & 1)
+                                                : point.ShownText(point.Value());
+        FFeed.WriteAnswered(write.Caption, answered);
+    }
 }
 
 void TWindowEvents::ProgramUpdated(const QString& fileName, const QString& result) {
@@ -187,13 +194,14 @@ TEventMarks& TWindowEvents::MarkChart(TChart& chart, const TSampleTimes& times) 
 }
 
 void TWindowEvents::TakeFromFile(const TLogEvents& events, TEventMarks* marks) {
-    for (const TEvent& event : events.Events) {
-        bool known = false;
-        for (qsizetype i = FHistory.FirstAtOrAfter(event.Time);
-             i < FHistory.Count() && FHistory.At(i).Time == event.Time && !known; ++i)
-            known = SameEvent(FHistory.At(i), event);
-        if (!known)
-            FHistory.Add(event.Time, event.Type, event.Text, event.ReplyDiffered);
+    // A log saved in this run brings back events the history holds (the
+    // file keeps their times to the second): those are this run's. The
+    // others were not seen here, and are marked as the file's.
+    for (TEvent event : events.Events) {
+        if (FHistory.Holds(event))
+            continue;
+        event.FromFile = true;
+        FHistory.Add(std::move(event));
     }
     if (marks)
         marks->SetLogEvents(events.Events);
@@ -238,18 +246,43 @@ TWindowEvents::ReportContent(const QList<TServiceReportContent::TLogPart>& logs)
                           : QString::fromUtf8("okänd");
     content.Port = FPort.ComNumber() > 0 ? QStringLiteral("COM%1").arg(FPort.ComNumber())
                                          : QString::fromUtf8("ingen");
+    content.ConnectedSince = FConnectedAt;
+    content.Customer = FVisit.Customer;
+    content.Site = FVisit.Site;
+    content.Technician = FVisit.Technician;
     for (const ParameterKey& key : ParameterKeys()) {
         const TZuIO& point = ParameterPoint(FImage, key);
+        TServiceReportContent::TParameter parameter;
+        parameter.Name = QString::fromUtf8(key.Key);
+        if (QLineEdit* box = TLineEditBox::LineEdit(point)) {
+            if (!box->accessibleName().isEmpty())
+                parameter.Name = box->accessibleName();
+            if (auto* unit = FWindow->findChild<QLabel*>(QStringLiteral("Unit") + box->objectName()))
+                parameter.Unit = unit->text().trimmed();
+        }
         const auto first = FFirstRead.constFind(&point);
-        const QString now =
-            FFirstRead.contains(&point) ? point.ShownText(point.Value()) : QStringLiteral("–");
-        content.Parameters.append(
-            {QString::fromUtf8(key.Key),
-             first == FFirstRead.constEnd() ? QStringLiteral("–") : point.ShownText(*first), now});
+        parameter.First =
+            first == FFirstRead.constEnd() ? QStringLiteral("–") : point.ShownText(*first);
+        // A value set is shown, read or not, as the window shows it.
+        parameter.Waiting = point.WriteRequest;
+        parameter.Now = first != FFirstRead.constEnd() || parameter.Waiting
+                            ? point.ShownText(point.Value())
+                            : QStringLiteral("–");
+        parameter.Counter = key.Counter;
+        content.Parameters.append(parameter);
     }
-    const qsizetype from = std::max<qsizetype>(0, FHistory.Count() - kMostEvents);
-    for (qsizetype i = from; i < FHistory.Count(); ++i)
-        content.Events << FHistory.At(i);
+    // The run's own events: those read from log files are no part of this
+    // visit (they were only counted).
+    QList<qsizetype> own;
+    for (qsizetype i = 0; i < FHistory.Count(); ++i) {
+        if (FHistory.At(i).FromFile)
+            ++content.FileEvents;
+        else
+            own.append(i);
+    }
+    const qsizetype from = std::max<qsizetype>(0, own.size() - kMostEvents);
+    for (qsizetype i = from; i < own.size(); ++i)
+        content.Events << FHistory.At(own[i]);
     content.EventsLeftOut = from + FHistory.Dropped();
     content.FigureColumns = BurnerFigureColumns();
     content.Figures = BurnerFigureRows(FStatistics);
@@ -258,6 +291,10 @@ TWindowEvents::ReportContent(const QList<TServiceReportContent::TLogPart>& logs)
 }
 
 void TWindowEvents::ServiceReport(const QList<TServiceReportContent::TLogPart>& logs) {
-    SaveAs(QStringLiteral("PDF-dokument(*.pdf)|*.pdf"), ServiceReportFileName(Now().date()),
-           [this, logs] { return ServiceReportPdf(ReportContent(logs)); });
+    TServiceReportDialog::Open(
+        FVisit, FWindow, IfAlive(this, [this, logs](const TReportVisit& visit) {
+            FVisit = visit;
+            SaveAs(QStringLiteral("PDF-dokument(*.pdf)|*.pdf"), ServiceReportFileName(Now().date()),
+                   [this, logs] { return ServiceReportPdf(ReportContent(logs)); });
+        }));
 }

@@ -5,6 +5,7 @@
 #include "eventhistory.h"
 #include "eventlines.h"
 #include "tservicereport.h"
+#include "tservicereportdialog.h"
 
 #include <QHash>
 #include <QObject>
@@ -53,6 +54,8 @@ public:
     void Written(const TZuIO& point);
     // The controller answered a write of the point.
     void WriteAnswered(const TZuIO& point);
+    // Whether a write of the point waits for the controller's answer.
+    bool WriteWaiting(const TZuIO& point) const { return FPending.contains(&point); }
     // The link ended for a failure of the line (before the link's own
     // "switched off" is handled).
     void LineLost();
@@ -72,8 +75,9 @@ public:
     // Once a second: the figures on the page.
     void Refresh();
     void ExportCsv();
-    // "Servicerapport…": asks where, under "Servicerapport <date>.pdf", and
-    // writes the report of the run with these logs' charts and free texts.
+    // "Servicerapport…": asks for the customer, the site and the technician,
+    // then where, under "Servicerapport <date>.pdf", and writes the report of
+    // the run with these logs' charts and free texts.
     void ServiceReport(const QList<TServiceReportContent::TLogPart>& logs);
     // The report's content as of now.
     TServiceReportContent ReportContent(const QList<TServiceReportContent::TLogPart>& logs) const;
@@ -99,15 +103,20 @@ private:
     TWriteSource FSource = TWriteSource::Inmatning;
     // The bit whose lamp was clicked, while its write is being set.
     const TZuBit* FLampBit = nullptr;
-    // Writes waiting for their reply: the caption they were recorded with,
-    // and the lamp's bit for a lamp's write (else -1).
+    // Writes waiting for their reply, per point: the captions they were
+    // recorded with, and the lamp's bit for a lamp's write (else -1). They
+    // wait across the link's changes, as the point's write does.
     struct TPendingWrite {
         QString Caption;
         int Bit;
     };
-    QHash<const TZuIO*, TPendingWrite> FPending;
+    QHash<const TZuIO*, QList<TPendingWrite>> FPending;
     // What each point's box showed from the controller or the last write,
-    // and what the controller first answered in the run.
+    // and what the controller first answered in this connection.
     QHash<const TZuIO*, int> FShown;
     QHash<const TZuIO*, int> FFirstRead;
+    // When the current (or last) connection began; none before the first.
+    QDateTime FConnectedAt;
+    // The last report's customer, site and technician, offered for the next.
+    TReportVisit FVisit;
 };

@@ -278,6 +278,7 @@ QCPAxis* TChart::AddBand(double topPercent, double bottomPercent) {
     axisRect()->insetLayout()->addElement(
         band, QRectF(0, topPercent / 100.0, 1, (bottomPercent - topPercent) / 100.0));
     FKeyAxes << key;
+    FBands.append({value, (bottomPercent - topPercent) / 100.0});
     key->setRange(xAxis->range());
     connect(key, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this,
             [this, key](const QCPRange& range) { KeyRangeChanged(key, range); });
@@ -441,28 +442,67 @@ void TChart::Print(QPrinter& printer, const QString& header) {
     const int screenHeight = std::max(1, this->height());
     // Margins are measured on the whole sheet, so paint from its corner.
     printer.setFullPage(true);
-    const QRect page = printer.pageLayout().fullRectPixels(printer.resolution());
-    const double printedWidth = page.width() * 0.7;
-    const double printedHeight = printedWidth * screenHeight / screenWidth;
-    const double left = page.width() * 0.15;
-    const double top = std::max(0.0, (page.height() - printedHeight) / 2);
+    const QRectF sheet = printer.pageLayout().fullRectPixels(printer.resolution());
+    const QRectF paper = printer.pageLayout().paintRectPixels(printer.resolution());
+    const double mm = printer.resolution() / 25.4;
+    const double left = std::max(paper.left() - sheet.left(), 10 * mm);
+    const double right = std::max(sheet.right() - paper.right(), 10 * mm);
+    const double above = std::max(paper.top() - sheet.top(), 15 * mm);
+    const double below = std::max(sheet.bottom() - paper.bottom(), 10 * mm);
+    const double printedWidth = std::max(1.0, sheet.width() - left - right);
+    const double room = std::max(1.0, sheet.height() - above - below);
+    const double printedHeight =
+        std::min(room, printedWidth * screenHeight / screenWidth);
+    const double top = above + (room - printedHeight) / 2;
     QPainter painter;
     if (!painter.begin(&printer))
         throw std::runtime_error("the printer cannot be started");
     if (!header.isEmpty()) {
-        // One small line in the top margin, above the chart's left edge.
+        // One small line in the top margin, over the chart's left edge.
         QFont font = this->font();
         font.setPointSizeF(8);
         painter.setFont(font);
         painter.setPen(Qt::black);
         const QFontMetricsF metrics(font, &printer);
-        const double gap = printer.logicalDpiY() * 4 / 25.4; // 4 mm
-        const double baseline = std::max(gap + metrics.ascent(), top - gap - metrics.descent());
+        const double gap = 4 * mm;
+        const double baseline = std::max(gap + metrics.ascent(), above - gap - metrics.descent());
         painter.drawText(QPointF(left, baseline),
                          metrics.elidedText(header, Qt::ElideRight, printedWidth));
     }
     PaintVector(painter, QRectF(left, top, printedWidth, printedHeight), printer);
     painter.end();
+}
+
+QList<QFont> TChart::FitBandLabels(double height, const QPaintDevice& device) {
+    QList<QFont> before;
+    // What the bottom axis, the title and the gaps take of the height, as
+    // on screen; a chart never laid out yet is given a usual share.
+    const double shownPlot = axisRect()->rect().height();
+    const double margins = shownPlot > 0 && this->height() > shownPlot
+                               ? double(this->height() - shownPlot)
+                               : 0.2 * height;
+    const double plot = std::max(1.0, height - margins);
+    for (const TBand& band : std::as_const(FBands)) {
+        QFont font = band.Value->labelFont();
+        before.append(font);
+        const QString label = band.Value->label();
+        if (label.isEmpty())
+            continue;
+        // The label is turned on its side: its length stands in the band.
+        const double room = band.Fraction * plot * 0.95;
+        const double length = QFontMetricsF(font, &device).horizontalAdvance(label);
+        if (length <= room || font.pointSizeF() <= 0)
+            continue;
+        font.setPointSizeF(
+            std::max(kLeastBandLabelPoints, font.pointSizeF() * room / length));
+        band.Value->setLabelFont(font);
+    }
+    return before;
+}
+
+void TChart::RestoreBandLabels(const QList<QFont>& fonts) {
+    for (qsizetype i = 0; i < fonts.size() && i < FBands.size(); ++i)
+        FBands[i].Value->setLabelFont(fonts[i]);
 }
 
 void TChart::PaintVector(QPainter& painter, const QRectF& target, const QPaintDevice& device) {
@@ -480,7 +520,9 @@ void TChart::PaintVector(QPainter& painter, const QRectF& target, const QPaintDe
         recorder.setMode(QCPPainter::pmVectorized);
         recorder.setMode(QCPPainter::pmNoCaching);
         BeforeRedraw(); // the view as the next redraw would show it
+        const QList<QFont> labels = FitBandLabels(height, picture);
         toPainter(&recorder, width, height);
+        RestoreBandLabels(labels);
     }
     painter.save();
     painter.translate(target.topLeft());

@@ -153,14 +153,18 @@ public:
     QByteArray PngBytes();
     QByteArray PdfBytes();
 
-    // The chart as laid out on screen, on one page: the width 70 % of the
-    // page (15 % margins left and right), the on-screen aspect ratio,
-    // centred vertically, its texts at their on-screen point sizes.
-    // `header`, if any, is one small line in the top margin.
+    // The chart as laid out on screen, on one page: the width of the page
+    // between its margins (at least 10 mm), the on-screen aspect ratio,
+    // centred vertically, its texts at their on-screen point sizes (a
+    // band's label smaller where it would not fit its band). `header`, if
+    // any, is one small line in the top margin.
     void Print(QPrinter& printer, const QString& header = QString());
     // Paints the chart as vector graphics into `target` of a painter on
-    // `device`, laid out at that size with its on-screen font sizes.
+    // `device`, laid out at that size with its on-screen font sizes; a
+    // band's label that would reach beyond its band (and overprint the next
+    // one's) is made smaller, down to kLeastBandLabelPoints.
     void PaintVector(QPainter& painter, const QRectF& target, const QPaintDevice& device);
+    static constexpr double kLeastBandLabelPoints = 5.0;
     // Puts an image of the chart at its size on screen on the clipboard.
     void CopyToClipboardBitmap();
     // The image the clipboard receives.
@@ -199,6 +203,16 @@ private:
     TChartLines* FLines = nullptr;
     QList<TChartSeries*> FSeries;
     QList<QCPAxis*> FKeyAxes; // the main bottom axis, then one per band
+    struct TBand {
+        QCPAxis* Value;  // its left axis, whose label names it
+        double Fraction; // of the main plot's height
+    };
+    QList<TBand> FBands;
+    // Makes each band's label as small as it must be (to a readable least)
+    // to stand within its band in a layout `height` high, in the units of
+    // `device`; returns the fonts as they were, for RestoreBandLabels.
+    QList<QFont> FitBandLabels(double height, const QPaintDevice& device);
+    void RestoreBandLabels(const QList<QFont>& fonts);
     struct TFixedRange {
         QCPAxis* Axis;
         QCPRange Range;

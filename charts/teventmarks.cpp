@@ -206,7 +206,15 @@ bool TEventMarks::Open(const TEvent& event) const {
 }
 
 void TEventMarks::Place(const TEvent& event, bool fromLog) {
-    if (const std::optional<qsizetype> index = FTimes.LastAtOrBefore(event.Time)) {
+    const std::optional<qsizetype> index = FTimes.LastAtOrBefore(event.Time);
+    // A log read from a file ends with its last sample: an event after it
+    // (this run's, while the file is of another time) did not happen
+    // during it. A live log's newest sample is followed by the next.
+    const qsizetype count = FTimes.Count();
+    const std::optional<QDateTime> newest = count > 0 ? FTimes.At(count - 1) : std::nullopt;
+    const bool pastTheFile =
+        FReadFromFile && newest && Second(event) > newest->toSecsSinceEpoch();
+    if (index && !pastTheFile) {
         const auto mark = FByIndex.emplace(int(*index), TMark{event, fromLog});
         if (!fromLog)
             FHistoryMarks[Key(event)] = mark;
@@ -290,11 +298,13 @@ void TEventMarks::LogErased() {
     FByIndex.clear();
     FHistoryMarks.clear();
     FLogEvents.clear();
+    FReadFromFile = false;
     FSamplesSeen = -1;
 }
 
 void TEventMarks::SetLogEvents(QList<TEvent> events) {
     FLogEvents = std::move(events);
+    FReadFromFile = true;
     Rebuild();
 }
 

@@ -20,8 +20,9 @@ class TSampleTimes;
 // the burner's events and a lost line, each type in its own colour, behind
 // the series and over the whole plot height. An event's sample is the last
 // one taken at or before it, to the whole second as samples are timed; an
-// event before the first timed sample, or on a log without times (read
-// from a file), gets none. The events come from the window's history and,
+// event before the first timed sample, after the last of a log read from a
+// file, or on a log without times (read from a file saved without events),
+// gets none. The events come from the window's history and,
 // for a log read from a file, from the file itself (this chart's alone).
 //
 // A history raises one handler per change, and the window shows it on two
@@ -95,6 +96,8 @@ private:
     TByIndex FByIndex;
     std::map<TKey, TByIndex::iterator> FHistoryMarks;
     QList<TEvent> FLogEvents;
+    // The log was read from a file (and not erased since).
+    bool FReadFromFile = false;
     // Events of the newest second: a sample still to come in that second
     // is theirs. Their marks stand at the newest sample meanwhile.
     std::vector<TEvent> FOpen;

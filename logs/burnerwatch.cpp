@@ -34,6 +34,7 @@ void TBurnerWatch::Restart() {
     FPhase = TPhase::Baseline;
     FMark = QDateTime();
     FLitReads = 0;
+    FWarm = false;
 }
 
 bool TBurnerWatch::Fan() const {
@@ -78,6 +79,7 @@ void TBurnerWatch::Read(const QDateTime& when, TSignal signal, int value) {
                 FLitSince = when;
         } else {
             FLitReads = 0;
+            FWarm = false;
         }
         break;
     case TSignal::Out1:
@@ -99,7 +101,10 @@ void TBurnerWatch::BeginStart(const QDateTime& when) {
     FPhase = TPhase::Starting;
     FStartTime = when;
     FArmed = Working();
-    // Light from before the start (the last flame's embers) is no ignition.
+    // Light already there (the last flame still burning, a hot restart)
+    // makes a warm start: its flame is no ignition and has no time to
+    // flame. Once the photo cell has gone dark, the next light is one.
+    FWarm = FLitReads > 0;
     FLitReads = 0;
 }
 
@@ -132,7 +137,10 @@ void TBurnerWatch::Step(const QDateTime& when) {
             BeginStart(when);
         break;
     case TPhase::Starting:
-        if (Flame()) {
+        if (Flame() && FWarm) {
+            Add(when, QString::fromUtf8("Varmstart: lågan brann redan"));
+            FPhase = TPhase::Burning;
+        } else if (Flame()) {
             const double seconds = std::max<qint64>(0, FStartTime.msecsTo(FLitSince)) / 1000.0;
             Add(when, QString::fromUtf8("Låga efter %1 s").arg(std::lround(seconds)));
             FStatistics.AddIgnition(when, seconds);

@@ -74,6 +74,9 @@ private:
     QDateTime FMark; // the last read whose time is counted; none after a restart
     QDateTime FStartTime;
     bool FArmed = false; // the start's outputs have been seen on
+    // The photo cell saw light when the start began, and has not gone dark
+    // since: a hot restart, whose flame is no ignition.
+    bool FWarm = false;
     int FLitReads = 0;   // photo-cell reads in a row that saw light
     QDateTime FLitSince;
 };

@@ -20,6 +20,13 @@ QString CsvField(const QString& text, QChar separator) {
     return u'"' + quoted + u'"';
 }
 
+QString CsvTextField(const QString& text, QChar separator) {
+    static const QString formulaStarts = QStringLiteral("=+-@\t\r");
+    if (!text.isEmpty() && formulaStarts.contains(text.front()))
+        return CsvField(u'\'' + text, separator);
+    return CsvField(text, separator);
+}
+
 namespace {
 
 // Numbers in the log files' format, with a decimal point where the locale's
@@ -34,7 +41,7 @@ QByteArray CsvHead(const QStringList& titles, const QLocale& locale) {
     const QChar separator = CsvSeparator(locale);
     QStringList header{QStringLiteral("Tid"), QStringLiteral("Sekund")};
     for (const QString& title : titles)
-        header << CsvField(title, separator);
+        header << CsvTextField(title, separator);
     return QByteArray("\xEF\xBB\xBF") + header.join(separator).toUtf8() + "\r\n";
 }
 

@@ -44,3 +44,7 @@ QChar CsvSeparator(const QLocale& locale);
 // A field as RFC 4180 writes it: in double quotes, inner quotes doubled,
 // when it holds the separator, a quote, CR or LF; else as it is.
 QString CsvField(const QString& text, QChar separator);
+// A text (not a number) as a field: one that a spreadsheet would run as a
+// formula, starting with '=', '+', '-', '@', a tab or CR, gets a leading
+// apostrophe, so it is shown as the text it is.
+QString CsvTextField(const QString& text, QChar separator);

@@ -7,7 +7,7 @@ QByteArray EventCsvText(const QList<TEvent>& events, const QLocale& locale) {
     const auto row = [separator](const QStringList& fields) {
         QStringList quoted;
         for (const QString& field : fields)
-            quoted << CsvField(field, separator);
+            quoted << CsvTextField(field, separator);
         return (quoted.join(separator) + QStringLiteral("\r\n")).toUtf8();
     };
     QByteArray out("\xEF\xBB\xBF");

@@ -18,7 +18,6 @@ void TEventFeed::Connected(const QString& portName) {
     FSilent = false;
     FAlarms.Reset();
     FBurner.Restart();
-    FWrites.Forget();
     Add(TEventType::Forbindelse, QString::fromUtf8("Ansluten till ") + portName);
 }
 
@@ -29,7 +28,6 @@ void TEventFeed::Ended(const QString& text) {
     FSilent = false;
     FAlarms.Reset();
     FBurner.Restart();
-    FWrites.Forget();
     Add(TEventType::Forbindelse, text);
 }
 
@@ -91,11 +89,11 @@ void TEventFeed::Read(QStringView title, int value) {
 
 void TEventFeed::Written(const QString& caption, const QString& oldText, const QString& newText,
                          TWriteSource source) {
-    FWrites.Written(FClock(), caption, oldText, newText, source);
+    FWrites.Written(caption, oldText, newText, source);
 }
 
 void TEventFeed::WriteAnswered(const QString& caption, const QString& answeredText) {
-    FWrites.Answered(caption, answeredText);
+    FWrites.Answered(FClock(), caption, answeredText);
 }
 
 void TEventFeed::ProgramUpdated(const QString& fileName, const QString& result) {

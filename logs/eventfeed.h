@@ -42,12 +42,14 @@ public:
     void Read(const TZuIO& point);
     void Read(QStringView title, int value);
 
-    // --- Writes ---
+    // --- Writes: an event once the controller answered ---
     // A value set for the controller, texts as the point's box shows them.
+    // It waits for its answer across the link's changes, as its write does.
     void Written(const QString& caption, const QString& oldText, const QString& newText,
                  TWriteSource source);
     // The controller answered the write: the value now in the point's box.
     void WriteAnswered(const QString& caption, const QString& answeredText);
+    bool WriteWaiting(const QString& caption) const { return FWrites.Waiting(caption); }
 
     // --- A program update: "Styrprogram <file>: <result>" ---
     void ProgramUpdated(const QString& fileName, const QString& result);

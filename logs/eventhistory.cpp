@@ -26,15 +26,35 @@ std::optional<TEventType> EventTypeNamed(QStringView name) {
 }
 
 bool SameEvent(const TEvent& a, const TEvent& b) {
-    return a.Time == b.Time && a.Type == b.Type && a.Text == b.Text &&
-           a.ReplyDiffered == b.ReplyDiffered;
+    return a.Time.toSecsSinceEpoch() == b.Time.toSecsSinceEpoch() && a.Type == b.Type &&
+           a.Text == b.Text && a.ReplyDiffered == b.ReplyDiffered;
 }
 
 TEventHistory::TEventHistory(qsizetype limit) : FLimit(std::max<qsizetype>(limit, 1)) {}
 
 std::uint64_t TEventHistory::Add(const QDateTime& time, TEventType type, const QString& text,
                                  bool replyDiffered) {
-    TEvent event{time, type, text, replyDiffered, FNextId++};
+    TEvent event;
+    event.Time = time;
+    event.Type = type;
+    event.Text = text;
+    event.ReplyDiffered = replyDiffered;
+    return Add(std::move(event));
+}
+
+bool TEventHistory::Holds(const TEvent& event) const {
+    // The same second, whatever its milliseconds: from its start to the next.
+    const QDateTime second = event.Time.addMSecs(-(event.Time.toMSecsSinceEpoch() % 1000));
+    for (qsizetype i = FirstAtOrAfter(second);
+         i < Count() && At(i).Time.toSecsSinceEpoch() == event.Time.toSecsSinceEpoch(); ++i)
+        if (SameEvent(At(i), event))
+            return true;
+    return false;
+}
+
+std::uint64_t TEventHistory::Add(TEvent event) {
+    event.Id = FNextId++;
+    const QDateTime time = event.Time;
     auto at = FEvents.end();
     if (!FEvents.empty() && time < FEvents.back().Time) {
         at = std::upper_bound(FEvents.begin(), FEvents.end(), time,

@@ -30,12 +30,16 @@ struct TEvent {
     QString Text;
     // A write whose reply held another value than the one written.
     bool ReplyDiffered = false;
+    // Read from a log file, not seen in this run.
+    bool FromFile = false;
     // Given by the history, one higher for each event added; 0 for none.
     std::uint64_t Id = 0;
 };
 
 // The event texts are the record: two events are the same event when they
-// say the same thing at the same time, whatever history numbered them.
+// say the same thing in the same second, whatever history numbered them and
+// wherever they came from. A log file keeps an event's time to the second,
+// so an event read back from a file is the same as the one seen live.
 bool SameEvent(const TEvent& a, const TEvent& b);
 
 // The events of a session in time order, for the event page, a report and
@@ -53,6 +57,10 @@ public:
     // same time.
     std::uint64_t Add(const QDateTime& time, TEventType type, const QString& text,
                       bool replyDiffered = false);
+    // Adds a copy of an event (its id is the history's own).
+    std::uint64_t Add(TEvent event);
+    // Whether an event that is the same (SameEvent) is held.
+    bool Holds(const TEvent& event) const;
     // Changes the text and flag of a recent event (a write whose reply came);
     // false when the event is no longer held.
     bool Amend(std::uint64_t id, const QString& text, bool replyDiffered);

@@ -5,12 +5,16 @@
 #include "sampletimes.h"
 #include "writeevents.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 const QString kEventTag = QString::fromUtf8("!;Händelse;");
 const QString kCapacityTag = QStringLiteral("!;Skruvkapacitet;");
+const QString kTimesTag = QStringLiteral("!;Provtider;");
+// Far beyond any log (a year of seconds is 31.5 million rows).
+constexpr std::uint64_t kMostRows = 1'000'000'000;
 const QString kTimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
 constexpr qsizetype kTimeLength = 19;
 
@@ -125,10 +129,56 @@ std::optional<double> ParseCapacityLine(QStringView line, const QLocale& locale)
     return value;
 }
 
+QString SampleRunLine(const TSampleRun& run) {
+    return kTimesTag + QString::number(run.First) + u';' + QString::number(run.Count) + u';' +
+           run.Time.toLocalTime().toString(kTimeFormat);
+}
+
+std::optional<TSampleRun> ParseSampleRunLine(QStringView line) {
+    if (!line.startsWith(kTimesTag))
+        return std::nullopt;
+    const QList<QStringView> fields = line.sliced(kTimesTag.size()).split(u';');
+    if (fields.size() != 3 || fields[2].size() != kTimeLength)
+        return std::nullopt;
+    const std::optional<std::uint64_t> first = ParseDigits(fields[0], 10, kMostRows);
+    const std::optional<std::uint64_t> count = ParseDigits(fields[1], 10, kMostRows);
+    const QDateTime time = QDateTime::fromString(fields[2].toString(), kTimeFormat);
+    if (!first || !count || *count == 0 || *first + *count > kMostRows || !time.isValid())
+        return std::nullopt;
+    return TSampleRun{qsizetype(*first), qsizetype(*count), time};
+}
+
+QList<TSampleRun> SampleRuns(const TSampleTimes& times, qsizetype count) {
+    QList<TSampleRun> runs;
+    for (qsizetype i = 0; i < std::min(count, times.Count()); ++i) {
+        const std::optional<QDateTime> time = times.At(i);
+        if (!time)
+            continue;
+        if (!runs.isEmpty()) {
+            TSampleRun& last = runs.last();
+            if (last.First + last.Count == i && last.Time.addSecs(last.Count) == *time) {
+                ++last.Count;
+                continue;
+            }
+        }
+        runs.append({i, 1, *time});
+    }
+    return runs;
+}
+
+void ApplySampleRuns(const QList<TSampleRun>& runs, qsizetype rows, TSampleTimes& times) {
+    for (const TSampleRun& run : runs)
+        for (qsizetype k = 0; k < run.Count && run.First + k < rows; ++k)
+            times.Set(run.First + k, run.Time.addSecs(k));
+}
+
 QStringList EventHeaderLines(const TLogEvents& events, const QLocale& locale) {
     QStringList lines;
     if (events.ScrewCapacity)
         lines.append(CapacityLine(*events.ScrewCapacity, locale));
+    if (!events.Events.isEmpty())
+        for (const TSampleRun& run : events.Times)
+            lines.append(SampleRunLine(run));
     for (const TEvent& event : events.Events)
         lines.append(EventLine(event));
     return lines;
@@ -141,6 +191,10 @@ bool TakeEventLine(QStringView line, TLogEvents& events, const QLocale& locale) 
     }
     if (const std::optional<double> capacity = ParseCapacityLine(line, locale)) {
         events.ScrewCapacity = capacity;
+        return true;
+    }
+    if (const std::optional<TSampleRun> run = ParseSampleRunLine(line)) {
+        events.Times.append(*run);
         return true;
     }
     return false;
@@ -169,5 +223,7 @@ TLogEvents EventsOfLog(const TEventHistory& history, const TSampleTimes& times, 
         last = times.At(i);
     // Sample times are whole seconds: the last one's second belongs to the log.
     events.Events = history.Between(*first, last->addSecs(1));
+    if (!events.Events.isEmpty())
+        events.Times = SampleRuns(times, count);
     return events;
 }

@@ -82,6 +82,11 @@ double FieldValue(QStringView field, const QLocale& locale) {
 const LogLayout kTempLogLayout{kTempLogTitles, true};
 const LogLayout kStateLogLayout{kStateLogTitles, false};
 
+const QString& LogVersionTag() {
+    static const QString tag = QStringLiteral("!;Kolvo Version:");
+    return tag;
+}
+
 QString LogDateTime(const QDateTime& now, const QLocale& locale) {
     return locale.toString(now.date(), locale.dateFormat(QLocale::ShortFormat)) + u' ' +
            locale.toString(now.time(), WithoutTimeZone(locale.timeFormat(QLocale::LongFormat)));

@@ -38,6 +38,9 @@ extern const LogLayout kStateLogLayout;
 
 // --- Writing ---
 
+// What begins a log header's version line, "!;Kolvo Version:".
+const QString& LogVersionTag();
+
 // The date and time of a log header: the locale's short date format, a
 // blank, the locale's long time format without its time-zone element.
 QString LogDateTime(const QDateTime& now, const QLocale& locale);

@@ -108,6 +108,8 @@ void TLogFileReader::Interpret(QByteArrayView line) {
         text, FLayout, [this](qsizetype k, double value) { FValues[size_t(k)].Append(value); },
         [this](const QString& memo) { FMemoLines << memo; }, FLocale);
     FRows += !text.isEmpty() && !text.startsWith(u'!') && !text.startsWith(u'#');
+    if (!FVersion && text.startsWith(LogVersionTag()))
+        FVersion = text.sliced(LogVersionTag().size()).trimmed();
     if (ReadEvents && text.startsWith(u'!'))
         TakeEventLine(text, FEvents, FLocale);
 }

@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 // Reads a log file a block at a time, so that a file of millions of rows
@@ -46,6 +47,10 @@ public:
     qint64 Lines() const { return FLines; }
     qint64 Rows() const { return FRows; }
 
+    // The controller's version as the file's header gives it ("!;Kolvo
+    // Version:"), if it has such a line.
+    const std::optional<QString>& Version() const { return FVersion; }
+
     std::vector<TSeriesData>& Values() { return FValues; }
     const QStringList& MemoLines() const { return FMemoLines; }
 
@@ -71,4 +76,5 @@ private:
     std::vector<TSeriesData> FValues;
     QStringList FMemoLines;
     TLogEvents FEvents;
+    std::optional<QString> FVersion;
 };

@@ -5,9 +5,10 @@
 #include "tzuio.h"
 
 QString ChartPrintHeader(const QString& logName, const TProcessImage& image, const QDateTime& now,
-                         const QLocale& locale) {
+                         const QLocale& locale, const std::optional<QString>& fileVersion) {
     const TZuIO* point = image.Point(QStringLiteral("Version"));
-    const QString version = point ? point->TextValue.trimmed() : QString();
+    const QString version =
+        fileVersion ? fileVersion->trimmed() : point ? point->TextValue.trimmed() : QString();
     return QString::fromUtf8("Glodrik – %1 – %2 – Kolvo version %3")
         .arg(logName, LogDateTime(now, locale),
              version.isEmpty() ? QString::fromUtf8("okänd") : version);

@@ -9,7 +9,8 @@
 
 // When each sample of a log was taken, by sample index: whole seconds,
 // four bytes a sample (seconds from the first timed sample). Samples read
-// from a file have no time; neither has an index never set.
+// from a file have no time unless the file kept them (with its events);
+// neither has an index never set.
 class TSampleTimes {
 public:
     // The sample at `index` was taken at `when`; indices before it that were

@@ -103,9 +103,14 @@ TEventsPage::TEventsPage(const TEventHistory& history, const TBurnerStatistics& 
     FEvents->setSelectionBehavior(QAbstractItemView::SelectRows);
     FEvents->setEditTriggers(QAbstractItemView::NoEditTriggers);
     FEvents->verticalHeader()->hide();
-    FEvents->horizontalHeader()->setStretchLastSection(true);
-    FEvents->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
-    FEvents->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    FEvents->horizontalHeader()->setSectionResizeMode(TEventTableModel::kTime,
+                                                      QHeaderView::ResizeToContents);
+    FEvents->horizontalHeader()->setSectionResizeMode(TEventTableModel::kType,
+                                                      QHeaderView::ResizeToContents);
+    FEvents->horizontalHeader()->setSectionResizeMode(TEventTableModel::kText,
+                                                      QHeaderView::Stretch);
+    FEvents->horizontalHeader()->setSectionResizeMode(TEventTableModel::kSource,
+                                                      QHeaderView::ResizeToContents);
     FEvents->setAccessibleName(QString::fromUtf8("Händelser"));
 
     const QStringList columns = BurnerFigureColumns();

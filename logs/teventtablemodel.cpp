@@ -87,7 +87,11 @@ int TEventTableModel::rowCount(const QModelIndex& parent) const {
 }
 
 int TEventTableModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : 3;
+    return parent.isValid() ? 0 : kColumns;
+}
+
+QString TEventTableModel::FileSource() {
+    return QStringLiteral("Loggfil");
 }
 
 QVariant TEventTableModel::data(const QModelIndex& index, int role) const {
@@ -96,16 +100,24 @@ QVariant TEventTableModel::data(const QModelIndex& index, int role) const {
     const TEvent& event = EventAt(index.row());
     if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
         switch (index.column()) {
-        case 0:
+        case kTime:
             return event.Time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        case 1:
+        case kType:
             return EventTypeName(event.Type);
-        default:
+        case kText:
             return event.Text;
+        default:
+            if (role == Qt::ToolTipRole)
+                return event.FromFile ? QString::fromUtf8("Inläst från en loggfil, inte sett "
+                                                          "under den här körningen")
+                                      : QString::fromUtf8("Sett under den här körningen");
+            return event.FromFile ? FileSource() : QString();
         }
     }
     if (role == Qt::ForegroundRole && event.ReplyDiffered)
         return QBrush(QColor(Qt::red));
+    if (role == Qt::ForegroundRole && event.FromFile)
+        return QBrush(QColor(Qt::darkGray));
     return {};
 }
 
@@ -113,11 +125,13 @@ QVariant TEventTableModel::headerData(int section, Qt::Orientation orientation, 
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
     switch (section) {
-    case 0:
+    case kTime:
         return QStringLiteral("Tid");
-    case 1:
+    case kType:
         return QStringLiteral("Typ");
-    default:
+    case kText:
         return QString::fromUtf8("Händelse");
+    default:
+        return QString::fromUtf8("Källa");
     }
 }

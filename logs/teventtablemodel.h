@@ -8,8 +8,9 @@
 #include <optional>
 
 // The events of a history as a table, newest first: "Tid", "Typ",
-// "Händelse", optionally of one type only. A write whose reply differed
-// is shown in red. The owner passes on the history's changes (Added,
+// "Händelse", "Källa", optionally of one type only. A write whose reply
+// differed is shown in red; an event read from a log file, not seen in this
+// run, is grey with "Loggfil" as its source. The owner passes on the history's changes (Added,
 // Amended, Dropped, Cleared); a row costs nothing until it is shown.
 class TEventTableModel : public QAbstractTableModel {
     Q_OBJECT
@@ -29,6 +30,10 @@ public:
     void Amended(qsizetype index);
     void Dropped(qsizetype count);
     void Cleared();
+
+    enum TColumn { kTime, kType, kText, kSource, kColumns };
+    // The source of an event read from a log file.
+    static QString FileSource();
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

@@ -19,18 +19,27 @@ bool TellsReplyDiffered(QStringView text) {
     return text.contains(QString::fromUtf8(kDifferedPrefix));
 }
 
-void TWriteEvents::Written(const QDateTime& when, const QString& caption, const QString& oldText,
+void TWriteEvents::Written(const QString& caption, const QString& oldText,
                            const QString& newText, TWriteSource source) {
-    const QString text = QString::fromUtf8("%1: %2 → %3 (%4)")
-                             .arg(caption, oldText, newText, WriteSourceName(source));
-    FPending.insert(caption, {FHistory.Add(when, TEventType::Skrivning, text), text, newText});
+    const auto pending = FPending.find(caption);
+    if (pending == FPending.end()) {
+        FPending.insert(caption, {oldText, newText, source});
+        return;
+    }
+    pending->Asked = newText;
+    pending->Source = source;
 }
 
-void TWriteEvents::Answered(const QString& caption, const QString& answeredText) {
+void TWriteEvents::Answered(const QDateTime& when, const QString& caption,
+                            const QString& answeredText) {
     const auto pending = FPending.constFind(caption);
     if (pending == FPending.constEnd())
         return;
-    if (pending->Asked != answeredText)
-        FHistory.Amend(pending->Id, pending->Text + ReplyDifferedSuffix(answeredText), true);
+    QString text = QString::fromUtf8("%1: %2 → %3 (%4)")
+                       .arg(caption, pending->Old, pending->Asked, WriteSourceName(pending->Source));
+    const bool differed = pending->Asked != answeredText;
+    if (differed)
+        text += ReplyDifferedSuffix(answeredText);
+    FHistory.Add(when, TEventType::Skrivning, text, differed);
     FPending.erase(pending);
 }

@@ -14,6 +14,8 @@
 #include "tst_windowvalues.h"
 
 int main(int argc, char** argv) {
+    // What the program remembers goes to a folder of the tests' own.
+    ConfigFolderScope config;
     // The application object under test is the one the tests run in.
     TGlodrikApplication application(argc, argv);
     // The logs' journals go to a folder of the tests' own.

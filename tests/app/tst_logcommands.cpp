@@ -409,6 +409,33 @@ void TestLogCommands::printingFollowsTheDialog() {
         QVERIFY2(printed.startsWith(header), qPrintable(printed));
     }
     QCOMPARE(shown, QStringList());
+
+    // A log read back prints the version its file names, until it is erased.
+    if (pdftotext.isEmpty())
+        QSKIP("pdftotext is not installed");
+    form.Image().Point(QStringLiteral("Version"))->TextValue.clear();
+    chosenFile = folder.filePath(QStringLiteral("gammal.Log"));
+    WriteFile(chosenFile, "!;Datum:2026-01-05 10:00:00\r\n!;Kolvo Version:Kolvo 1.03\r\n"
+                          "!;[Parametrar]\r\n612;40;0;55\r\n");
+    QTest::mouseClick(ui.ButtonGetTempLoggFromFile, Qt::LeftButton);
+    QTRY_COMPARE(form.Logs().TemperatureSeries().constFirst()->Count(), 1);
+    const auto printedHeader = [&](const QString& name) {
+        const QString pdf = folder.filePath(name);
+        TPrintDialog::ExecuteOverride = [&](QPrinter& printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            return true;
+        };
+        QTest::mouseClick(ui.ButtonSkrivUtTemp, Qt::LeftButton);
+        QProcess text;
+        text.start(pdftotext, {pdf, QStringLiteral("-")});
+        text.waitForFinished(30000);
+        return QString::fromUtf8(text.readAllStandardOutput()).section(u'\n', 0, 0);
+    };
+    QVERIFY2(printedHeader(QStringLiteral("fil.pdf")).endsWith(QStringLiteral("Kolvo version Kolvo 1.03")),
+             qPrintable(printedHeader(QStringLiteral("fil.pdf"))));
+    QTest::mouseClick(ui.ButtonRaderaTemp, Qt::LeftButton);
+    QVERIFY(printedHeader(QStringLiteral("raderad.pdf")).endsWith(QString::fromUtf8("okänd")));
 }
 
 void TestLogCommands::copyPutsTheChartOnTheClipboard() {

@@ -10,6 +10,7 @@
 #include "tfiledialogs.h"
 #include "tformmain.h"
 #include "tled.h"
+#include "tlineeditbox.h"
 #include "tlinkconnection.h"
 #include "tlivelogs.h"
 #include "tlogcommands.h"
@@ -17,8 +18,10 @@
 #include "tparameterreviewdialog.h"
 #include "tpollscheduler.h"
 #include "tprocessimage.h"
+#include "tservicereportdialog.h"
 #include "twindowevents.h"
 #include "tzuiolist.h"
+#include "sampletimes.h"
 #include "ui_tformmain.h"
 
 #include <QAction>
@@ -51,6 +54,14 @@ void Connected(TFormMain& form) {
 
 QDateTime theClock(QDate(2026, 12, 13), QTime(3, 0, 0));
 
+// The place of a parameter key among the keys, and of its row in a report.
+qsizetype KeyIndex(const char* key) {
+    for (qsizetype i = 0; i < qsizetype(ParameterKeys().size()); ++i)
+        if (QByteArrayView(ParameterKeys()[i].Key) == QByteArrayView(key))
+            return i;
+    return -1;
+}
+
 } // namespace
 
 void TestWindowEvents::init() {
@@ -63,12 +74,14 @@ void TestWindowEvents::init() {
     };
     TMessageBox::Override = [](TMessageBox::TKind, const QString&, bool) { return true; };
     TParameterReviewDialog::ConfirmOverride = [](const QList<TParameterRow>&) { return true; };
+    TServiceReportDialog::Override = [](TReportVisit&) { return true; };
 }
 
 void TestWindowEvents::cleanup() {
     TFileDialog::ExecuteOverride = nullptr;
     TMessageBox::Override = nullptr;
     TParameterReviewDialog::ConfirmOverride = nullptr;
+    TServiceReportDialog::Override = nullptr;
     TFormMain::Now = [] { return QDateTime::currentDateTime(); };
 }
 
@@ -86,30 +99,119 @@ void TestWindowEvents::writesShowWhereTheyCameFrom() {
     const QString skruv = ui.Led13->accessibleName();
     QVERIFY(!t1.isEmpty() && !skruv.isEmpty());
 
+    TZuIO* point = form.Image().Point(QStringLiteral("T1"));
+    TZuIO* out1 = form.Image().Point(QStringLiteral("Out1"));
+    const auto answer = [&form](TZuIO* written, const char* reply) {
+        form.IOList()->UnpackMsg(reply, written);
+        form.Link().Scheduler().OnWriteAnswered(written);
+    };
+
     ui.Edit7->selectAll();
     QTest::keyClicks(ui.Edit7, QStringLiteral("10"));
     QTest::keyClick(ui.Edit7, Qt::Key_Return);
+    QVERIFY(Rows(form).isEmpty()); // not the controller's yet
+    answer(point, "M0098");        // 9,97
     QTest::mouseClick(ui.Led13, Qt::LeftButton);
+    answer(out1, "A08");
     QTemporaryDir folder;
     chosenFile = folder.filePath(QStringLiteral("param.Txt"));
     WriteFile(chosenFile, "[PARAMETRAR]\r\nT1=2\r\n");
     ui.LaddaParametrar1->trigger();
-
-    QCOMPARE(
-        Rows(form),
-        (QStringList{
-            QStringLiteral("Skrivning|") + t1 + QString::fromUtf8(": 9,97 → 1,97 (parameterfil)"),
-            QStringLiteral("Skrivning|") + skruv + QString::fromUtf8(": 0 → 1 (lampa)"),
-            QStringLiteral("Skrivning|") + t1 + QString::fromUtf8(": 6,56 → 9,97 (inmatning)")}));
-
+    QCOMPARE(Rows(form).size(), 2);
     // The controller keeps another value than the one written.
-    TZuIO* point = form.Image().Point(QStringLiteral("T1"));
-    form.IOList()->UnpackMsg("M0020", point);
-    form.Link().Scheduler().OnWriteAnswered(point);
-    QCOMPARE(Rows(form).first(), QStringLiteral("Skrivning|") + t1 +
-                                     QString::fromUtf8(": 9,97 → 1,97 (parameterfil) – svaret "
-                                                       "blev 2,1"));
+    answer(point, "M0020");
+
+    QCOMPARE(Rows(form),
+             (QStringList{QStringLiteral("Skrivning|") + t1 +
+                              QString::fromUtf8(": 9,97 → 1,97 (parameterfil) – svaret blev 2,1"),
+                          QStringLiteral("Skrivning|") + skruv + QString::fromUtf8(": 0 → 1 (lampa)"),
+                          QStringLiteral("Skrivning|") + t1 +
+                              QString::fromUtf8(": 6,56 → 9,97 (inmatning)")}));
     QVERIFY(form.Events().History().At(2).ReplyDiffered);
+    QVERIFY(!form.Events().History().At(0).ReplyDiffered);
+}
+
+// A value typed while disconnected is the controller's only once its write
+// is answered: until then it is no event, and the report shows it waiting.
+void TestWindowEvents::writeTypedWhileDisconnectedWaits() {
+    LocaleScope swedish(SwedishLocale());
+    TFormMain form;
+    Connected(form);
+    const qsizetype row = KeyIndex("TempSet");
+    TZuIO& setPoint = ParameterPoint(form.Image(), ParameterKeys()[row]);
+    form.IOList()->UnpackMsg(setPoint.MsgCode() + QByteArray("02A8")); // 680
+    emit form.Link().Switched(false);
+    QLineEdit* box = TLineEditBox::LineEdit(setPoint);
+    QVERIFY(box);
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("750"));
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(setPoint.Value(), 750);
+
+    const auto reportRow = [&form, row] {
+        const TServiceReportContent content = form.Events().ReportContent({});
+        return content.Parameters[row];
+    };
+    QVERIFY(reportRow().Waiting);
+    QCOMPARE(reportRow().Now, QStringLiteral("750"));
+    QVERIFY(reportRow().Changed());
+    const auto writes = [&form] {
+        QStringList found;
+        for (const QString& row : Rows(form))
+            if (row.startsWith(QStringLiteral("Skrivning|")))
+                found << row;
+        return found;
+    };
+    QVERIFY(writes().isEmpty());
+
+    theClock = theClock.addSecs(30);
+    Connected(form);
+    QVERIFY(writes().isEmpty());
+    // The write's reply, as the poll takes it.
+    form.IOList()->UnpackMsg(setPoint.MsgCode() + QByteArray("02EE"), &setPoint);
+    form.Link().Scheduler().Done({&setPoint, setPoint.WriteMsg, TPollRequest::TKind::Write}, true);
+    QCOMPARE(writes(), QStringList{QStringLiteral("Skrivning|") + box->accessibleName() +
+                                   QString::fromUtf8(": 680 → 750 (inmatning)")});
+    QCOMPARE(form.Events().History().At(form.Events().History().Count() - 1).Time, theClock);
+    QVERIFY(!reportRow().Waiting);
+}
+
+// The first reads and the burner's figures are the connection's: after a
+// reconnect (perhaps to another controller) they start again, and the
+// report says which connection they cover.
+void TestWindowEvents::figuresStartAgainAtEachConnection() {
+    LocaleScope swedish(SwedishLocale());
+    TFormMain form;
+    Connected(form);
+    const qsizetype row = KeyIndex("TempSet");
+    TZuIO& setPoint = ParameterPoint(form.Image(), ParameterKeys()[row]);
+    const auto burning = [&form] {
+        form.IOList()->UnpackMsg("C01"); // the photo cell
+        form.IOList()->UnpackMsg("A20"); // the rotor
+        form.IOList()->UnpackMsg("e04"); // the fan
+        form.IOList()->UnpackMsg("Y01"); // heat called for
+    };
+    for (int i = 0; i < 4; ++i) {
+        burning();
+        theClock = theClock.addSecs(1);
+    }
+    form.IOList()->UnpackMsg(setPoint.MsgCode() + QByteArray("02A8"));
+    QVERIFY(form.Events().Statistics().Total().ObservedSeconds > 0);
+    QCOMPARE(form.Events().ReportContent({}).Parameters[row].First, QStringLiteral("680"));
+
+    emit form.Link().Switched(false);
+    theClock = theClock.addSecs(60);
+    const QDateTime second = theClock;
+    Connected(form);
+    QCOMPARE(form.Events().Statistics().Total().ObservedSeconds, 0.0);
+    QVERIFY(form.Events().Statistics().Hours().isEmpty());
+    TServiceReportContent content = form.Events().ReportContent({});
+    QCOMPARE(content.Parameters[row].First, QString::fromUtf8("–"));
+    QCOMPARE(content.ConnectedSince, second);
+    form.IOList()->UnpackMsg(setPoint.MsgCode() + QByteArray("0258")); // the other one: 600
+    content = form.Events().ReportContent({});
+    QCOMPARE(content.Parameters[row].First, QStringLiteral("600"));
+    QCOMPARE(content.Parameters[row].Now, QStringLiteral("600"));
 }
 
 // An alarm bit the controller sets and clears appears twice, by its
@@ -147,6 +249,31 @@ void TestWindowEvents::filterShowsOneType() {
     QCOMPARE(Rows(form).size(), 3);
 }
 
+namespace {
+
+// A window that records the temperature log for three seconds from 03:00:00
+// and `ms` milliseconds, with the alarm of the register value `alarm` in
+// the second, and saves it to `path`.
+void RecordAndSave(TFormMain& form, const QString& path, const char* alarm, int ms) {
+    theClock = QDateTime(QDate(2026, 12, 13), QTime(3, 0, 0, ms));
+    Connected(form);
+    form.IOList()->UnpackMsg("f00");
+    form.Form().CheckBoxLoggaTemp->setChecked(true);
+    for (int i = 0; i < 3; ++i) {
+        form.Image().Point(QStringLiteral("Temperatur"))->UpdateWithNoEvent(600 + i);
+        if (i == 1)
+            form.IOList()->UnpackMsg(alarm);
+        MeasuredTick(form);
+        theClock = theClock.addSecs(1);
+    }
+    chosenFile = path;
+    bool saved = false;
+    form.TempLog().Save([&saved](bool done) { saved = done; });
+    QTRY_VERIFY(saved);
+}
+
+} // namespace
+
 // A saved log carries the events of its time span as header lines; read
 // into another window they are on its page, and the rows are as ever.
 void TestWindowEvents::eventsTravelWithTheLog() {
@@ -155,20 +282,7 @@ void TestWindowEvents::eventsTravelWithTheLog() {
     const QString path = folder.filePath(QStringLiteral("natt.Log"));
     {
         TFormMain form;
-        Connected(form);
-        form.IOList()->UnpackMsg("f00");
-        form.Form().CheckBoxLoggaTemp->setChecked(true);
-        for (int i = 0; i < 3; ++i) {
-            form.Image().Point(QStringLiteral("Temperatur"))->UpdateWithNoEvent(600 + i);
-            if (i == 1)
-                form.IOList()->UnpackMsg("f04");
-            MeasuredTick(form);
-            theClock = theClock.addSecs(1);
-        }
-        chosenFile = path;
-        bool saved = false;
-        form.TempLog().Save([&saved](bool done) { saved = done; });
-        QTRY_VERIFY(saved);
+        RecordAndSave(form, path, "f04", 0); // Pellets Slut
     }
     const QByteArray bytes = FileBytes(path);
     QVERIFY2(bytes.contains("!;H\xE4ndelse;2026-12-13 03:00:01;Larm;Larm: Pellets Slut\r\n"),
@@ -181,6 +295,87 @@ void TestWindowEvents::eventsTravelWithTheLog() {
     QTRY_COMPARE(Rows(other).size(), 2);
     QCOMPARE(Rows(other).first(), QStringLiteral("Larm|Larm: Pellets Slut"));
     QCOMPARE(other.Logs().TemperatureSeries().first()->Count(), 3);
+}
+
+namespace {
+
+QStringList Sources(TFormMain& form) {
+    const TEventTableModel& model = form.Events().Page().Model();
+    QStringList sources;
+    for (int row = 0; row < model.rowCount(); ++row)
+        sources << model.data(model.index(row, TEventTableModel::kSource), Qt::DisplayRole)
+                       .toString();
+    return sources;
+}
+
+} // namespace
+
+// A log saved in this run and read back brings its events again: each is
+// the run's own and counted once (the file keeps whole seconds, the run
+// milliseconds); the report lists the alarm once.
+void TestWindowEvents::readingBackTheSameLogCountsEachEventOnce() {
+    LocaleScope swedish(SwedishLocale());
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("samma.Log"));
+    TFormMain form;
+    RecordAndSave(form, path, "f10", 640); // Maxtemperatur, live times with ms
+    const QStringList before = Rows(form);
+    QCOMPARE(before.size(), 2);
+
+    for (int twice = 0; twice < 2; ++twice) {
+        chosenFile = path;
+        QTest::mouseClick(form.Form().ButtonGetTempLoggFromFile, Qt::LeftButton);
+        QTRY_COMPARE(form.Logs().TemperatureSeries().first()->Count(), 3);
+        QCOMPARE(Rows(form), before);
+    }
+    QCOMPARE(Sources(form), (QStringList{QString(), QString()}));
+    const TServiceReportContent content = form.Events().ReportContent({});
+    QCOMPARE(content.Events.size(), 2);
+    QCOMPARE(content.FileEvents, 0);
+}
+
+// A log of another run read into this one: its events are on the page,
+// marked as the file's, and the report leaves them out and says so.
+void TestWindowEvents::aLoadedLogsEventsAreTheFiles() {
+    LocaleScope swedish(SwedishLocale());
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("annan.Log"));
+    {
+        TFormMain form;
+        RecordAndSave(form, path, "f10", 640); // Maxtemperatur, live times with ms
+    }
+    TFormMain other;
+    theClock = QDateTime(QDate(2026, 12, 14), QTime(9, 0, 0));
+    Connected(other);
+    chosenFile = path;
+    QTest::mouseClick(other.Form().ButtonGetTempLoggFromFile, Qt::LeftButton);
+    QTRY_COMPARE(Rows(other).size(), 3);
+    QVERIFY(Rows(other).first().startsWith(QString::fromUtf8("Förbindelse|Ansluten till ")));
+    QCOMPARE(Sources(other),
+             (QStringList{QString(), TEventTableModel::FileSource(), TEventTableModel::FileSource()}));
+
+    // The file kept its samples' times: the readout has the clock, and the
+    // alarm is marked at its sample; this run's later alarm is not on it.
+    const TSampleTimes& times = other.Logs().TemperatureTimes();
+    QCOMPARE(times.At(0), std::optional(QDateTime(QDate(2026, 12, 13), QTime(3, 0, 0))));
+    QCOMPARE(times.At(2), std::optional(QDateTime(QDate(2026, 12, 13), QTime(3, 0, 2))));
+    auto* marks = dynamic_cast<TEventMarks*>(other.Form().Chart1->Marks());
+    QVERIFY(marks);
+    QCOMPARE(marks->EventsAt(1).size(), 1);
+    QCOMPARE(marks->EventsAt(1).first().Text, QStringLiteral("Larm: Maxtemperatur"));
+    other.IOList()->UnpackMsg("f00");
+    other.IOList()->UnpackMsg("f04");
+    QCOMPARE(Rows(other).first(), QStringLiteral("Larm|Larm: Pellets Slut"));
+    QCOMPARE(marks->Count(), 2); // the alarm from the history and from the file, at one sample
+    QCOMPARE(marks->EventsAt(2).size(), 0);
+
+    const TServiceReportContent content = other.Events().ReportContent({});
+    QCOMPARE(content.Events.size(), 2);
+    QVERIFY(content.Events.first().Text.startsWith(QString::fromUtf8("Ansluten till ")));
+    QCOMPARE(content.FileEvents, 2);
+
+    // Its header holds the times, once for the run of three samples.
+    QVERIFY(FileBytes(path).contains("!;Provtider;0;3;2026-12-13 03:00:00\r\n"));
 }
 
 void TestWindowEvents::exportWritesTheShownEvents() {
@@ -235,6 +430,13 @@ void TestWindowEvents::serviceReportHoldsTheVisit() {
         dialog.FileName = folder.filePath(QStringLiteral("rapport.pdf"));
         return true;
     };
+    TReportVisit offered1;
+    TServiceReportDialog::Override = [&offered1](TReportVisit& visit) {
+        offered1 = visit;
+        visit = {QStringLiteral("Anna Berg"), QStringLiteral("Storgatan 1, Ulricehamn"),
+                 QStringLiteral("Per Lind")};
+        return true;
+    };
     auto* command = form.findChild<QAction*>(QStringLiteral("Servicerapport1"));
     QVERIFY(command);
     command->trigger();
@@ -247,12 +449,53 @@ void TestWindowEvents::serviceReportHoldsTheVisit() {
                     qEnvironmentVariable("GLODRIK_KEEP_REPORT"));
     for (const char* expected :
          {"Servicerapport", "Datum och tid: 2026-12-13 03:00:00", "Styrningens version: Kolvo 1.07",
-          "Larm: Pellets Slut", "Sedan anslutning", "Temperatur/Matning", "Sekvensdiagram"})
+          "Larm: Pellets Slut", "Sedan anslutning", "Temperatur/Matning", "Sekvensdiagram",
+          "gäller anslutningen från 2026-12-13 03:00:00", "Sida 1 av ", "Tändningar", "Skruvtid",
+          "Misslyckade", "Slocknade", "Kund: Anna Berg", "Anläggning: Storgatan 1, Ulricehamn",
+          "Tekniker: Per Lind", "Servicerapport – Anna Berg – Storgatan 1, Ulricehamn – "})
         QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
-    // The set point's row: first read 65, now 70; an unchanged one alike.
-    const QRegularExpression setPoint(QStringLiteral("TempSet\\s+65\\s+70"));
-    QVERIFY2(text.contains(setPoint), qPrintable(text.left(3000)));
-    QVERIFY(text.contains(QRegularExpression(QStringLiteral("MaxTid\\s+65\\s+65"))));
+    // Parameters by their captions with their units: the set point's row,
+    // first read 65, now 70; an unchanged one alike.
+    const auto row = [](QLineEdit* box, const char* values) {
+        return QRegularExpression(QRegularExpression::escape(box->accessibleName()) +
+                                  QString::fromUtf8(values));
+    };
+    QVERIFY2(text.contains(row(form.Form().EditTempSetpoint, "\\s+°C\\s+65\\s+70")),
+             qPrintable(text.left(3000)));
+    QVERIFY(text.contains(row(form.Form().EditMaxTid, "\\s+\\S+\\s+65\\s+65")));
+    QVERIFY(!text.contains(QStringLiteral("TempSet")));
+    // Every page numbered, of as many as there are (two charts after the text).
+    const qsizetype pages = text.count(u'\f') + (text.endsWith(u'\f') ? 0 : 1);
+    QVERIFY(pages >= 3);
+    for (int page = 1; page <= pages; ++page)
+        QVERIFY2(text.contains(QStringLiteral("Sida %1 av %2").arg(page).arg(pages)),
+                 qPrintable(QString::number(page)));
+
+    // The operating time runs by itself: a new value is no change to mark.
+    const qsizetype drift = KeyIndex("DriftTid");
+    form.IOList()->UnpackMsg(ParameterPoint(form.Image(), ParameterKeys()[drift]).MsgCode() +
+                             QByteArray("0050"));
+    const TServiceReportContent content = form.Events().ReportContent({});
+    QVERIFY(content.Parameters[drift].First != content.Parameters[drift].Now);
+    QVERIFY(!content.Parameters[drift].Changed());
+    QVERIFY(content.Parameters[KeyIndex("TempSet")].Changed());
+
+    // The visit is offered again within the run; the technician in the next
+    // run too, and a cancelled dialog makes no report.
+    QCOMPARE(offered1.Technician, QString());
+    TReportVisit offered2;
+    TServiceReportDialog::Override = [&offered2](TReportVisit& visit) {
+        offered2 = visit;
+        return false;
+    };
+    QFile::remove(folder.filePath(QStringLiteral("rapport.pdf")));
+    command->trigger();
+    QCOMPARE(offered2.Customer, QStringLiteral("Anna Berg"));
+    TFormMain next;
+    next.findChild<QAction*>(QStringLiteral("Servicerapport1"))->trigger();
+    QCOMPARE(offered2.Customer, QString());
+    QCOMPARE(offered2.Technician, QStringLiteral("Per Lind"));
+    QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("rapport.pdf"))));
 }
 
 // An alarm, a write and a lost line while both logs record are marked on
@@ -266,8 +509,12 @@ void TestWindowEvents::marksAppearOnBothCharts() {
     for (int i = 0; i < 4; ++i) {
         if (i == 1)
             form.IOList()->UnpackMsg("f04");
-        if (i == 2)
+        if (i == 2) {
             QTest::mouseClick(form.Form().Led13, Qt::LeftButton);
+            TZuIO* out1 = form.Image().Point(QStringLiteral("Out1"));
+            form.IOList()->UnpackMsg("A08", out1);
+            form.Link().Scheduler().OnWriteAnswered(out1);
+        }
         MeasuredTick(form);
         theClock = theClock.addSecs(1);
     }

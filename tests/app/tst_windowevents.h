@@ -13,6 +13,10 @@ private slots:
     void init();
     void cleanup();
     void writesShowWhereTheyCameFrom();
+    void writeTypedWhileDisconnectedWaits();
+    void figuresStartAgainAtEachConnection();
+    void readingBackTheSameLogCountsEachEventOnce();
+    void aLoadedLogsEventsAreTheFiles();
     void alarmBitAppearsAndClears();
     void filterShowsOneType();
     void eventsTravelWithTheLog();

@@ -6,6 +6,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -260,19 +262,20 @@ void TestChart::outerAxisStandsOutByShareOfPlotWidth() {
     QVERIFY(outer->visible() && chart.yAxis2->visible());
 }
 
-// A chart printed on A4 as laid out on screen: one page, 15 % side
-// margins, vertically centred, in the proportions it has on screen, its
-// texts at their on-screen point sizes whatever its size on screen (a
-// maximised window's chart shrunk whole to the page had 3-point text), and
-// the header line in the top margin above the chart's left edge.
-void TestChart::printsOnePageWithSideMargins_data() {
+// A chart printed on A4 as laid out on screen: one page, across the page
+// between the printer's margins (at least 10 mm), vertically centred, in
+// the proportions it has on screen, its texts at their on-screen point
+// sizes whatever its size on screen (a maximised window's chart shrunk
+// whole to the page had 3-point text), and the header line in the top
+// margin above the chart's left edge.
+void TestChart::printsOnePageBetweenTheMargins_data() {
     QTest::addColumn<QSize>("screen");
     QTest::newRow("800 x 400") << QSize(800, 400);
     QTest::newRow("maximised, 1500 x 500") << QSize(1500, 500);
     QTest::newRow("narrow and tall, 500 x 600") << QSize(500, 600);
 }
 
-void TestChart::printsOnePageWithSideMargins() {
+void TestChart::printsOnePageBetweenTheMargins() {
     QFETCH(QSize, screen);
     const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
     const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
@@ -300,6 +303,14 @@ void TestChart::printsOnePageWithSideMargins() {
                                              "Kolvo version 1.07");
     const QString headed = print(QStringLiteral("headed.pdf"), header);
     QVERIFY(QFileInfo(plain).size() > 0);
+    // The margins the chart keeps, as shares of the page's width and height.
+    QPrinter probe(QPrinter::HighResolution);
+    probe.setOutputFormat(QPrinter::PdfFormat);
+    probe.setPageSize(QPageSize(QPageSize::A4));
+    const QMarginsF margins = probe.pageLayout().margins(QPageLayout::Millimeter);
+    const double sideLeft = std::max(margins.left(), 10.0) / 210;
+    const double sideRight = std::max(margins.right(), 10.0) / 210;
+    const double topMargin = std::max(margins.top(), 15.0) / 297;
     if (pdftoppm.isEmpty() || pdftotext.isEmpty())
         QSKIP("pdftoppm and pdftotext (poppler-utils) are needed to look at the page");
 
@@ -317,13 +328,15 @@ void TestChart::printsOnePageWithSideMargins() {
     // The chart's white background is ink-free; its axes and labels mark its extent.
     const double left = double(ink.left()) / page.width();
     const double right = double(ink.right() + 1) / page.width();
-    QVERIFY2(left >= 0.14 && left <= 0.19, qPrintable(QString::number(left)));
-    QVERIFY2(right >= 0.81 && right <= 0.86, qPrintable(QString::number(right)));
+    QVERIFY2(left >= sideLeft - 0.005 && left <= sideLeft + 0.05, qPrintable(QString::number(left)));
+    QVERIFY2(right >= 1 - sideRight - 0.05 && right <= 1 - sideRight + 0.005,
+             qPrintable(QString::number(right)));
     // Vertically centred, as tall as the on-screen proportions make it.
     const double above = ink.top(), below = page.height() - 1 - ink.bottom();
     QVERIFY2(qAbs(above - below) <= page.height() * 0.06,
              qPrintable(QStringLiteral("%1 / %2").arg(above).arg(below)));
-    const double expectedHeight = page.width() * 0.7 * screen.height() / screen.width();
+    const double expectedHeight =
+        page.width() * (1 - sideLeft - sideRight) * screen.height() / screen.width();
     QVERIFY2(qAbs(ink.height() - expectedHeight) <= expectedHeight * 0.1,
              qPrintable(QStringLiteral("%1 of %2").arg(ink.height()).arg(expectedHeight)));
 
@@ -355,11 +368,58 @@ void TestChart::printsOnePageWithSideMargins() {
     for (const PdfWord& word : headerWords) {
         headerText << word.Text;
         QVERIFY2(word.Box.bottom() < chartTop, qPrintable(word.Text));
+        QVERIFY2(word.Box.bottom() <= 842 * topMargin, qPrintable(word.Text));
         QVERIFY2(word.Box.height() < fontPoints * 1.5, qPrintable(word.Text));
     }
     QCOMPARE(headerText.join(u' '), header);
-    QVERIFY2(qAbs(headerWords.constFirst().Box.left() - 595 * 0.15) < 3,
+    QVERIFY2(qAbs(headerWords.constFirst().Box.left() - 595 * sideLeft) < 3,
              qPrintable(QString::number(headerWords.constFirst().Box.left())));
+}
+
+// Bands as the sequence log has them, 8 % of the plot each, printed at a
+// report's size: each rotated label stands within its band, none over the
+// next one's, and the fonts on screen are as they were.
+void TestChart::bandLabelsStandApartInPrint() {
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        QSKIP("pdftotext (poppler-utils) is needed to look at the page");
+    ChartFixture f;
+    f.chart.resize(900, 420);
+    const QStringList labels{QStringLiteral("Termostat"), QStringLiteral("Skruv"),
+                             QStringLiteral("Fotocell"), QStringLiteral("Rotor"),
+                             QString::fromUtf8("Spjäll"), QString::fromUtf8("Fläkt")};
+    QList<QCPAxis*> bands;
+    QList<QFont> shown;
+    for (int i = 0; i < labels.size(); ++i) {
+        bands << f.chart.AddBand(2 + 15 * i, 10 + 15 * i);
+        bands.last()->setLabel(labels[i]);
+        shown << bands.last()->labelFont();
+    }
+    f.chart.replot();
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("bands.pdf"));
+    {
+        QPdfWriter writer(pdf);
+        writer.setResolution(300);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        QPainter painter(&writer);
+        const double mm = writer.resolution() / 25.4;
+        f.chart.PaintVector(painter, QRectF(0, 0, 180 * mm, 84 * mm), writer);
+    }
+    QList<QRectF> boxes;
+    for (const PdfWord& word : PdfWords(pdftotext, pdf))
+        if (labels.contains(word.Text))
+            boxes << word.Box;
+    QCOMPARE(boxes.size(), labels.size());
+    for (int i = 0; i < boxes.size(); ++i) {
+        QVERIFY2(boxes[i].height() > boxes[i].width(), "turned on its side");
+        QVERIFY2(boxes[i].height() >= TChart::kLeastBandLabelPoints, "readable");
+        for (int j = i + 1; j < boxes.size(); ++j)
+            QVERIFY2(!boxes[i].intersects(boxes[j]),
+                     qPrintable(QStringLiteral("%1 over %2").arg(i).arg(j)));
+    }
+    for (int i = 0; i < labels.size(); ++i)
+        QCOMPARE(bands[i]->labelFont(), shown[i]);
 }
 
 void TestChart::copiesChartAtScreenSize() {

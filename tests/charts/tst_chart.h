@@ -15,7 +15,8 @@ private slots:
     void bandsLieInTheirShareOfThePlot();
     void bandsScrollTogether();
     void outerAxisStandsOutByShareOfPlotWidth();
-    void printsOnePageWithSideMargins_data();
-    void printsOnePageWithSideMargins();
+    void printsOnePageBetweenTheMargins_data();
+    void printsOnePageBetweenTheMargins();
+    void bandLabelsStandApartInPrint();
     void copiesChartAtScreenSize();
 };

@@ -81,6 +81,13 @@ public:
     QStringList Files() const { return QDir(JournalFolder()).entryList(QDir::Files, QDir::Name); }
 };
 
+// The user's settings folder in a temporary folder: what the program
+// remembers between runs goes there. Made before the first QSettings.
+class ConfigFolderScope : public FolderVariableScope {
+public:
+    ConfigFolderScope() : FolderVariableScope("XDG_CONFIG_HOME") {}
+};
+
 inline QLocale SwedishLocale() {
     return QLocale(QLocale::Swedish, QLocale::Sweden);
 }

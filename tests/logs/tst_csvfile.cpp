@@ -2,6 +2,7 @@
 
 #include "coresupport.h"
 #include "csvfile.h"
+#include "eventcsv.h"
 #include "logfile.h"
 #include "logseries.h"
 #include "sampletimes.h"
@@ -56,4 +57,41 @@ void TestCsvFile::fieldsThatNeedItAreQuoted() {
         (Rows{QStringList{"Tid", "Sekund"} + titles,
               {"", "0", "612" + point + "25", "-1", "1E-7"},
               {"2026-12-12 09:05:00", "1", "0" + point + "5", "1234567", "-0" + point + "125"}}));
+}
+
+// An event's text (read from any log file) or a title that starts like a
+// formula reaches the spreadsheet as text; negative numbers stay numbers.
+void TestCsvFile::textThatAFormulaWouldRunIsNeutralised_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("field"); // as the Swedish file holds it
+
+    QTest::newRow("link") << "=HYPERLINK(\"http://x\")" << QByteArray("\"'=HYPERLINK(\"\"http://x\"\")\"");
+    QTest::newRow("plus") << "+1+1" << QByteArray("'+1+1");
+    QTest::newRow("minus") << "-2+3" << QByteArray("'-2+3");
+    QTest::newRow("at") << "@SUM(A1)" << QByteArray("'@SUM(A1)");
+    QTest::newRow("tab") << "\t=1" << QByteArray("'\t=1");
+    QTest::newRow("carriage return") << "\r=1" << QByteArray("\"'\r=1\"");
+    QTest::newRow("plain") << "Larm: Maxtemperatur" << QByteArray("Larm: Maxtemperatur");
+    QTest::newRow("formula later") << "a=1" << QByteArray("a=1");
+}
+
+void TestCsvFile::textThatAFormulaWouldRunIsNeutralised() {
+    QFETCH(QString, text);
+    QFETCH(QByteArray, field);
+    const QLocale swedish = SwedishLocale();
+
+    TEvent event;
+    event.Time = QDateTime(QDate(2026, 12, 13), QTime(3, 0, 0));
+    event.Type = TEventType::Larm;
+    event.Text = text;
+    const QByteArray events = EventCsvText({event}, swedish);
+    QVERIFY2(events.endsWith("2026-12-13 03:00:00;Larm;" + field + "\r\n"), events.constData());
+
+    TLogSeriesList logs;
+    TLogSeries& series = logs.Add(text);
+    series.AddY(-1.5);
+    TSampleTimes times;
+    const QByteArray log = LogCsvText({&series}, times, swedish);
+    QVERIFY2(log.startsWith("\xEF\xBB\xBFTid;Sekund;" + field + "\r\n"), log.constData());
+    QVERIFY2(log.endsWith(";0;-1,5\r\n"), log.constData()); // a number stays a number
 }

@@ -8,4 +8,6 @@ class TestCsvFile : public QObject {
 private slots:
     void fieldsThatNeedItAreQuoted_data();
     void fieldsThatNeedItAreQuoted();
+    void textThatAFormulaWouldRunIsNeutralised_data();
+    void textThatAFormulaWouldRunIsNeutralised();
 };

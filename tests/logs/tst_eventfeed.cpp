@@ -176,6 +176,42 @@ void TestEventFeed::scriptedSequences_data() {
                        "110 Lågan slocknade", "170 Start påbörjad"}
         << Figures{2, 1, 0, 1, 110 - 50.5, (21 - 11) + (170 - 170)};
 
+    // The heat satisfied at 100 while the flame burns; called for again at
+    // 120, and the start dose at 121 finds the photo cell still lit.
+    QTest::newRow("hot restart is a warm start, not an ignition")
+        << AtRest() + Start() +
+               QList<Step>{{50, "Inputs", kPhoto},
+                           {55, "Out1", kRun},
+                           {100, "TermoState", 2},
+                           {120, "TermoState", 1},
+                           {121, "Out1", kDose},
+                           {125, "Out1", kRun},
+                           {150, "TermoState", 2},
+                           {220, "PortC", 0}}
+        << QStringList{"1 Ansluten till COM3",  "11 Start påbörjad",
+                       "50 Låga efter 39 s",    "121 Start påbörjad",
+                       "122 Varmstart: lågan brann redan", "220 Brännaren stoppad"}
+        << Figures{2, 1, 0, 0, (100 - 50.5) + (150 - 122), (21 - 11) + (125 - 121)};
+
+    // The embers of the last flame die during the start: the next light is
+    // an ignition, timed from the start.
+    QTest::newRow("warm start whose light goes out ignites afresh")
+        << AtRest() + Start() +
+               QList<Step>{{50, "Inputs", kPhoto},
+                           {55, "Out1", kRun},
+                           {100, "TermoState", 2},
+                           {120, "TermoState", 1},
+                           {121, "Out1", kDose},
+                           {121, "Inputs", 0},
+                           {130, "Out1", kIgnite},
+                           {151, "Inputs", kPhoto},
+                           {155, "Out1", kRun},
+                           {180, "TermoState", 2},
+                           {220, "PortC", 0}}
+        << QStringList{"1 Ansluten till COM3", "11 Start påbörjad",   "50 Låga efter 39 s",
+                       "121 Start påbörjad",   "151 Låga efter 30 s", "220 Brännaren stoppad"}
+        << Figures{2, 2, 0, 0, (100 - 50.5) + (180 - 151.5), (21 - 11) + (130 - 121)};
+
     QTest::newRow("start cut short by the thermostat is no failure")
         << AtRest() + Start() +
                QList<Step>{{30, "TermoState", 2}, {31, "Out1", kRun}, {150, "PortC", 0}}
@@ -290,17 +326,36 @@ void TestEventFeed::writeReplies() {
                         TWriteSource::Inmatning);
     runner.feed.Written(QStringLiteral("T2"), QStringLiteral("5"), QStringLiteral("6"),
                         TWriteSource::Lampa);
+    // A value set is no event until the controller has it.
+    QCOMPARE(runner.history.Count(), 1);
     runner.feed.WriteAnswered(QStringLiteral("T1"), answered);
     // A second reply for the same write changes nothing more.
     runner.feed.WriteAnswered(QStringLiteral("T1"), QStringLiteral("1"));
 
-    QCOMPARE(runner.history.Count(), 3);
+    QCOMPARE(runner.history.Count(), 2);
     const TEvent& write = runner.history.At(1);
     QCOMPARE(write.Type, TEventType::Skrivning);
     QCOMPARE(write.Text, text);
     QCOMPARE(write.ReplyDiffered, differed);
-    QCOMPARE(runner.history.At(2).Text, QString::fromUtf8("T2: 5 → 6 (lampa)"));
-    QVERIFY(!runner.history.At(2).ReplyDiffered);
+    QVERIFY(!runner.feed.WriteWaiting(QStringLiteral("T1")));
+    QVERIFY(runner.feed.WriteWaiting(QStringLiteral("T2")));
+}
+
+// A value typed while disconnected, and typed again, waits across the
+// connect; its event comes at the answer, from the value before the first.
+void TestEventFeed::writeWaitsForTheController() {
+    ScriptRunner runner;
+    runner.feed.Written(QStringLiteral("Önskad Temp"), QStringLiteral("680"),
+                        QStringLiteral("700"), TWriteSource::Inmatning);
+    runner.feed.Written(QStringLiteral("Önskad Temp"), QStringLiteral("700"),
+                        QStringLiteral("750"), TWriteSource::Parameterfil);
+    runner.feed.LineLost();
+    runner.feed.Connected(QStringLiteral("COM3"));
+    QCOMPARE(runner.Events(), QStringList{"0 Ansluten till COM3"});
+    runner.Run({{4, "Inputs", 0}}); // the clock moves on to the answer
+    runner.feed.WriteAnswered(QStringLiteral("Önskad Temp"), QStringLiteral("750"));
+    QCOMPARE(runner.Events(), (QStringList{"0 Ansluten till COM3",
+                                           "4 Önskad Temp: 680 → 750 (parameterfil)"}));
 }
 
 void TestEventFeed::programUpdate() {

@@ -11,6 +11,7 @@ private slots:
     void linkEventsOnlyWhenTheyHappen();
     void writeReplies_data();
     void writeReplies();
+    void writeWaitsForTheController();
     void programUpdate();
     void alarmCaptionsAreTheWindows();
 };

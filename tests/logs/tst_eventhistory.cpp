@@ -110,3 +110,43 @@ void TestEventHistory::typeNames() {
     QCOMPARE(EventTypeNamed(u"larm"), std::nullopt);
     QCOMPARE(EventTypeNamed(u""), std::nullopt);
 }
+
+// A log file keeps an event's time to the second: an event read back is
+// the one seen live, whatever its milliseconds, if its type and text agree.
+void TestEventHistory::holdsTheSameEventToTheSecond_data() {
+    QTest::addColumn<int>("liveMs");     // the live event, ms after kBase
+    QTest::addColumn<int>("fileMs");     // the event asked about
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("held");
+
+    const int larm = int(TEventType::Larm);
+    QTest::newRow("same second, live with ms") << 10'750 << 10'000 << larm << "b" << true;
+    QTest::newRow("last ms of the second") << 10'999 << 10'000 << larm << "b" << true;
+    QTest::newRow("next second") << 11'000 << 10'000 << larm << "b" << false;
+    QTest::newRow("second before") << 9'999 << 10'000 << larm << "b" << false;
+    QTest::newRow("other text") << 10'750 << 10'000 << larm << "x" << false;
+    QTest::newRow("other type") << 10'750 << 10'000 << int(TEventType::Brannare) << "b" << false;
+}
+
+void TestEventHistory::holdsTheSameEventToTheSecond() {
+    QFETCH(int, liveMs);
+    QFETCH(int, fileMs);
+    QFETCH(int, type);
+    QFETCH(QString, text);
+    QFETCH(bool, held);
+
+    TEventHistory history;
+    history.Add(kBase, TEventType::Larm, QStringLiteral("a"));
+    history.Add(kBase.addMSecs(liveMs), TEventType::Larm, QStringLiteral("b"));
+    history.Add(kBase.addMSecs(liveMs), TEventType::Larm, QStringLiteral("c"));
+    history.Add(kBase.addSecs(30), TEventType::Larm, QStringLiteral("d"));
+
+    TEvent asked;
+    asked.Time = kBase.addMSecs(fileMs);
+    asked.Type = TEventType(type);
+    asked.Text = text;
+    asked.FromFile = true;
+    QCOMPARE(history.Holds(asked), held);
+    QCOMPARE(SameEvent(history.At(1), asked), held && text == u"b");
+}

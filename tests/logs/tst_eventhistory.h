@@ -12,4 +12,6 @@ private slots:
     void oldestGoBeyondTheLimit();
     void amendAndClear();
     void typeNames();
+    void holdsTheSameEventToTheSecond_data();
+    void holdsTheSameEventToTheSecond();
 };
