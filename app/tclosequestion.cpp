@@ -32,6 +32,10 @@ QString TCloseQuestion::Text(const QStringList& names) {
     return QString::fromUtf8("Loggarna %1 är inte sparade.").arg(all);
 }
 
+QString TCloseQuestion::SaveTitle(const QString& name) {
+    return QStringLiteral("Spara loggen ") + name;
+}
+
 bool TCloseQuestion::MayClose() {
     if (std::exchange(FDecided, false))
         return true;
@@ -70,7 +74,7 @@ void TCloseQuestion::SaveFrom(qsizetype from) {
         CloseNow();
         return;
     }
-    FLogs[from].Commands->Save(IfAlive(this, [this, from](bool saved) {
+    const auto next = [this, from](bool saved) {
         // Goes on once the save's own dialogs and job are over.
         QTimer::singleShot(0, this, [this, from, saved] {
             if (saved)
@@ -78,7 +82,8 @@ void TCloseQuestion::SaveFrom(qsizetype from) {
             else
                 FSaving = false; // the window stays, the logs record on
         });
-    }));
+    };
+    FLogs[from].Commands->Save(IfAlive(this, next), SaveTitle(FLogs[from].Name));
 }
 
 void TCloseQuestion::CloseNow() {

@@ -40,6 +40,8 @@ public:
 
     // The question's text for the logs named.
     static QString Text(const QStringList& names);
+    // The title of the save dialog of the log named: "Spara loggen <name>".
+    static QString SaveTitle(const QString& name);
 
 private:
     QStringList UnsavedNames() const;

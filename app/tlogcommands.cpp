@@ -16,6 +16,7 @@
 
 #include <QLocale>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <memory>
@@ -83,11 +84,16 @@ void TLogCommands::EraseNow() {
 
 void TLogCommands::SaveAs(const QString& filter,
                           const std::function<void(const QString& path)>& write,
-                          const std::function<void()>& notSaved) {
+                          const std::function<void()>& notSaved, const QString& title) {
     const std::function<void()> fail = notSaved ? notSaved : [] {};
     bool opened = false;
     TGlodrikApplication::Guarded([&] {
         TFilterScope scope(FSaveDialog, filter, true, TFilterScope::TExtension::Own);
+        // The shared dialog's own title again for the next save.
+        const QString ownTitle = FSaveDialog.Title;
+        const auto restore = qScopeGuard([&] { FSaveDialog.Title = ownTitle; });
+        if (!title.isEmpty())
+            FSaveDialog.Title = title;
         opened =
             FSaveDialog.Open(FWindow,
                              IfAlive(this,
@@ -122,7 +128,7 @@ void TLogCommands::WriteFile(const QString& path, const QString& label, const QB
          notSaved, notSaved});
 }
 
-void TLogCommands::Save(std::function<void(bool saved)> done) {
+void TLogCommands::Save(std::function<void(bool saved)> done, const QString& title) {
     if (!done)
         done = [](bool) {};
     const auto notSaved = [done] { done(false); };
@@ -148,7 +154,7 @@ void TLogCommands::Save(std::function<void(bool saved)> done) {
                 },
                 notSaved);
         },
-        notSaved);
+        notSaved, title);
 }
 
 void TLogCommands::TakeOver(TLogFileReader& reader, bool whole) {

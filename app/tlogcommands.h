@@ -66,7 +66,9 @@ public:
     // "Spara till fil": the log file; the journal goes. `done` gets whether
     // the log is saved once the save is over: false when the user cancelled
     // the dialog or the save, or it failed.
-    void Save(std::function<void(bool saved)> done = {});
+    // `title`, if given, names the save dialog (a save asked for by the
+    // close question names its log).
+    void Save(std::function<void(bool saved)> done = {}, const QString& title = QString());
     // "Hämta från fil": the log replaced by a file's, once the user agrees
     // when it is unsaved.
     void Read();
@@ -102,10 +104,11 @@ public:
     std::function<QDateTime()> Now = [] { return QDateTime::currentDateTime(); };
 
 private:
-    // Asks for a file of the filter's kind and hands its path to `write`;
-    // `notSaved` runs when the user cancels or `write` throws.
+    // Asks for a file of the filter's kind, under `title` if given, and
+    // hands its path to `write`; `notSaved` runs when the user cancels or
+    // `write` throws.
     void SaveAs(const QString& filter, const std::function<void(const QString& path)>& write,
-                const std::function<void()>& notSaved = {});
+                const std::function<void()>& notSaved = {}, const QString& title = QString());
     void EraseNow();
     // Reads the file in steps into the log: all of it, or on a bad line
     // what stood before it; given up, the log stays as it was.

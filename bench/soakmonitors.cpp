@@ -176,8 +176,12 @@ TBoxCatcher::TBoxCatcher() {
         Take(QStringLiteral("message box"), text);
         return false;
     };
-    TApdComPort::PortPrompt = [this](QObject*) -> std::optional<int> {
+    TApdComPort::PortPrompt = [this](QObject* port) -> std::optional<int> {
         ++FPortPrompts;
+        const auto* apd = qobject_cast<TApdComPort*>(port);
+        if (apd && apd->LastComNumber() > 0)
+            return apd->LastComNumber(); // "OK" on the port offered first
+        ++FPortPromptsUnanswered;
         return std::nullopt;
     };
 }

@@ -117,7 +117,11 @@ private:
 
 // Takes the error boxes, message boxes and port prompts instead of showing
 // them, and counts them by text. A box is expected while the soak has said so
-// (a line it pulled itself).
+// (a line it pulled itself). A port prompt comes when "Anslut" finds the port
+// forgotten (after any lost line, also one the user's own reconnect meets);
+// it is answered as a technician answers it, with the port it offers first,
+// the one just used. A prompt that offers none is a failure.
+
 class TBoxCatcher {
 public:
     TBoxCatcher();
@@ -128,6 +132,8 @@ public:
     const QMap<QString, int>& ExpectedBoxes() const { return FExpectedBoxes; }
     const QMap<QString, int>& UnexpectedBoxes() const { return FUnexpectedBoxes; }
     int PortPrompts() const { return FPortPrompts; }
+    // Prompts that had no port just used to offer.
+    int PortPromptsUnanswered() const { return FPortPromptsUnanswered; }
     // Boxes taken so far, expected or not.
     int Count() const { return FCount; }
 
@@ -138,6 +144,7 @@ private:
     QMap<QString, int> FExpectedBoxes;
     QMap<QString, int> FUnexpectedBoxes;
     int FPortPrompts = 0;
+    int FPortPromptsUnanswered = 0;
     int FCount = 0;
 };
 

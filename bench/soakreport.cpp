@@ -119,7 +119,9 @@ void PrintWrites(const TSoakResults& r) {
 void PrintBoxes(const TSoakResults& r) {
     Lines("boxes, expected", Counted(r.Boxes->ExpectedBoxes()));
     Lines("boxes, unexpected", Counted(r.Boxes->UnexpectedBoxes()));
-    Row("port prompts", QString::number(r.Boxes->PortPrompts()));
+    Row("port prompts", QStringLiteral("%1 (answered with the port just used), %2 with none to offer")
+                            .arg(r.Boxes->PortPrompts() - r.Boxes->PortPromptsUnanswered())
+                            .arg(r.Boxes->PortPromptsUnanswered()));
 }
 
 // About ten samples spread over the run, in MiB or as they are.
@@ -178,8 +180,9 @@ QStringList Verdict(const TSoakResults& r) {
     for (auto it = r.Boxes->UnexpectedBoxes().cbegin(); it != r.Boxes->UnexpectedBoxes().cend();
          ++it)
         reasons << QStringLiteral("unexpected %1").arg(it.key());
-    if (r.Boxes->PortPrompts() > 0)
-        reasons << QStringLiteral("the port prompt appeared %1 times").arg(r.Boxes->PortPrompts());
+    if (r.Boxes->PortPromptsUnanswered() > 0)
+        reasons << QStringLiteral("the port prompt had no port to offer %1 times")
+                       .arg(r.Boxes->PortPromptsUnanswered());
     const TScriptedUser::TDialogs& dialogs = r.User->Dialogs();
     if (dialogs.Seconds >= 1.0 && dialogs.Replies == 0)
         reasons << QStringLiteral("no reply came while dialogs stood (%1 s)")

@@ -70,6 +70,8 @@ void TApdComPort::SetComNumber(quint16 comNumber) {
     if (comNumber == FComNumber)
         return;
     FComNumber = comNumber;
+    if (comNumber != 0)
+        FLastComNumber = comNumber;
     if (Open()) {
         ClosePort();
         OpenPort();
@@ -101,6 +103,7 @@ void TApdComPort::OpenPort() {
         if (!chosen || *chosen <= 0)
             throw EAPDException::NoPortSelected();
         FComNumber = quint16(*chosen);
+        FLastComNumber = FComNumber;
     }
     const QString device = ComDevicePath(FComNumber);
     if (device.isEmpty() || !QFileInfo::exists(device))

@@ -30,6 +30,9 @@ public:
     quint16 ComNumber() const { return FComNumber; }
     // On an open port a new number closes it and opens it on the new number.
     void SetComNumber(quint16 comNumber);
+    // The last number the port had other than 0: the port it was forgotten
+    // from (a lost device), for the prompt to offer again.
+    quint16 LastComNumber() const { return FLastComNumber; }
 
     qint32 Baud() const { return FBaud; }
     // One character's time on the line at the port's settings.
@@ -106,6 +109,7 @@ private:
     [[noreturn]] void ThrowDriverError(const QString& what);
 
     quint16 FComNumber = 0;
+    quint16 FLastComNumber = 0;
     QString FDevice;
     qint32 FBaud = 19200;
     QSerialPort FSerial;

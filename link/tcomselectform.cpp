@@ -7,7 +7,7 @@
 
 #include <QApplication>
 
-TComSelectForm::TComSelectForm(QWidget* parent, TPortProbe probe)
+TComSelectForm::TComSelectForm(QWidget* parent, TPortProbe probe, int preferred)
     : QDialog(parent), FUi(std::make_unique<Ui::TComSelectForm>()) {
     FUi->setupUi(this);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -19,16 +19,20 @@ TComSelectForm::TComSelectForm(QWidget* parent, TPortProbe probe)
     // computer's built-in port (ttyS0) usually answers nothing. The first
     // free adapter is chosen beforehand, else the first entry.
     int adapter = -1;
+    int again = -1;
     for (int n = kFirstComNumber; n <= kLastComNumber; ++n) {
         const TPortState state = probe(n);
         if (state == TPortState::Missing)
             continue;
+        if (n == preferred)
+            again = FUi->PortsComboBox->count();
         const QString device = ComDevicePath(n);
         if (adapter < 0 && state == TPortState::Free && IsUsbSerialDevice(device))
             adapter = FUi->PortsComboBox->count();
         FUi->PortsComboBox->addItem(PortEntryText(n, device, AdapterOf(device), state), n);
     }
-    FUi->PortsComboBox->setCurrentIndex(adapter >= 0                      ? adapter
+    FUi->PortsComboBox->setCurrentIndex(again >= 0                        ? again
+                                        : adapter >= 0                    ? adapter
                                         : FUi->PortsComboBox->count() > 0 ? 0
                                                                           : -1);
     // The list has the keys: Down and Up choose, Return confirms with OK.
@@ -50,6 +54,7 @@ int TComSelectForm::SelectedComNumber() const {
 
 void TComSelectForm::InstallAsPortPrompt() {
     TApdComPort::PortPrompt = [](QObject* port) {
+        const auto* apd = qobject_cast<TApdComPort*>(port);
         QWidget* window = QApplication::activeWindow();
         for (QObject* owner = port ? port->parent() : nullptr; owner; owner = owner->parent()) {
             if (auto* widget = qobject_cast<QWidget*>(owner)) {
@@ -57,12 +62,12 @@ void TComSelectForm::InstallAsPortPrompt() {
                 break;
             }
         }
-        return AskForPort(window);
+        return AskForPort(window, apd ? apd->LastComNumber() : 0);
     };
 }
 
-std::optional<int> TComSelectForm::AskForPort(QWidget* parent) {
-    TComSelectForm form(parent);
+std::optional<int> TComSelectForm::AskForPort(QWidget* parent, int preferred) {
+    TComSelectForm form(parent, {}, preferred);
     if (form.exec() != QDialog::Accepted)
         return std::nullopt;
     const int number = form.SelectedComNumber();

@@ -24,8 +24,10 @@ public:
     using TPortProbe = std::function<TPortState(int comNumber)>;
 
     // Fills the list with the ports that `probe` does not find missing (by
-    // default a test open).
-    explicit TComSelectForm(QWidget* parent = nullptr, TPortProbe probe = {});
+    // default a test open). The port `preferred` (the one just used) is
+    // chosen beforehand if it is listed; else the first free USB adapter,
+    // else the first entry.
+    explicit TComSelectForm(QWidget* parent = nullptr, TPortProbe probe = {}, int preferred = 0);
     ~TComSelectForm() override;
 
     QComboBox* PortsComboBox() const;
@@ -34,10 +36,10 @@ public:
 
     // Shows the prompt modally; the chosen number, or none for Cancel, a
     // closed dialog or OK on an empty list.
-    static std::optional<int> AskForPort(QWidget* parent);
+    static std::optional<int> AskForPort(QWidget* parent, int preferred = 0);
     // Makes this the prompt of every port that opens without a number, over
     // the window the port belongs to (the active window for a port of no
-    // window).
+    // window), offering the port's last number first.
     static void InstallAsPortPrompt();
 
 private:

@@ -10,6 +10,7 @@
 #include <QPdfWriter>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -18,28 +19,33 @@ QString Escaped(const QString& text) {
     return text.toHtmlEscaped();
 }
 
-QString Row(const QStringList& cells, bool header = false, bool marked = false) {
+QString Row(const QStringList& cells, bool header = false, bool marked = false,
+            bool firstWhole = true) {
     const QString tag = header ? QStringLiteral("th") : QStringLiteral("td");
     QString row =
         marked ? QStringLiteral("<tr style=\"background-color:#ffe680\">") : QStringLiteral("<tr>");
-    // The first cell names the row and stays on one line.
-    for (qsizetype i = 0; i < cells.size(); ++i)
-        row += u'<' + tag +
-               (i == 0 ? QStringLiteral(" style=\"white-space:nowrap\">") : QStringLiteral(">")) +
-               Escaped(cells[i]) + QStringLiteral("</") + tag + u'>';
+    for (qsizetype i = 0; i < cells.size(); ++i) {
+        row += u'<' + tag;
+        // The first cell names the row and stays on one line where room allows.
+        if (i == 0 && firstWhole)
+            row += QStringLiteral(" style=\"white-space:nowrap\"");
+        row += u'>' + Escaped(cells[i]) + QStringLiteral("</") + tag + u'>';
+    }
     return row + QStringLiteral("</tr>");
 }
 
 // A table whose header row is repeated on every page it runs over; `size`
-// is its font size in points.
+// is its font size in points. With `firstWhole` off the first column may
+// wrap too, leaving the other columns room for their headings' words.
 QString Table(const QStringList& header, const QList<QStringList>& rows,
-              const QList<bool>& marked = {}, double size = 9) {
+              const QList<bool>& marked = {}, double size = 9, bool firstWhole = true) {
     QString html = QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" "
                                   "width=\"100%\" style=\"font-size:%1pt\">")
                        .arg(size);
-    html += QStringLiteral("<thead>") + Row(header, true) + QStringLiteral("</thead>");
+    html += QStringLiteral("<thead>") + Row(header, true, false, firstWhole) +
+            QStringLiteral("</thead>");
     for (qsizetype i = 0; i < rows.size(); ++i)
-        html += Row(rows[i], false, i < marked.size() && marked[i]);
+        html += Row(rows[i], false, i < marked.size() && marked[i], firstWhole);
     return html + QStringLiteral("</table>");
 }
 
@@ -117,9 +123,9 @@ QString Html(const TServiceReportContent& c) {
                     .arg(c.FileEvents);
 
     html += QString::fromUtf8("<h3>Brännaren</h3>");
-    // Ten columns across a portrait page: small enough for every heading
-    // to stand whole.
-    html += Table(c.FigureColumns, c.Figures, {}, 7);
+    // Ten columns across a portrait page: small, and the rows' names
+    // wrapping, for every heading's words to stand whole.
+    html += Table(c.FigureColumns, c.Figures, {}, 7, false);
     return html + QStringLiteral("</body></html>");
 }
 

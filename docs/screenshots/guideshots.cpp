@@ -22,12 +22,14 @@
 #include "tmessagebox.h"
 #include "tparameterreviewdialog.h"
 #include "tprocessimage.h"
+#include "tservicereport.h"
 #include "tswedishtranslations.h"
 #include "twindowevents.h"
 #include "tzuio.h"
 #include "ui_tdownloadform.h"
 #include "ui_tformmain.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -319,6 +321,39 @@ int main(int argc, char** argv) {
     // What happened, and the burner's figures.
     ShowPage(form, &form.Events().Page());
     Save(&form, QStringLiteral("handelser"));
+    // The service report: its small dialog, then its first page as printed.
+    {
+        // Under the name the dialog offers.
+        const QString pdf =
+            QDir(runtime.path()).filePath(ServiceReportFileName(QDate::currentDate()));
+        if (!script.Run([&] { form.findChild<QAction*>(QStringLiteral("Servicerapport1"))->trigger(); },
+                        {[&](QWidget* dialog) {
+                             for (auto [name, text] :
+                                  {std::pair{"EditCustomer", "Anna Berg"},
+                                   std::pair{"EditSite", "Storgatan 1, Ulricehamn"},
+                                   std::pair{"EditTechnician", "Per Lind"}})
+                                 if (auto* edit = dialog->findChild<QLineEdit*>(
+                                         QString::fromLatin1(name)))
+                                     edit->setText(QString::fromUtf8(text));
+                             Save(dialog, QStringLiteral("servicerapport-dialog"));
+                             QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+                         },
+                         [&](QWidget* dialog) { ChooseFile(dialog, pdf); }})) {
+            Fail(QStringLiteral("no dialogs for the service report"));
+        } else if (!WaitUntil([&] { return QFileInfo(pdf).size() > 0; }, kStepMs)) {
+            Fail(QStringLiteral("no service report in %1").arg(pdf));
+        } else {
+            QProcess render;
+            render.start(QStringLiteral("pdftoppm"),
+                         {QStringLiteral("-r"), QStringLiteral("80"), QStringLiteral("-png"),
+                          QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-singlefile"),
+                          pdf, QDir(folder).filePath(QStringLiteral("servicerapport"))});
+            if (!render.waitForFinished(30000) || render.exitCode() != 0)
+                Fail(QStringLiteral("pdftoppm could not render the report"));
+            if (!qEnvironmentVariableIsEmpty("GLODRIK_KEEP_REPORT"))
+                QFile::copy(pdf, qEnvironmentVariable("GLODRIK_KEEP_REPORT"));
+        }
+    }
     // Reading the charts: the readout where the mouse stands, two thirds along.
     const auto readout = [&](TChart& chart, TLogCommands& log, const QString& name) {
         const QRect plot = chart.axisRect()->rect();

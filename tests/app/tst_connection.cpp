@@ -263,6 +263,8 @@ void TestConnection::pulledAdapterSwitchesTheLinkOff() {
                                                    "ut eller kopplades bort)."),
              qPrintable(lost));
     QCOMPARE(form.ComPort1->ComNumber(), 0);
+    // Forgotten for the next open, but offered first again by the prompt.
+    QCOMPARE(form.ComPort1->LastComNumber(), kCom);
 
     // The adapter is back, perhaps under another number: one press asks for
     // the port and connects anew, and every point is read again, for the

@@ -533,8 +533,10 @@ void TestLogSafety::closingSavesTheLogs() {
     };
     QStringList answersLeft = files;
     QStringList filters;
+    QStringList titles;
     TFileDialog::ExecuteOverride = [&](TFileDialog& dialog) {
         filters << TFileDialog::FirstExtension(dialog.Filter);
+        titles << dialog.Title;
         // A tick while the dialog stands records nothing.
         MeasuredTick(form);
         const QString file = answersLeft.isEmpty() ? QString() : answersLeft.takeFirst();
@@ -552,6 +554,9 @@ void TestLogSafety::closingSavesTheLogs() {
     TGlodrikApplication::ErrorBox = previousErrorBox;
 
     QCOMPARE(filters, (QStringList{"Log", "Seq"}.mid(0, files.size())));
+    // Each dialog names the log it saves.
+    QCOMPARE(titles, (QStringList{"Spara loggen Temperatur/Matning", "Spara loggen Sekvensdiagram"}
+                          .mid(0, files.size())));
     QCOMPARE(errors.size(), files.contains(QStringLiteral("saknas/temp.Log")) ? 1 : 0);
     const bool tempSaved = files.value(0) == QStringLiteral("temp.Log");
     const bool stateSaved = files.value(1) == QStringLiteral("sekvens.Seq");

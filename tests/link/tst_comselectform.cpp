@@ -66,14 +66,23 @@ void TestComSelectForm::emptyListSelectsNothing() {
 void TestComSelectForm::adapterIsChosenBeforehand_data() {
     QTest::addColumn<QList<int>>("free");
     QTest::addColumn<QList<int>>("busy");
+    QTest::addColumn<int>("preferred"); // the port just used, 0 for none
     QTest::addColumn<int>("chosen");
     // COM1 to COM16 are ttyS0 to ttyS15, COM17 on ttyUSB0 and up.
-    QTest::newRow("built-in ports and an adapter") << QList<int>{1, 2, 17} << QList<int>{} << 17;
-    QTest::newRow("the first of two adapters") << QList<int>{1, 18, 19} << QList<int>{} << 18;
-    QTest::newRow("a busy adapter is passed over") << QList<int>{1, 19} << QList<int>{18} << 19;
-    QTest::newRow("only a busy adapter: the first entry") << QList<int>{2} << QList<int>{17}
-                                                          << 2;
-    QTest::newRow("no adapter: the first entry") << QList<int>{3, 4} << QList<int>{} << 3;
+    QTest::newRow("built-in ports and an adapter")
+        << QList<int>{1, 2, 17} << QList<int>{} << 0 << 17;
+    QTest::newRow("the first of two adapters") << QList<int>{1, 18, 19} << QList<int>{} << 0 << 18;
+    QTest::newRow("a busy adapter is passed over")
+        << QList<int>{1, 19} << QList<int>{18} << 0 << 19;
+    QTest::newRow("only a busy adapter: the first entry")
+        << QList<int>{2} << QList<int>{17} << 0 << 2;
+    QTest::newRow("no adapter: the first entry") << QList<int>{3, 4} << QList<int>{} << 0 << 3;
+    // After a lost line the port just used comes first again, if it is there.
+    QTest::newRow("the port just used") << QList<int>{1, 17, 37} << QList<int>{} << 37 << 37;
+    QTest::newRow("the port just used, busy still")
+        << QList<int>{1, 17} << QList<int>{37} << 37 << 37;
+    QTest::newRow("the port just used is gone")
+        << QList<int>{1, 17} << QList<int>{} << 37 << 17;
 }
 
 // The first free USB or ACM adapter is chosen beforehand: a laptop's
@@ -81,12 +90,16 @@ void TestComSelectForm::adapterIsChosenBeforehand_data() {
 void TestComSelectForm::adapterIsChosenBeforehand() {
     QFETCH(QList<int>, free);
     QFETCH(QList<int>, busy);
+    QFETCH(int, preferred);
     QFETCH(int, chosen);
-    TComSelectForm form(nullptr, [&](int n) {
-        return free.contains(n)   ? TPortState::Free
-               : busy.contains(n) ? TPortState::Busy
-                                  : TPortState::Missing;
-    });
+    TComSelectForm form(
+        nullptr,
+        [&](int n) {
+            return free.contains(n)   ? TPortState::Free
+                   : busy.contains(n) ? TPortState::Busy
+                                      : TPortState::Missing;
+        },
+        preferred);
     QCOMPARE(form.SelectedComNumber(), chosen);
 }
 
