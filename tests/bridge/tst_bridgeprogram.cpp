@@ -103,6 +103,11 @@ void TestBridgeProgram::publishesWhatTheControllerHolds() {
         const QString id = config.value(QStringLiteral("unique_id")).toString();
         QVERIFY2(!id.isEmpty() && !ids.contains(id), qPrintable(id));
         ids.insert(id);
+        // The entity's id as Home Assistant takes it today: its domain, the
+        // component of the topic, before the name of the burner and the value.
+        QCOMPARE(config.value(QStringLiteral("default_entity_id")).toString(),
+                 topic.section(u'/', 1, 1) + u'.' + id);
+        QVERIFY2(!config.contains(QStringLiteral("object_id")), qPrintable(topic));
         const QJsonObject device = config.value(QStringLiteral("device")).toObject();
         QCOMPARE(device.value(QStringLiteral("model")).toString(), QStringLiteral("Kolvo"));
         QCOMPARE(device.value(QStringLiteral("sw_version")).toString(), QStringLiteral("1.07"));
@@ -176,6 +181,8 @@ void TestBridgeProgram::writesOnlyWhatTheRulesAllow() {
     QCOMPARE(number.value(QStringLiteral("max")).toDouble(), 700.0);
     QCOMPARE(number.value(QStringLiteral("command_topic")).toString(),
              kBase + QStringLiteral("/set/tempset"));
+    QCOMPARE(number.value(QStringLiteral("default_entity_id")).toString(),
+             QStringLiteral("number.panna_tempset"));
     // The sensor it would otherwise be is taken away.
     QVERIFY(probe.WaitForAny(QStringLiteral("homeassistant/sensor/panna/tempset/config"), 5000));
     QVERIFY(Payload(probe, QStringLiteral("homeassistant/sensor/panna/tempset/config")).isEmpty());
