@@ -20,8 +20,8 @@
 // The file is UTF-8 (an optional byte order mark at the start), its lines end
 // in LF or CR LF. A line is blank, a comment (its first non-blank character
 // is '#' or ';'), a section header "[name]" or "key = value"; blanks and tabs
-// around the section name, the key and the value do not count. There are no
-// comments after a value. The sections are [serial], [mqtt], [archive] and
+// around the section name, the key and the value do not count. A comment
+// after a value ("port = COM1 # the adapter") is an error. The sections are [serial], [mqtt], [archive] and
 // [write], each at most once, in lower case; the keys are the lower-case
 // names below, each at most once in its section. An empty value means the
 // default; serial.port has none and must be given. Numbers are plain
@@ -32,7 +32,8 @@
 // [write] lists the parameters that may be written over MQTT, each as
 // "Key = min..max" with a key of ParameterKeys() in any case (except the
 // counter, DriftTid) and the bounds in the unit the program's box shows,
-// with a decimal point ("T4 = 0.5..12.25", "LarmTemp = -10..-2.5"); and
+// with a decimal point ("T4 = 0.5..12.25", "TempSet = 50..85"), within what
+// the parameter's point can hold and at least one of its steps apart; and
 // max_per_hour, how many writes an hour it accepts at most. Without [write]
 // the bridge only reads.
 
