@@ -72,9 +72,8 @@ void TRemoteWrites::Command(const QString& id, const QByteArray& payload, bool r
     const TTopic* topic = it == FTopics.constEnd() ? nullptr : &*it;
     double value = 0;
     const QString refusal = Refusal(topic, payload, retained, value);
-    const QString current = topic && topic->Kind == TTopic::TKind::Value
-                                ? Shown(*topic->Point, topic->Point->Value())
-                                : QString();
+    const QString current =
+        topic && topic->Kind == TTopic::TKind::Value ? Held(*topic->Point) : QString();
     if (!refusal.isEmpty()) {
         Finish(id, payload, false, current, refusal);
         return;
@@ -135,6 +134,7 @@ void TRemoteWrites::WriteAnswered(TZuIO& point) {
 }
 
 void TRemoteWrites::Read(const TZuIO& point) {
+    FHeld.insert(&point, point.Value());
     const auto it = FPending.find(const_cast<TZuIO*>(&point));
     if (it == FPending.end() || !it->ReadingBack)
         return;
@@ -165,7 +165,7 @@ void TRemoteWrites::GiveUp(TZuIO* point, const QString& reason) {
     const TPending pending = FPending.take(point);
     if (pending.ReadingBack) {
         // The controller answered the write itself: only its value is unknown.
-        Finish(pending.Id, pending.Payload, true, Shown(*point, point->Value()),
+        Finish(pending.Id, pending.Payload, true, Held(*point),
                QStringLiteral("written, not read back"));
         return;
     }
@@ -175,7 +175,12 @@ void TRemoteWrites::GiveUp(TZuIO* point, const QString& reason) {
     point->WriteRequest = false;
     point->UpdateWithNoEvent(pending.Raw);
     point->UpdateRequest = true;
-    Finish(pending.Id, pending.Payload, false, pending.Before, reason);
+    Finish(pending.Id, pending.Payload, false, Held(*point), reason);
+}
+
+QString TRemoteWrites::Held(const TZuIO& point) const {
+    const auto it = FHeld.constFind(&point);
+    return it == FHeld.constEnd() ? QString() : Shown(point, *it);
 }
 
 void TRemoteWrites::Finish(const QString& id, const QByteArray& payload, bool ok,

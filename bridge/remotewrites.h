@@ -27,7 +27,8 @@ struct TBridgeConfig;
 // A value equal to the controller's is acknowledged without a write. An
 // accepted value is converted as a typed one is, written through the poll
 // and read back. Every command gets one result, {"ok", "value", "reason"},
-// and one line in the audit.
+// and one line in the audit; "value" is what the controller held when it
+// was last heard (null before it was), never a value still on its way.
 class TRemoteWrites {
 public:
     using TClock = std::function<QDateTime()>;
@@ -52,7 +53,7 @@ public:
     void Command(const QString& id, const QByteArray& payload, bool retained);
     // The controller answered the write of the point.
     void WriteAnswered(TZuIO& point);
-    // The controller answered a read of the point.
+    // The controller told the point's value (a read, or its answer to a write).
     void Read(const TZuIO& point);
     // Once a second: writes not answered in time are given up.
     void Tick();
@@ -64,8 +65,8 @@ private:
     struct TPending {
         QString Id;
         QByteArray Payload;
-        QString Before; // the value shown before the write
-        int Raw;        // and held
+        QString Before; // the controller's value before the write
+        int Raw;        // and the point's
         QDateTime Since;
         bool ReadingBack = false;
     };
@@ -73,6 +74,9 @@ private:
     QString Refusal(const TTopic* topic, const QByteArray& payload, bool retained,
                     double& value) const;
     void GiveUp(TZuIO* point, const QString& reason);
+    // The point's value as the controller last told it, as a result shows
+    // it; empty when it has not yet told it.
+    QString Held(const TZuIO& point) const;
     void Finish(const QString& id, const QByteArray& payload, bool ok, const QString& value,
                 const QString& reason);
 
@@ -84,4 +88,5 @@ private:
     QHash<QString, QDateTime> FLastWrite; // by id
     std::deque<QDateTime> FWrites;        // the writes of the last hour, oldest first
     QHash<TZuIO*, TPending> FPending;
+    QHash<const TZuIO*, int> FHeld; // the controller's values as last told
 };

@@ -23,18 +23,21 @@ struct WritesFixture {
     QStringList audit;
     std::unique_ptr<TRemoteWrites> writes;
 
-    WritesFixture() {
+    // `read`: every value read once, as the link does before anything is
+    // written; else none yet, as just after a start.
+    explicit WritesFixture(bool read = true) {
         config.Write.Bounds = {{QStringLiteral("TempSet"), 50, 85},
                                {QStringLiteral("T1"), 1, 90},
                                {QStringLiteral("Integrator"), -100, 100},
                                // Even where the file could hold it, the counter stays unwritten.
                                {QStringLiteral("DriftTid"), 0, 65535}};
         config.Write.MaxPerHour = 3;
-        // Every value read once, as the link does before anything is written.
-        for (TZuIO* point : image.Points())
-            point->UpdateRequest = false;
-        image.Point(QStringLiteral("EETempSet"))->UpdateWithNoEvent(70);
-        image.Point(QStringLiteral("T1"))->UpdateWithNoEvent(100);
+        if (read) {
+            for (TZuIO* point : image.Points())
+                point->UpdateRequest = false;
+            image.Point(QStringLiteral("EETempSet"))->UpdateWithNoEvent(70);
+            image.Point(QStringLiteral("T1"))->UpdateWithNoEvent(100);
+        }
         writes = std::make_unique<TRemoteWrites>(
             config, topics,
             [this](const QString& id, const QByteArray& json) {
@@ -42,6 +45,9 @@ struct WritesFixture {
             },
             [this](const QString& line, bool) { audit.append(line); }, [this] { return now; });
         writes->Answering = [this] { return answering; };
+        if (read)
+            for (TZuIO* point : image.Points())
+                writes->Read(*point);
     }
     // The frames waiting to go out, in point order.
     QStringList Pending() const {
@@ -260,4 +266,41 @@ void TestRemoteWrites::valueNotReadYetIsNotJudged() {
     QCOMPARE(f.results[0].second.value(QStringLiteral("reason")).toString(),
              QStringLiteral("not read yet"));
     QVERIFY(!setPoint.WriteRequest);
+}
+
+void TestRemoteWrites::resultValueIsTheControllers() {
+    WritesFixture f(false); // just started: nothing read yet
+    TZuIO& setPoint = *f.image.Point(QStringLiteral("EETempSet"));
+    const auto value = [&f](qsizetype i) {
+        return f.results[i].second.value(QStringLiteral("value"));
+    };
+    // Not read: no value at all, rather than the point's 0.
+    f.writes->Command(QStringLiteral("tempset"), "72", false);
+    QCOMPARE(f.results.size(), 1);
+    QVERIFY2(value(0).isNull(), qPrintable(QString::number(value(0).toDouble())));
+    QVERIFY(f.audit[0].endsWith(QStringLiteral("value -")));
+
+    setPoint.UpdateWithNoEvent(70);
+    setPoint.UpdateRequest = false;
+    f.writes->Read(setPoint);
+    f.writes->Command(QStringLiteral("tempset"), "72", false);
+    QVERIFY(setPoint.WriteRequest);
+    // While the write is under way the controller still holds 70, whatever
+    // the point shows; every refusal meanwhile tells that.
+    f.writes->Command(QStringLiteral("tempset"), "75", false);
+    f.writes->Command(QStringLiteral("tempset"), "99", false);
+    QCOMPARE(f.results.size(), 3);
+    QCOMPARE(f.results[1].second.value(QStringLiteral("reason")).toString(),
+             QStringLiteral("a write of it is under way"));
+    QCOMPARE(value(1).toDouble(), 70.0);
+    QCOMPARE(f.results[2].second.value(QStringLiteral("reason")).toString(),
+             QStringLiteral("outside 50..85"));
+    QCOMPARE(value(2).toDouble(), 70.0);
+    // Answered and read back: what the controller then holds.
+    setPoint.WriteRequest = false;
+    setPoint.UpdateWithNoEvent(72);
+    f.writes->WriteAnswered(setPoint);
+    f.writes->Read(setPoint);
+    QCOMPARE(f.results.size(), 4);
+    QCOMPARE(value(3).toDouble(), 72.0);
 }

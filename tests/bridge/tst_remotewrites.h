@@ -14,4 +14,5 @@ private slots:
     void writeIsReadBackOrGivenUp();
     void writeUnderWayWhenTheLinkGoesDown();
     void valueNotReadYetIsNotJudged();
+    void resultValueIsTheControllers();
 };
