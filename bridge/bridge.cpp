@@ -65,6 +65,8 @@ TBridge::TBridge(TBridgeConfig config, QObject* parent)
     FWrites->Answering = [this] { return Online(); };
     FWrites->OnTheLine = [this](const TZuIO& point) { return FLink->Writing() == &point; };
     FLink->Scheduler().OnWriteAnswered = [this](TZuIO* point) { FWrites->WriteAnswered(*point); };
+    FLink->OnWriteSent = [this](TZuIO* point) { FWrites->WriteSent(*point); };
+    FLink->OnWriteUnanswered = [this](TZuIO* point) { FWrites->WriteUnanswered(*point); };
 
     connect(FMqtt, &TMqttClient::Connected, this, &TBridge::MqttConnected);
     connect(FMqtt, &TMqttClient::Disconnected, this, [this](const QString& reason) {

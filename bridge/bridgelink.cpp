@@ -126,6 +126,8 @@ void TBridgeLink::Step() {
         return;
     }
     FSent = steady_clock::now();
+    if (TZuIO* point = FRequest->Writing(); point && OnWriteSent)
+        OnWriteSent(point);
     FTimeout.start(kTimeout);
     const auto end = FReplyEnds.constFind(Kind(FRequest->Frame));
     WaitFor(end != FReplyEnds.constEnd()
@@ -212,7 +214,14 @@ void TBridgeLink::TimedOut() {
     FLine->Flush();
     FReplyEnds.remove(Kind(FRequest->Frame));
     FScheduler.Done(*FRequest, false);
+    const TPollRequest request = *FRequest;
     FRequest.reset();
+    // One frame of a write at most: whether it was taken is not known.
+    if (TZuIO* point = request.Writing(); point && point->WriteMsg == request.Frame) {
+        point->WriteRequest = false;
+        if (OnWriteUnanswered)
+            OnWriteUnanswered(point);
+    }
     const auto silentFor = steady_clock::now() - FHeard;
     if (FState != TState::Silent && silentFor >= kSilence)
         SetState(TState::Silent);

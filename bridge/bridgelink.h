@@ -67,6 +67,13 @@ public:
 
     // Tells of each change of state once, for the log.
     std::function<void(const QString& line)> OnLog;
+    // A point's write frame went out on the line.
+    std::function<void(TZuIO* point)> OnWriteSent;
+    // A point's write frame went out and no answer came in time. It is not
+    // sent again: the controller may have taken it all the same, and each
+    // frame sent again to a controller that is held up would be carried out
+    // when it catches up.
+    std::function<void(TZuIO* point)> OnWriteUnanswered;
 
 signals:
     void StateChanged(TBridgeLink::TState state);

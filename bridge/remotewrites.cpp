@@ -120,8 +120,18 @@ void TRemoteWrites::Command(const QString& id, const QByteArray& payload, bool r
     }
     FWrites.push_back(now);
     FLastWrite.insert(id, now);
-    FPending.insert(&point, {id, payload, current, point.Value(), now, false});
+    FPending.insert(&point, {id, payload, current, point.Value(), now});
     point.SetValue(*raw); // the owner's change hook makes the write request
+}
+
+void TRemoteWrites::WriteSent(TZuIO& point) {
+    if (const auto it = FPending.find(&point); it != FPending.end())
+        it->Sent = true;
+}
+
+void TRemoteWrites::WriteUnanswered(TZuIO& point) {
+    if (FPending.contains(&point))
+        GiveUp(&point, QStringLiteral("no answer to the write"));
 }
 
 void TRemoteWrites::WriteAnswered(TZuIO& point) {
@@ -171,11 +181,13 @@ void TRemoteWrites::GiveUp(TZuIO* point, const QString& reason) {
     }
     // The write must not go out later, when the line is back, to a
     // controller that may have restarted; the point holds what it held
-    // until the controller is read again.
+    // until the controller is read again. A frame that went out may have
+    // been taken all the same: that read tells.
     point->WriteRequest = false;
     point->UpdateWithNoEvent(pending.Raw);
     point->UpdateRequest = true;
-    Finish(pending.Id, pending.Payload, false, Held(*point), reason);
+    Finish(pending.Id, pending.Payload, false, Held(*point),
+           pending.Sent ? QStringLiteral("sent, not known whether written: ") + reason : reason);
 }
 
 QString TRemoteWrites::Held(const TZuIO& point) const {

@@ -51,14 +51,20 @@ public:
 
     // A command on the topic of `id`.
     void Command(const QString& id, const QByteArray& payload, bool retained);
+    // The point's write frame went out on the line.
+    void WriteSent(TZuIO& point);
+    // The write frame went out but no answer came: whether the controller
+    // took it is not known, and it is never sent again.
+    void WriteUnanswered(TZuIO& point);
     // The controller answered the write of the point.
     void WriteAnswered(TZuIO& point);
     // The controller told the point's value (a read, or its answer to a write).
     void Read(const TZuIO& point);
     // Once a second: writes not answered in time are given up.
     void Tick();
-    // The line was lost or the controller fell silent: every write under
-    // way is given up with this reason (or, if answered, told unconfirmed).
+    // The line was lost, the controller fell silent or the service stops:
+    // every write under way is given up with this reason (told as of unknown
+    // fate if its frame went out, unconfirmed if it was answered).
     void LinkDown(const QString& reason);
 
 private:
@@ -68,6 +74,7 @@ private:
         QString Before; // the controller's value before the write
         int Raw;        // and the point's
         QDateTime Since;
+        bool Sent = false; // its frame went out
         bool ReadingBack = false;
     };
     // Why the command cannot be written; empty when it can.

@@ -242,6 +242,39 @@ void TestBridgeProgram::writesOnlyWhatTheRulesAllow() {
     QVERIFY(audit[1].contains(QStringLiteral("set tempset \"690\": ok")));
 }
 
+void TestBridgeProgram::writeToAControllerFallenSilentGoesOutOnce() {
+    ProgramFixture f;
+    QVERIFY(f.simulator.Started());
+    TMqttProbe probe(f.broker);
+    QVERIFY(probe.WaitReady());
+    QVERIFY(f.StartBridge(QStringLiteral("TempSet = 600..700")));
+    const QString availability = kBase + QStringLiteral("/availability");
+    const QString result = kBase + QStringLiteral("/set/tempset/result");
+    QVERIFY2(probe.WaitForPayload(availability, "online", 15000), qPrintable(f.BridgeLog()));
+    QVERIFY(probe.WaitForPayload(kBase + QStringLiteral("/state/tempset"), "680", 10000));
+    // The controller falls silent just as the command comes: the write goes
+    // out, and no answer tells whether it was carried out.
+    probe.Clear();
+    f.simulator.Signal(SIGSTOP);
+    probe.Client().Publish(kBase + QStringLiteral("/set/tempset"), "690", false, 1);
+    QVERIFY(probe.WaitForAny(result, 10000));
+    const QJsonObject answer = QJsonDocument::fromJson(Payload(probe, result)).object();
+    QCOMPARE(answer.value(QStringLiteral("ok")).toBool(), false);
+    QCOMPARE(answer.value(QStringLiteral("reason")).toString(),
+             QStringLiteral("sent, not known whether written: no answer to the write"));
+    QCOMPARE(answer.value(QStringLiteral("value")).toDouble(), 680.0);
+    // Silent long enough for the bridge to have asked again and again.
+    QVERIFY(probe.WaitForPayload(availability, "offline", 10000));
+    f.simulator.Signal(SIGCONT);
+    QVERIFY(probe.WaitForPayload(availability, "online", 10000));
+    // The one frame that went out was carried out late, and the bridge,
+    // reading the controller afresh, tells what it holds.
+    QVERIFY(probe.WaitForPayload(kBase + QStringLiteral("/state/tempset"), "690", 10000));
+    QCOMPARE(f.simulator.Received().filter(QStringLiteral("\" W")),
+             (QStringList{QStringLiteral("\" WU02B2\\r\"")}));
+    QCOMPARE(probe.Received(result).size(), 1);
+}
+
 void TestBridgeProgram::availabilityFollowsLineAndBridge() {
     ProgramFixture f;
     QVERIFY(f.simulator.Started());

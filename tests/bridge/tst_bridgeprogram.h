@@ -10,6 +10,7 @@ class TestBridgeProgram : public QObject {
 private slots:
     void publishesWhatTheControllerHolds();
     void writesOnlyWhatTheRulesAllow();
+    void writeToAControllerFallenSilentGoesOutOnce();
     void availabilityFollowsLineAndBridge();
     void brokerRestartedGetsEverythingAgain();
     void dayFilesReadBackInGlodrik();

@@ -304,3 +304,42 @@ void TestRemoteWrites::resultValueIsTheControllers() {
     QCOMPARE(f.results.size(), 4);
     QCOMPARE(value(3).toDouble(), 72.0);
 }
+
+void TestRemoteWrites::writeSentButNotAnswered_data() {
+    QTest::addColumn<QString>("down"); // empty: the write's own time-out
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("no answer to the write")
+        << "" << "sent, not known whether written: no answer to the write";
+    QTest::newRow("the line lost") << "the line was lost"
+                                   << "sent, not known whether written: the line was lost";
+    QTest::newRow("the service stopped")
+        << "the service stopped" << "sent, not known whether written: the service stopped";
+}
+
+void TestRemoteWrites::writeSentButNotAnswered() {
+    QFETCH(QString, down);
+    QFETCH(QString, reason);
+    WritesFixture f;
+    TZuIO& setPoint = *f.image.Point(QStringLiteral("EETempSet"));
+    f.writes->Command(QStringLiteral("tempset"), "72", false);
+    f.writes->WriteSent(setPoint);
+    if (down.isEmpty()) {
+        setPoint.WriteRequest = false; // the link sends it once only
+        f.writes->WriteUnanswered(setPoint);
+    } else {
+        f.writes->LinkDown(down);
+    }
+    QCOMPARE(f.results.size(), 1);
+    QCOMPARE(f.results[0].second.value(QStringLiteral("ok")).toBool(), false);
+    QCOMPARE(f.results[0].second.value(QStringLiteral("reason")).toString(), reason);
+    QCOMPARE(f.results[0].second.value(QStringLiteral("value")).toDouble(), 70.0);
+    // Nothing goes out again; what the controller holds is read afresh.
+    QVERIFY(!setPoint.WriteRequest);
+    QVERIFY(setPoint.UpdateRequest);
+    QCOMPARE(setPoint.Value(), 70);
+    // Told once: neither the 10 s nor a later loss of the line tells again.
+    f.now = f.now.addSecs(20);
+    f.writes->Tick();
+    f.writes->LinkDown(QStringLiteral("the controller fell silent"));
+    QCOMPARE(f.results.size(), 1);
+}

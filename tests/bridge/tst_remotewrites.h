@@ -15,4 +15,6 @@ private slots:
     void writeUnderWayWhenTheLinkGoesDown();
     void valueNotReadYetIsNotJudged();
     void resultValueIsTheControllers();
+    void writeSentButNotAnswered_data();
+    void writeSentButNotAnswered();
 };
