@@ -61,7 +61,8 @@ TBridge::TBridge(TBridgeConfig config, QObject* parent)
             FMqtt->Publish(FBase + QStringLiteral("/set/") + id + QStringLiteral("/result"), json,
                            false, 1);
         },
-        [this](const QString& line, bool ok) { FAudit->Append(line, ok); });
+        [this](const QString& line, bool wentOut) { FAudit->Append(line, wentOut); });
+    FAudit->OnError = [this](const QString& text) { Log(QStringLiteral("audit: ") + text); };
     FWrites->Answering = [this] { return Online(); };
     FWrites->OnTheLine = [this](const TZuIO& point) { return FLink->Writing() == &point; };
     FLink->Scheduler().OnWriteAnswered = [this](TZuIO* point) { FWrites->WriteAnswered(*point); };

@@ -151,7 +151,7 @@ void TRemoteWrites::Read(const TZuIO& point) {
     const TPending pending = *it;
     FPending.erase(it);
     Finish(pending.Id, pending.Payload, true, Shown(point, point.Value()),
-           QStringLiteral("written, was %1").arg(pending.Before));
+           QStringLiteral("written, was %1").arg(pending.Before), true);
 }
 
 void TRemoteWrites::Tick() {
@@ -176,7 +176,7 @@ void TRemoteWrites::GiveUp(TZuIO* point, const QString& reason) {
     if (pending.ReadingBack) {
         // The controller answered the write itself: only its value is unknown.
         Finish(pending.Id, pending.Payload, true, Held(*point),
-               QStringLiteral("written, not read back"));
+               QStringLiteral("written, not read back"), true);
         return;
     }
     // The write must not go out later, when the line is back, to a
@@ -187,7 +187,8 @@ void TRemoteWrites::GiveUp(TZuIO* point, const QString& reason) {
     point->UpdateWithNoEvent(pending.Raw);
     point->UpdateRequest = true;
     Finish(pending.Id, pending.Payload, false, Held(*point),
-           pending.Sent ? QStringLiteral("sent, not known whether written: ") + reason : reason);
+           pending.Sent ? QStringLiteral("sent, not known whether written: ") + reason : reason,
+           pending.Sent);
 }
 
 QString TRemoteWrites::Held(const TZuIO& point) const {
@@ -196,19 +197,17 @@ QString TRemoteWrites::Held(const TZuIO& point) const {
 }
 
 void TRemoteWrites::Finish(const QString& id, const QByteArray& payload, bool ok,
-                           const QString& value, const QString& reason) {
+                           const QString& value, const QString& reason, bool wentOut) {
     QJsonObject result{{QStringLiteral("ok"), ok}, {QStringLiteral("reason"), reason}};
     bool number = false;
     const double shown = QLocale::c().toDouble(value, &number);
     result.insert(QStringLiteral("value"), number ? QJsonValue(shown) : QJsonValue());
     FResult(id, QJsonDocument(result).toJson(QJsonDocument::Compact));
-    // The payload as it came, within reason: a line of the audit per command.
-    QString shownPayload = QString::fromUtf8(payload.left(40));
-    shownPayload.replace(QRegularExpression(QStringLiteral("[\\x00-\\x1f\\x7f]")),
-                         QStringLiteral("?"));
+    // The payload as it came, within reason (the audit escapes what would
+    // not read as it came): a line of the audit per command.
     FAudit(QStringLiteral("set %1 \"%2\": %3 (%4), value %5")
-               .arg(id.left(40), shownPayload,
+               .arg(id.left(40), QString::fromUtf8(payload.left(40)),
                     ok ? QStringLiteral("ok") : QStringLiteral("refused"), reason,
                     value.isEmpty() ? QStringLiteral("-") : value),
-           ok);
+           wentOut);
 }

@@ -34,8 +34,9 @@ public:
     using TClock = std::function<QDateTime()>;
     // The result of a command, for "<prefix>/<name>/set/<id>/result".
     using TResult = std::function<void(const QString& id, const QByteArray& json)>;
-    // A line of the audit; `ok`: the command was carried out.
-    using TAudit = std::function<void(const QString& line, bool ok)>;
+    // A line of the audit; `wentOut`: the command's write went out to the
+    // controller (whatever came of it).
+    using TAudit = std::function<void(const QString& line, bool wentOut)>;
 
     static constexpr int kQuietSeconds = 10;
     // A write not answered and read back within this is given up.
@@ -85,7 +86,7 @@ private:
     // it; empty when it has not yet told it.
     QString Held(const TZuIO& point) const;
     void Finish(const QString& id, const QByteArray& payload, bool ok, const QString& value,
-                const QString& reason);
+                const QString& reason, bool wentOut = false);
 
     const TBridgeConfig& FConfig;
     QHash<QString, TTopic> FTopics; // by id

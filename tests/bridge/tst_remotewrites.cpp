@@ -1,5 +1,6 @@
 #include "tst_remotewrites.h"
 
+#include "auditlog.h"
 #include "bridgeconfig.h"
 #include "coresupport.h"
 #include "frames.h"
@@ -21,6 +22,7 @@ struct WritesFixture {
     bool answering = true;
     QList<QPair<QString, QJsonObject>> results;
     QStringList audit;
+    TAuditLog* auditLog = nullptr; // the file's audit too, where set
     std::unique_ptr<TRemoteWrites> writes;
 
     // `read`: every value read once, as the link does before anything is
@@ -43,7 +45,12 @@ struct WritesFixture {
             [this](const QString& id, const QByteArray& json) {
                 results.append({id, QJsonDocument::fromJson(json).object()});
             },
-            [this](const QString& line, bool) { audit.append(line); }, [this] { return now; });
+            [this](const QString& line, bool wentOut) {
+                audit.append(line);
+                if (auditLog)
+                    auditLog->Append(line, wentOut);
+            },
+            [this] { return now; });
         writes->Answering = [this] { return answering; };
         if (read)
             for (TZuIO* point : image.Points())
@@ -342,4 +349,28 @@ void TestRemoteWrites::writeSentButNotAnswered() {
     f.writes->Tick();
     f.writes->LinkDown(QStringLiteral("the controller fell silent"));
     QCOMPARE(f.results.size(), 1);
+}
+
+void TestRemoteWrites::floodOfCommandsIsBoundedInTheAudit() {
+    WritesFixture f;
+    QTemporaryDir folder;
+    TAuditLog audit(folder.path());
+    f.auditLog = &audit;
+    const auto lines = [&audit] {
+        return QString::fromUtf8(FileBytes(audit.Path())).split(u'\n', Qt::SkipEmptyParts);
+    };
+    // The value it holds, again and again: each is answered, and counts
+    // against the audit's limit as a refused one does.
+    constexpr int kFlood = 1500;
+    for (int i = 0; i < kFlood; ++i)
+        f.writes->Command(QStringLiteral("tempset"), "70", false);
+    QCOMPARE(f.results.size(), kFlood);
+    QCOMPARE(f.results.last().second.value(QStringLiteral("reason")).toString(),
+             QStringLiteral("unchanged"));
+    QCOMPARE(lines().size(), TAuditLog::kCommandsPerMinute);
+    // A write within the flood is in the audit all the same.
+    QVERIFY(f.Written("tempset", "72"));
+    QCOMPARE(lines().size(), TAuditLog::kCommandsPerMinute + 1);
+    QVERIFY2(lines().last().contains(QStringLiteral("set tempset \"72\": ok (written, was 70)")),
+             qPrintable(lines().last()));
 }

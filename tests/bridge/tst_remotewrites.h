@@ -17,4 +17,5 @@ private slots:
     void resultValueIsTheControllers();
     void writeSentButNotAnswered_data();
     void writeSentButNotAnswered();
+    void floodOfCommandsIsBoundedInTheAudit();
 };
