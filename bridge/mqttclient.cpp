@@ -29,10 +29,31 @@ void EnsureLibrary() {
 }
 
 // The library's text for a result; MOSQ_ERR_ERRNO leaves the cause in errno.
+// For the codes this version of the library has no text for ("Unknown
+// error."), our own.
 QString ResultText(int code, int error) {
-    if (code == MOSQ_ERR_ERRNO)
+    switch (code) {
+    case MOSQ_ERR_ERRNO:
         return QString::fromLocal8Bit(std::strerror(error));
-    return QString::fromUtf8(mosquitto_strerror(code));
+    case MOSQ_ERR_KEEPALIVE:
+        return QStringLiteral("the broker did not answer within the keep-alive time");
+    case MOSQ_ERR_LOOKUP:
+        return QStringLiteral("the broker's name could not be looked up");
+    case MOSQ_ERR_MALFORMED_PACKET:
+        return QStringLiteral("the broker sent a malformed packet");
+    case MOSQ_ERR_TIMEOUT:
+        return QStringLiteral("timed out");
+    case MOSQ_ERR_RETAIN_NOT_SUPPORTED:
+        return QStringLiteral("the broker does not keep retained messages");
+    case MOSQ_ERR_TOPIC_ALIAS_INVALID:
+        return QStringLiteral("invalid topic alias");
+    case MOSQ_ERR_ADMINISTRATIVE_ACTION:
+        return QStringLiteral("disconnected by the broker's administrator");
+    case MOSQ_ERR_ALREADY_EXISTS:
+        return QStringLiteral("already exists");
+    default:
+        return QString::fromUtf8(mosquitto_strerror(code));
+    }
 }
 
 } // namespace
