@@ -130,6 +130,8 @@ void TBridge::Stop() {
             .arg(FRunning.elapsed() / 1000)
             .arg(FLink->Replies())
             .arg(FStates->Published()));
+    // A write under way gets its result while the broker is still there.
+    FWrites->LinkDown(QStringLiteral("the service stopped"));
     if (FMqtt->IsConnected())
         FMqtt->Publish(FBase + QStringLiteral("/availability"), "offline", true, 1);
     FMqtt->Stop();

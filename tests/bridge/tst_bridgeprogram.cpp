@@ -1,5 +1,7 @@
 #include "tst_bridgeprogram.h"
 
+#include "bridge.h"
+#include "bridgeconfig.h"
 #include "logfile.h"
 #include "logfilereader.h"
 #include "mosquittobroker.h"
@@ -273,6 +275,31 @@ void TestBridgeProgram::writeToAControllerFallenSilentGoesOutOnce() {
     QCOMPARE(f.simulator.Received().filter(QStringLiteral("\" W")),
              (QStringList{QStringLiteral("\" WU02B2\\r\"")}));
     QCOMPARE(probe.Received(result).size(), 1);
+}
+
+void TestBridgeProgram::writeUnderWayWhenTheServiceStops() {
+    // The bridge in this process, so that it is stopped while its write is
+    // on the line.
+    ProgramFixture f;
+    QVERIFY(f.simulator.Started());
+    TMqttProbe probe(f.broker);
+    QVERIFY(probe.WaitReady());
+    TBridge bridge(ReadBridgeConfig(f.Config(QStringLiteral("TempSet = 600..700"))));
+    QVERIFY(bridge.Start());
+    QVERIFY(probe.WaitForPayload(kBase + QStringLiteral("/availability"), "online", 15000));
+    QVERIFY(probe.WaitForPayload(kBase + QStringLiteral("/state/tempset"), "680", 10000));
+    f.simulator.Signal(SIGSTOP);
+    probe.Client().Publish(kBase + QStringLiteral("/set/tempset"), "690", false, 1);
+    QTRY_VERIFY_WITH_TIMEOUT(bridge.Link().Writing(), 5000);
+    bridge.Stop();
+    f.simulator.Signal(SIGCONT);
+    const QString result = kBase + QStringLiteral("/set/tempset/result");
+    QVERIFY(probe.WaitForAny(result, 5000));
+    const QJsonObject answer = QJsonDocument::fromJson(Payload(probe, result)).object();
+    QCOMPARE(answer.value(QStringLiteral("ok")).toBool(), false);
+    QCOMPARE(answer.value(QStringLiteral("reason")).toString(),
+             QStringLiteral("sent, not known whether written: the service stopped"));
+    QVERIFY(probe.WaitForPayload(kBase + QStringLiteral("/availability"), "offline", 5000));
 }
 
 void TestBridgeProgram::availabilityFollowsLineAndBridge() {

@@ -2,8 +2,9 @@
 
 #include <QObject>
 
-// glodrik-bridge as its own process, against kolvo-sim on a pseudo-terminal
-// and a real mosquitto broker with a password file.
+// glodrik-bridge as its own process (and once in this one), against
+// kolvo-sim on a pseudo-terminal and a real mosquitto broker with a password
+// file.
 class TestBridgeProgram : public QObject {
     Q_OBJECT
 
@@ -11,6 +12,7 @@ private slots:
     void publishesWhatTheControllerHolds();
     void writesOnlyWhatTheRulesAllow();
     void writeToAControllerFallenSilentGoesOutOnce();
+    void writeUnderWayWhenTheServiceStops();
     void availabilityFollowsLineAndBridge();
     void brokerRestartedGetsEverythingAgain();
     void dayFilesReadBackInGlodrik();
