@@ -1,5 +1,6 @@
 #include "bridgeconfig.h"
 
+#include "cacertificates.h"
 #include "numbertext.h"
 #include "parameterkeys.h"
 #include "parameterrange.h"
@@ -505,8 +506,14 @@ void LoadSecrets(TBridgeConfig& config, const QString& fileName) {
             Fail(fileName, line, QStringLiteral("tls_ca_file"),
                  QStringLiteral("CA file ") + mqtt.TlsCaFile + u' ' + problem);
         // The TLS library reads it only when it connects, and then fails at
-        // every try: a file without a certificate is refused here.
-        if (!bytes->contains("-----BEGIN CERTIFICATE-----"))
+        // every try: a file it could not use is refused here.
+        const TCaCertificates certificates = ReadCaCertificates(*bytes);
+        if (!certificates.Problem.isEmpty())
+            Fail(fileName, line, QStringLiteral("tls_ca_file"),
+                 QStringLiteral("CA file ") + mqtt.TlsCaFile +
+                     QStringLiteral(" holds a certificate that cannot be read: ") +
+                     certificates.Problem);
+        if (certificates.Count == 0)
             Fail(fileName, line, QStringLiteral("tls_ca_file"),
                  QStringLiteral("CA file ") + mqtt.TlsCaFile +
                      QStringLiteral(" holds no certificate (PEM)"));

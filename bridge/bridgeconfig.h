@@ -110,7 +110,8 @@ QString DefaultBridgeName();
 TBridgeConfig ParseBridgeConfig(QByteArrayView text, const QString& fileName);
 
 // Reads the password file into config.Mqtt.Password and checks that the CA
-// file can be read. The password file must be a regular file that neither
+// file can be read and holds certificates the TLS library can use (each one
+// read, at least one). The password file must be a regular file that neither
 // group nor others can read or write. Errors name `fileName` (the
 // configuration file) and the line and key that gave the file.
 void LoadSecrets(TBridgeConfig& config, const QString& fileName);

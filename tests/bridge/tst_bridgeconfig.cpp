@@ -543,6 +543,20 @@ void TestBridgeConfig::folderAsFile() {
     }
 }
 
+// A self-signed certificate, as a CA file holds one.
+const QByteArray kCertificate =
+    "-----BEGIN CERTIFICATE-----\n"
+    "MIIBjDCCATGgAwIBAgIUYugPWDTpQi94h5fnjpyczyQaORswCgYIKoZIzj0EAwIw\n"
+    "GjEYMBYGA1UEAwwPZ2xvZHJpay10ZXN0LWNhMCAXDTI2MTIxNDAzNTg1NVoYDzIx\n"
+    "MjYxMTIwMDM1ODU1WjAaMRgwFgYDVQQDDA9nbG9kcmlrLXRlc3QtY2EwWTATBgcq\n"
+    "hkjOPQIBBggqhkjOPQMBBwNCAASldhfWQKVNGy+lTN4mff2PwevSJrRIxAmtayY0\n"
+    "zyw2oDj6hAZopKLJonaFCNZlZQexDDJuSsnky8u02XRlL3rro1MwUTAdBgNVHQ4E\n"
+    "FgQU6EvRPA1wtoh8VGKQXnRAtIYC5+wwHwYDVR0jBBgwFoAU6EvRPA1wtoh8VGKQ\n"
+    "XnRAtIYC5+wwDwYDVR0TAQH/BAUwAwEB/zAKBggqhkjOPQQDAgNJADBGAiEA4sLq\n"
+    "FRcToJTwTUibwqJwwYSlVOUn5DESbRKgC0Av6YACIQCKz9YMM9YH1q4nS/up7E2O\n"
+    "CLxHAZ1MBudG0sMCOBuN2w==\n"
+    "-----END CERTIFICATE-----\n";
+
 void TestBridgeConfig::secrets_data() {
     QTest::addColumn<QByteArray>("password"); // the password file's bytes
     QTest::addColumn<int>("mode");            // of the password file; -1: no file
@@ -614,6 +628,21 @@ void TestBridgeConfig::secrets_data() {
                                       << ""
                                       << "tls_ca_file"
                                       << " is not a regular file";
+    // The TLS library would read it only when it connects, and fail then at every try.
+    QTest::newRow("CA file with no certificate between its markers")
+        << QByteArray("pw\n") << 0600 << "garbage"
+        << ""
+        << "tls_ca_file"
+        << " holds a certificate that cannot be read: certificate 1: ";
+    QTest::newRow("CA file with a certificate, then garbage")
+        << QByteArray("pw\n") << 0600 << "file and garbage"
+        << ""
+        << "tls_ca_file"
+        << " holds a certificate that cannot be read: certificate 2: ";
+    QTest::newRow("CA file of two certificates") << QByteArray("pw\n") << 0600 << "two files"
+                                                 << "pw"
+                                                 << ""
+                                                 << "";
 }
 
 void TestBridgeConfig::secrets() {
@@ -630,9 +659,20 @@ void TestBridgeConfig::secrets() {
     if (mode >= 0)
         WriteFile(passwordPath, password, mode);
     QString caPath;
+    const QByteArray garbage = "-----BEGIN CERTIFICATE-----\nbm90IGEgY2VydGlmaWNhdGU=\n"
+                               "-----END CERTIFICATE-----\n";
     if (ca == "file") {
         caPath = dir.filePath("ca.pem");
-        WriteFile(caPath, "-----BEGIN CERTIFICATE-----\n", 0644);
+        WriteFile(caPath, kCertificate, 0644);
+    } else if (ca == "two files") {
+        caPath = dir.filePath("ca.pem");
+        WriteFile(caPath, kCertificate + "\n" + kCertificate, 0644);
+    } else if (ca == "garbage") {
+        caPath = dir.filePath("ca.pem");
+        WriteFile(caPath, garbage, 0644);
+    } else if (ca == "file and garbage") {
+        caPath = dir.filePath("ca.pem");
+        WriteFile(caPath, kCertificate + garbage, 0644);
     } else if (ca == "text") {
         caPath = dir.filePath("ca.pem");
         WriteFile(caPath, "not a certificate\n", 0644);

@@ -361,6 +361,19 @@ void TestMqttClient::connectsOverTls() {
     plainTls.Start(settings);
     QTRY_VERIFY_WITH_TIMEOUT(plainErrors.count() > 0, kEventTimeoutMs);
     QVERIFY(!plainTls.IsConnected());
+
+    // Another authority than the broker's: the error names the certificate.
+    TMosquittoBroker other;
+    QVERIFY2(other.EnableTls(), qPrintable(other.ErrorString()));
+    settings.Port = broker.TlsPort();
+    settings.TlsCaFile = other.TlsCaFile();
+    TMqttClient wrongCa;
+    QSignalSpy wrongCaErrors(&wrongCa, &TMqttClient::Error);
+    QVERIFY(wrongCa.Start(settings));
+    QTRY_VERIFY_WITH_TIMEOUT(wrongCaErrors.count() > 0, kEventTimeoutMs);
+    const QString error = wrongCaErrors.first().at(0).toString();
+    QVERIFY2(error.contains(QStringLiteral("certificate verify failed")), qPrintable(error));
+    QVERIFY(!wrongCa.IsConnected());
 }
 
 void TestMqttClient::brokerSilentIsNamed() {
