@@ -2,6 +2,7 @@
 
 #include "bridge.h"
 #include "bridgeconfig.h"
+#include "csvfile.h"
 #include "logfile.h"
 #include "logfilereader.h"
 #include "mosquittobroker.h"
@@ -364,6 +365,13 @@ void TestBridgeProgram::dayFilesReadBackInGlodrik() {
     QVERIFY(f.simulator.Started());
     TMqttProbe probe(f.broker, kBase + QStringLiteral("/availability"));
     QVERIFY(probe.WaitReady());
+    // The service's locale is whatever the system gives it; the files are
+    // as Glodrik writes them in its Swedish setting all the same.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("C"));
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    f.bridge.setProcessEnvironment(environment);
+    const QLocale swedish(QLocale::Swedish, QLocale::Sweden);
     QVERIFY(f.StartBridge());
     QVERIFY2(probe.WaitForPayload(kBase + QStringLiteral("/availability"), "online", 15000),
              qPrintable(f.BridgeLog()));
@@ -379,18 +387,32 @@ void TestBridgeProgram::dayFilesReadBackInGlodrik() {
     for (const auto& [extension, layout] :
          {std::pair{"Log", &kTempLogLayout}, std::pair{"Seq", &kStateLogLayout}}) {
         TLogFileReader reader(f.Archive() + u'/' + day + u'.' + QLatin1String(extension), *layout,
-                              QLocale());
+                              swedish);
         reader.ReadAll();
         // A row for each measured second, as many as the CSV has.
         QCOMPARE(reader.Rows(), qint64(FileBytes(csvPath).count("\r\n") - 1));
     }
     const QStringList lines = ReadLogFileLines(f.Archive() + u'/' + day + QStringLiteral(".Log"));
+    QVERIFY2(lines[0].startsWith(QStringLiteral("!;Datum:") +
+                                 swedish.toString(QDate::currentDate(),
+                                                  swedish.dateFormat(QLocale::ShortFormat)) +
+                                 u' '),
+             qPrintable(lines[0]));
     QCOMPARE(lines[1], QStringLiteral("!;Kolvo Version:1.07"));
+    // T1 as the controller holds it, 152 steps of 0.065536 s, with a decimal comma.
+    QVERIFY2(lines.filter(QStringLiteral("!T1 = ")).value(0).startsWith(QStringLiteral("!T1 = 9,96")),
+             qPrintable(lines.join(u'\n')));
+    QStringList titles;
+    for (const LogLayout* layout : {&kTempLogLayout, &kStateLogLayout})
+        for (const char* title : layout->SeriesTitles)
+            titles << QString::fromUtf8(title);
+    QVERIFY(FileBytes(csvPath).startsWith(CsvHead(titles, swedish)));
     const QStringList csv =
         QString::fromUtf8(FileBytes(f.Archive() + u'/' + day + QStringLiteral(".csv")))
             .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     QVERIFY(csv.size() >= 4);
     QVERIFY(csv[1].startsWith(day));
+    QCOMPARE(csv[1].count(u';'), titles.size() + 1);
 }
 
 void TestBridgeProgram::badConfigurationStopsBeforeStarting_data() {
