@@ -21,13 +21,13 @@
 // in LF or CR LF. A line is blank, a comment (its first non-blank character
 // is '#' or ';'), a section header "[name]" or "key = value"; blanks and tabs
 // around the section name, the key and the value do not count. A comment
-// after a value ("port = COM1 # the adapter") is an error. The sections are [serial], [mqtt], [archive] and
-// [write], each at most once, in lower case; the keys are the lower-case
-// names below, each at most once in its section. An empty value means the
-// default; serial.port has none and must be given. Numbers are plain
-// decimal digits. Anything else - a key before the first section, an unknown
-// section or key, a control character, text that is not UTF-8, a value out
-// of its range - is an error (TBridgeConfigError).
+// after a value ("port = COM1 # the adapter") is an error. The sections are
+// [serial], [mqtt], [archive] and [write], each at most once, in lower case;
+// the keys are the lower-case names below, each at most once in its section.
+// An empty value means the default; serial.port has none and must be given.
+// Numbers are plain decimal digits. Anything else - a key before the first
+// section, an unknown section or key, a control character, text that is not
+// UTF-8, a value out of its range - is an error (TBridgeConfigError).
 //
 // [write] lists the parameters that may be written over MQTT, each as
 // "Key = min..max" with a key of ParameterKeys() in any case (except the

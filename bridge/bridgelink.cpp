@@ -199,9 +199,8 @@ void TBridgeLink::Take() {
 }
 
 void TBridgeLink::TakeLate(const QByteArray& text) {
-    const auto late = std::find_if(FLate.begin(), FLate.end(), [&text](const TPollRequest& r) {
-        return Fits(text, *r.Point);
-    });
+    const auto late = std::find_if(FLate.begin(), FLate.end(),
+                                   [&text](const TPollRequest& r) { return Fits(text, *r.Point); });
     if (late == FLate.end())
         return;
     FLate.erase(late);

@@ -60,8 +60,10 @@ QList<QPair<QString, QByteArray>> DiscoveryMessages(const TBridgeConfig& config,
                                        ? config.WriteBound(QString::fromUtf8(topic.Parameter->Key))
                                        : nullptr;
         const bool bit = topic.Kind == TTopic::TKind::Bit || topic.Kind == TTopic::TKind::Alarm;
-        QJsonObject entity = common(bit ? "binary_sensor" : bound ? "number" : "sensor", topic.Id,
-                                    topic.Name);
+        QJsonObject entity = common(bit     ? "binary_sensor"
+                                    : bound ? "number"
+                                            : "sensor",
+                                    topic.Id, topic.Name);
         if (bit) {
             entity.insert(QStringLiteral("payload_on"), QStringLiteral("1"));
             entity.insert(QStringLiteral("payload_off"), QStringLiteral("0"));

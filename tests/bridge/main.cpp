@@ -9,6 +9,6 @@
 #include "tst_topictable.h"
 
 int main(int argc, char** argv) {
-    return RunCoreTests<TestDayArchive, TestRemoteWrites, TestAuditLog, TestBridgeLink, TestBridgeProgram,
-                        TestTopicTable>(argc, argv);
+    return RunCoreTests<TestDayArchive, TestRemoteWrites, TestAuditLog, TestBridgeLink,
+                        TestBridgeProgram, TestTopicTable>(argc, argv);
 }

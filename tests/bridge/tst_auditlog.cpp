@@ -27,8 +27,8 @@ void TestAuditLog::leftOutAreToldWhenTheMinuteEnds() {
     // A "minute" of 1.5 s: the rule is the same.
     TAuditLog audit(folder.path(), TAuditLog::kMaxBytes, milliseconds(1500));
     for (int i = 0; i < 100; ++i)
-        audit.Append(QStringLiteral("set tempset \"%1\": refused (outside 50..85), value 70").arg(i),
-                     false);
+        audit.Append(
+            QStringLiteral("set tempset \"%1\": refused (outside 50..85), value 70").arg(i), false);
     // A write that went out is never left out.
     audit.Append(QStringLiteral("set tempset \"72\": ok (written, was 70), value 72"), true);
     const QDateTime flood = QDateTime::currentDateTime();
@@ -65,8 +65,7 @@ void TestAuditLog::fileIsRotatedAtItsCap() {
     const QStringList lines = Lines(old) + Lines(audit.Path());
     QVERIFY(lines.size() < kCount);
     for (qsizetype i = 0; i < lines.size(); ++i)
-        QVERIFY2(lines[i].contains(
-                     QStringLiteral("\"%1\"").arg(kCount - lines.size() + i)),
+        QVERIFY2(lines[i].contains(QStringLiteral("\"%1\"").arg(kCount - lines.size() + i)),
                  qPrintable(lines[i]));
 }
 
@@ -76,9 +75,13 @@ void TestAuditLog::charactersAreEscaped_data() {
     QTest::newRow("right-to-left override")
         << QString::fromUtf8("set 72\u202E\"") << QStringLiteral("set 72\\u202E\"");
     QTest::newRow("line feed and carriage return")
-        << QStringLiteral("set \"72\n2026 forged\r\"") << QStringLiteral("set \"72\\u000A2026 forged\\u000D\"");
+        << QStringLiteral("set \"72\n2026 forged\r\"")
+        << QStringLiteral("set \"72\\u000A2026 forged\\u000D\"");
     QTest::newRow("bell, escape, delete, next line")
-        << QString::fromUtf8("a\x07" "b\x1b" "c\x7f" "d\u0085")
+        << QString::fromUtf8("a\x07"
+                             "b\x1b"
+                             "c\x7f"
+                             "d\u0085")
         << QStringLiteral("a\\u0007b\\u001Bc\\u007Fd\\u0085");
     QTest::newRow("zero width and line separator")
         << QString::fromUtf8("a\u200Bb\u2028c") << QStringLiteral("a\\u200Bb\\u2028c");

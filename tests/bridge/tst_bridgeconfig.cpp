@@ -377,9 +377,8 @@ void TestBridgeConfig::badFiles_data() {
         << "beyond what TempSet can hold, 0..65535";
     QTest::newRow("bound beyond a byte") << QByteArray("[write]\nPN = 0..256\n") << 2 << "PN"
                                          << "beyond what PN can hold, 0..255";
-    QTest::newRow("bound beyond a time")
-        << QByteArray("[write]\nT1 = 1..5000\n") << 2 << "T1"
-        << "beyond what T1 can hold, 0..4294.91";
+    QTest::newRow("bound beyond a time") << QByteArray("[write]\nT1 = 1..5000\n") << 2 << "T1"
+                                         << "beyond what T1 can hold, 0..4294.91";
     QTest::newRow("negative bound on a point without sign")
         << QByteArray("[write]\nLarmTemp = -10..-2.5\n") << 2 << "LarmTemp"
         << "LarmTemp holds no negative value: -10";
@@ -392,9 +391,9 @@ void TestBridgeConfig::badFiles_data() {
     QTest::newRow("range narrower than a whole step")
         << QByteArray("[write]\nTempSet = 70..70.5\n") << 2 << "TempSet"
         << "narrower than one step of TempSet (1)";
-    QTest::newRow("range of one value") << QByteArray("[write]\nTempSet = 70..70\n") << 2
-                                        << "TempSet"
-                                        << "narrower than one step of TempSet (1)";
+    QTest::newRow("range of one value")
+        << QByteArray("[write]\nTempSet = 70..70\n") << 2 << "TempSet"
+        << "narrower than one step of TempSet (1)";
     QTest::newRow("no range") << QByteArray("[write]\nTempSet = 50\n") << 2 << "TempSet"
                               << "expected a range min..max, e.g. 50..85: '50'";
     QTest::newRow("empty range") << QByteArray("[write]\nTempSet =\n") << 2 << "TempSet"
@@ -544,18 +543,17 @@ void TestBridgeConfig::folderAsFile() {
 }
 
 // A self-signed certificate, as a CA file holds one.
-const QByteArray kCertificate =
-    "-----BEGIN CERTIFICATE-----\n"
-    "MIIBjDCCATGgAwIBAgIUYugPWDTpQi94h5fnjpyczyQaORswCgYIKoZIzj0EAwIw\n"
-    "GjEYMBYGA1UEAwwPZ2xvZHJpay10ZXN0LWNhMCAXDTI2MTIxNDAzNTg1NVoYDzIx\n"
-    "MjYxMTIwMDM1ODU1WjAaMRgwFgYDVQQDDA9nbG9kcmlrLXRlc3QtY2EwWTATBgcq\n"
-    "hkjOPQIBBggqhkjOPQMBBwNCAASldhfWQKVNGy+lTN4mff2PwevSJrRIxAmtayY0\n"
-    "zyw2oDj6hAZopKLJonaFCNZlZQexDDJuSsnky8u02XRlL3rro1MwUTAdBgNVHQ4E\n"
-    "FgQU6EvRPA1wtoh8VGKQXnRAtIYC5+wwHwYDVR0jBBgwFoAU6EvRPA1wtoh8VGKQ\n"
-    "XnRAtIYC5+wwDwYDVR0TAQH/BAUwAwEB/zAKBggqhkjOPQQDAgNJADBGAiEA4sLq\n"
-    "FRcToJTwTUibwqJwwYSlVOUn5DESbRKgC0Av6YACIQCKz9YMM9YH1q4nS/up7E2O\n"
-    "CLxHAZ1MBudG0sMCOBuN2w==\n"
-    "-----END CERTIFICATE-----\n";
+const QByteArray kCertificate = "-----BEGIN CERTIFICATE-----\n"
+                                "MIIBjDCCATGgAwIBAgIUYugPWDTpQi94h5fnjpyczyQaORswCgYIKoZIzj0EAwIw\n"
+                                "GjEYMBYGA1UEAwwPZ2xvZHJpay10ZXN0LWNhMCAXDTI2MTIxNDAzNTg1NVoYDzIx\n"
+                                "MjYxMTIwMDM1ODU1WjAaMRgwFgYDVQQDDA9nbG9kcmlrLXRlc3QtY2EwWTATBgcq\n"
+                                "hkjOPQIBBggqhkjOPQMBBwNCAASldhfWQKVNGy+lTN4mff2PwevSJrRIxAmtayY0\n"
+                                "zyw2oDj6hAZopKLJonaFCNZlZQexDDJuSsnky8u02XRlL3rro1MwUTAdBgNVHQ4E\n"
+                                "FgQU6EvRPA1wtoh8VGKQXnRAtIYC5+wwHwYDVR0jBBgwFoAU6EvRPA1wtoh8VGKQ\n"
+                                "XnRAtIYC5+wwDwYDVR0TAQH/BAUwAwEB/zAKBggqhkjOPQQDAgNJADBGAiEA4sLq\n"
+                                "FRcToJTwTUibwqJwwYSlVOUn5DESbRKgC0Av6YACIQCKz9YMM9YH1q4nS/up7E2O\n"
+                                "CLxHAZ1MBudG0sMCOBuN2w==\n"
+                                "-----END CERTIFICATE-----\n";
 
 void TestBridgeConfig::secrets_data() {
     QTest::addColumn<QByteArray>("password"); // the password file's bytes

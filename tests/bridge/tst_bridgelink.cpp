@@ -195,9 +195,9 @@ QByteArray ProperReply(const TZuIO& point) {
 } // namespace
 
 void TestBridgeLink::repliesThatAnswerNoRequestAreRefused_data() {
-    QTest::addColumn<char>("asked");      // the point whose reads get `reply`
+    QTest::addColumn<char>("asked"); // the point whose reads get `reply`
     QTest::addColumn<QByteArray>("reply");
-    QTest::addColumn<bool>("answered");   // whether `reply` holds its answer
+    QTest::addColumn<bool>("answered"); // whether `reply` holds its answer
     QTest::newRow("a byte point with four digits") << 'K' << QByteArray(" K0123\r") << false;
     QTest::newRow("a word point with two digits") << 'U' << QByteArray(" U12\r") << false;
     QTest::newRow("a reply of another point") << 'K' << QByteArray(" U1234\r") << false;
@@ -225,12 +225,11 @@ void TestBridgeLink::repliesThatAnswerNoRequestAreRefused() {
     QStringList wrong;
     image.IOList()->OnRead = [&wrong](TZuIO& point) {
         if (QByteArray(" ") + point.MsgCode() +
-                (point.Type() == IOType::sString ? point.TextValue.toLatin1()
-                                                 : QByteArray::number(point.Value(), 16)
-                                                       .toUpper()
-                                                       .rightJustified(
-                                                           point.Type() == IOType::sByte ? 2 : 4,
-                                                           '0')) +
+                (point.Type() == IOType::sString
+                     ? point.TextValue.toLatin1()
+                     : QByteArray::number(point.Value(), 16)
+                           .toUpper()
+                           .rightJustified(point.Type() == IOType::sByte ? 2 : 4, '0')) +
                 '\r' !=
             ProperReply(point))
             wrong.append(point.Title() + u'=' + QString::number(point.Value(), 16));

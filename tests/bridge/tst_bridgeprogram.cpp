@@ -393,15 +393,16 @@ void TestBridgeProgram::dayFilesReadBackInGlodrik() {
         QCOMPARE(reader.Rows(), qint64(FileBytes(csvPath).count("\r\n") - 1));
     }
     const QStringList lines = ReadLogFileLines(f.Archive() + u'/' + day + QStringLiteral(".Log"));
-    QVERIFY2(lines[0].startsWith(QStringLiteral("!;Datum:") +
-                                 swedish.toString(QDate::currentDate(),
-                                                  swedish.dateFormat(QLocale::ShortFormat)) +
-                                 u' '),
+    QVERIFY2(lines[0].startsWith(
+                 QStringLiteral("!;Datum:") +
+                 swedish.toString(QDate::currentDate(), swedish.dateFormat(QLocale::ShortFormat)) +
+                 u' '),
              qPrintable(lines[0]));
     QCOMPARE(lines[1], QStringLiteral("!;Kolvo Version:1.07"));
     // T1 as the controller holds it, 152 steps of 0.065536 s, with a decimal comma.
-    QVERIFY2(lines.filter(QStringLiteral("!T1 = ")).value(0).startsWith(QStringLiteral("!T1 = 9,96")),
-             qPrintable(lines.join(u'\n')));
+    QVERIFY2(
+        lines.filter(QStringLiteral("!T1 = ")).value(0).startsWith(QStringLiteral("!T1 = 9,96")),
+        qPrintable(lines.join(u'\n')));
     QStringList titles;
     for (const LogLayout* layout : {&kTempLogLayout, &kStateLogLayout})
         for (const char* title : layout->SeriesTitles)

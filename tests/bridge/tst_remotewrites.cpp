@@ -316,11 +316,12 @@ void TestRemoteWrites::writeSentButNotAnswered_data() {
     QTest::addColumn<QString>("down"); // empty: the write's own time-out
     QTest::addColumn<QString>("reason");
     QTest::newRow("no answer to the write")
-        << "" << "sent, not known whether written: no answer to the write";
+        << ""
+        << "sent, not known whether written: no answer to the write";
     QTest::newRow("the line lost") << "the line was lost"
                                    << "sent, not known whether written: the line was lost";
-    QTest::newRow("the service stopped")
-        << "the service stopped" << "sent, not known whether written: the service stopped";
+    QTest::newRow("the service stopped") << "the service stopped"
+                                         << "sent, not known whether written: the service stopped";
 }
 
 void TestRemoteWrites::writeSentButNotAnswered() {
