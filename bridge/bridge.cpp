@@ -61,10 +61,13 @@ TBridge::TBridge(TBridgeConfig config, QObject* parent)
             FMqtt->Publish(FBase + QStringLiteral("/set/") + id + QStringLiteral("/result"), json,
                            false, 1);
         },
-        [this](const QString& line, bool ok) { FAudit->Append(line, ok); });
+        [this](const QString& line, bool wentOut) { FAudit->Append(line, wentOut); });
+    FAudit->OnError = [this](const QString& text) { Log(QStringLiteral("audit: ") + text); };
     FWrites->Answering = [this] { return Online(); };
     FWrites->OnTheLine = [this](const TZuIO& point) { return FLink->Writing() == &point; };
     FLink->Scheduler().OnWriteAnswered = [this](TZuIO* point) { FWrites->WriteAnswered(*point); };
+    FLink->OnWriteSent = [this](TZuIO* point) { FWrites->WriteSent(*point); };
+    FLink->OnWriteUnanswered = [this](TZuIO* point) { FWrites->WriteUnanswered(*point); };
 
     connect(FMqtt, &TMqttClient::Connected, this, &TBridge::MqttConnected);
     connect(FMqtt, &TMqttClient::Disconnected, this, [this](const QString& reason) {
@@ -127,6 +130,8 @@ void TBridge::Stop() {
             .arg(FRunning.elapsed() / 1000)
             .arg(FLink->Replies())
             .arg(FStates->Published()));
+    // A write under way gets its result while the broker is still there.
+    FWrites->LinkDown(QStringLiteral("the service stopped"));
     if (FMqtt->IsConnected())
         FMqtt->Publish(FBase + QStringLiteral("/availability"), "offline", true, 1);
     FMqtt->Stop();

@@ -37,7 +37,8 @@ public:
     // False when the broker's settings cannot be used (a CA file that is no
     // certificate): a fault of the configuration, told on the log.
     bool Start();
-    // A clean end: "offline" published, the broker left, the line closed.
+    // A clean end: a write under way given up, "offline" published, the
+    // broker left, the line closed.
     void Stop();
 
     const TBridgeLink& Link() const { return *FLink; }

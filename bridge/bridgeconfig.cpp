@@ -1,7 +1,9 @@
 #include "bridgeconfig.h"
 
+#include "cacertificates.h"
 #include "numbertext.h"
 #include "parameterkeys.h"
+#include "parameterrange.h"
 
 #include <QFile>
 #include <QSet>
@@ -182,7 +184,36 @@ TWriteBound WriteBound(const TEntry& entry, const ParameterKey& parameter) {
     if (min > max)
         entry.Fail(QStringLiteral("lower bound %1 above upper bound %2")
                        .arg(minText.toString(), maxText.toString()));
+    // Bounds the point cannot hold would let Home Assistant offer values that
+    // every command is refused, and a range within one step of the point
+    // holds next to nothing the controller could be set to.
+    const QLatin1StringView key(parameter.Key);
+    const TParameterRange range = ParameterRange(parameter);
+    if (min < 0 && range.Lowest >= 0)
+        entry.Fail(QStringLiteral("%1 holds no negative value: %2").arg(key, minText));
+    if (min < range.Lowest || max > range.Highest)
+        entry.Fail(QStringLiteral("beyond what %1 can hold, %2..%3")
+                       .arg(key)
+                       .arg(range.Lowest)
+                       .arg(range.Highest));
+    if (max - min < range.Step)
+        entry.Fail(QStringLiteral("range %1..%2 narrower than one step of %3 (%4)")
+                       .arg(minText, maxText, key)
+                       .arg(range.Step));
     return {QString::fromLatin1(parameter.Key), min, max};
+}
+
+// "5 # note", "COM1 ; note", "# note": a comment where the value is. A '#'
+// or ';' inside a word ("a#b", or "#" alone) is the value's, and refused or
+// taken as the key's rules say.
+bool CommentAfterValue(QStringView value) {
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        if (value[i] != u'#' && value[i] != u';')
+            continue;
+        if (i > 0 ? IsBlank(value[i - 1]) : value.size() > 1 && IsBlank(value[1]))
+            return true;
+    }
+    return false;
 }
 
 const QLatin1StringView kSections[] = {QLatin1StringView("serial"), QLatin1StringView("mqtt"),
@@ -340,6 +371,10 @@ TBridgeConfig ParseBridgeConfig(QByteArrayView text, const QString& fileName) {
             Fail(fileName, lineNumber, {}, QStringLiteral("no key before '='"));
         if (section.isEmpty())
             entry.Fail(QStringLiteral("key before the first section"));
+        if (CommentAfterValue(entry.Value))
+            entry.Fail(QStringLiteral("a comment after the value; a comment takes a line of its "
+                                      "own: %1")
+                           .arg(Quoted(entry.Value)));
         if (entry.Value.contains(u'\t'))
             entry.Fail(QStringLiteral("tab inside the value"));
         // Looked up before the value counts: a duplicate is named as such
@@ -471,8 +506,14 @@ void LoadSecrets(TBridgeConfig& config, const QString& fileName) {
             Fail(fileName, line, QStringLiteral("tls_ca_file"),
                  QStringLiteral("CA file ") + mqtt.TlsCaFile + u' ' + problem);
         // The TLS library reads it only when it connects, and then fails at
-        // every try: a file without a certificate is refused here.
-        if (!bytes->contains("-----BEGIN CERTIFICATE-----"))
+        // every try: a file it could not use is refused here.
+        const TCaCertificates certificates = ReadCaCertificates(*bytes);
+        if (!certificates.Problem.isEmpty())
+            Fail(fileName, line, QStringLiteral("tls_ca_file"),
+                 QStringLiteral("CA file ") + mqtt.TlsCaFile +
+                     QStringLiteral(" holds a certificate that cannot be read: ") +
+                     certificates.Problem);
+        if (certificates.Count == 0)
             Fail(fileName, line, QStringLiteral("tls_ca_file"),
                  QStringLiteral("CA file ") + mqtt.TlsCaFile +
                      QStringLiteral(" holds no certificate (PEM)"));

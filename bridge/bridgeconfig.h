@@ -20,19 +20,20 @@
 // The file is UTF-8 (an optional byte order mark at the start), its lines end
 // in LF or CR LF. A line is blank, a comment (its first non-blank character
 // is '#' or ';'), a section header "[name]" or "key = value"; blanks and tabs
-// around the section name, the key and the value do not count. There are no
-// comments after a value. The sections are [serial], [mqtt], [archive] and
-// [write], each at most once, in lower case; the keys are the lower-case
-// names below, each at most once in its section. An empty value means the
-// default; serial.port has none and must be given. Numbers are plain
-// decimal digits. Anything else - a key before the first section, an unknown
-// section or key, a control character, text that is not UTF-8, a value out
-// of its range - is an error (TBridgeConfigError).
+// around the section name, the key and the value do not count. A comment
+// after a value ("port = COM1 # the adapter") is an error. The sections are
+// [serial], [mqtt], [archive] and [write], each at most once, in lower case;
+// the keys are the lower-case names below, each at most once in its section.
+// An empty value means the default; serial.port has none and must be given.
+// Numbers are plain decimal digits. Anything else - a key before the first
+// section, an unknown section or key, a control character, text that is not
+// UTF-8, a value out of its range - is an error (TBridgeConfigError).
 //
 // [write] lists the parameters that may be written over MQTT, each as
 // "Key = min..max" with a key of ParameterKeys() in any case (except the
 // counter, DriftTid) and the bounds in the unit the program's box shows,
-// with a decimal point ("T4 = 0.5..12.25", "LarmTemp = -10..-2.5"); and
+// with a decimal point ("T4 = 0.5..12.25", "TempSet = 50..85"), within what
+// the parameter's point can hold and at least one of its steps apart; and
 // max_per_hour, how many writes an hour it accepts at most. Without [write]
 // the bridge only reads.
 
@@ -109,7 +110,8 @@ QString DefaultBridgeName();
 TBridgeConfig ParseBridgeConfig(QByteArrayView text, const QString& fileName);
 
 // Reads the password file into config.Mqtt.Password and checks that the CA
-// file can be read. The password file must be a regular file that neither
+// file can be read and holds certificates the TLS library can use (each one
+// read, at least one). The password file must be a regular file that neither
 // group nor others can read or write. Errors name `fileName` (the
 // configuration file) and the line and key that gave the file.
 void LoadSecrets(TBridgeConfig& config, const QString& fileName);

@@ -6,6 +6,8 @@
 #include "tprocessimage.h"
 #include "tzuiolist.h"
 
+#include <algorithm>
+
 using namespace std::chrono;
 
 namespace {
@@ -16,9 +18,36 @@ constexpr microseconds kEarlier{200};
 // and the controller's turn-around take well under it.
 constexpr microseconds kLongestReplyEnd{20000};
 
+// How many timed-out requests a late reply is looked for among.
+constexpr qsizetype kLateKept = 8;
+
 // The kind of a request: its blank, letter and point code.
 QByteArray Kind(const QByteArray& frame) {
     return frame.left(3);
+}
+
+bool IsHexDigit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+// Whether a reply's text (its code, then the value) is one the point can
+// be answered with: a byte's two hex digits, a word's four, any text.
+bool Fits(const QByteArray& text, const TZuIO& point) {
+    if (text.isEmpty() || text[0] != point.MsgCode())
+        return false;
+    const QByteArrayView digits = QByteArrayView(text).sliced(1);
+    switch (point.Type()) {
+    case IOType::sByte:
+        return digits.size() == 2 && std::all_of(digits.begin(), digits.end(), IsHexDigit);
+    case IOType::sWord:
+    case IOType::SignsWord:
+        return digits.size() == 4 && std::all_of(digits.begin(), digits.end(), IsHexDigit);
+    case IOType::sString:
+        return true;
+    case IOType::sBit:
+        break;
+    }
+    return false;
 }
 
 } // namespace
@@ -101,6 +130,7 @@ void TBridgeLink::TryOpen() {
         return;
     }
     FOpenError.clear();
+    FLate.clear();
     // The controller found may be another one, or have changed: every
     // point is read again.
     ReadAll();
@@ -126,6 +156,8 @@ void TBridgeLink::Step() {
         return;
     }
     FSent = steady_clock::now();
+    if (TZuIO* point = FRequest->Writing(); point && OnWriteSent)
+        OnWriteSent(point);
     FTimeout.start(kTimeout);
     const auto end = FReplyEnds.constFind(Kind(FRequest->Frame));
     WaitFor(end != FReplyEnds.constEnd()
@@ -151,22 +183,30 @@ void TBridgeLink::Take() {
         return;
     }
     ++FWakes;
-    const char code = FRequest->Frame.at(2);
     for (const char c : got) {
         ++FReceived;
         if (!FReply.Add(c))
             continue;
-        if (FReply.Text().startsWith(code)) {
+        if (Fits(FReply.Text(), *FRequest->Point)) {
             Finish(); // what follows a reply's end belongs to no request
             return;
         }
-        // The reply to an earlier request that came after its time-out: it
-        // is that point's value, but no answer to this request.
-        DecodeReply(*FParts.IOList, {}, FReply.Text(), nullptr);
+        TakeLate(FReply.Text());
         FReply.Reset();
         FReceived = 0;
     }
     WaitFor(FPace.Rest(FRequest->Frame, FReceived, FLine->CharTime()));
+}
+
+void TBridgeLink::TakeLate(const QByteArray& text) {
+    const auto late = std::find_if(FLate.begin(), FLate.end(),
+                                   [&text](const TPollRequest& r) { return Fits(text, *r.Point); });
+    if (late == FLate.end())
+        return;
+    FLate.erase(late);
+    // The reply to an earlier request that came after its time-out: it is
+    // that point's value, but no answer to this request.
+    DecodeReply(*FParts.IOList, {}, text, nullptr);
 }
 
 void TBridgeLink::Finish() {
@@ -212,7 +252,17 @@ void TBridgeLink::TimedOut() {
     FLine->Flush();
     FReplyEnds.remove(Kind(FRequest->Frame));
     FScheduler.Done(*FRequest, false);
+    const TPollRequest request = *FRequest;
     FRequest.reset();
+    FLate.append(request);
+    if (FLate.size() > kLateKept)
+        FLate.removeFirst();
+    // One frame of a write at most: whether it was taken is not known.
+    if (TZuIO* point = request.Writing(); point && point->WriteMsg == request.Frame) {
+        point->WriteRequest = false;
+        if (OnWriteUnanswered)
+            OnWriteUnanswered(point);
+    }
     const auto silentFor = steady_clock::now() - FHeard;
     if (FState != TState::Silent && silentFor >= kSilence)
         SetState(TState::Silent);

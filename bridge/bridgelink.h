@@ -24,6 +24,11 @@ class TSerialLine;
 // the one thread there is. A reply is slept through until it is due whole,
 // so a transaction costs a wake-up, now and then two.
 //
+// A reply counts only where it fits: its code that of the request (or of
+// an earlier one that timed out, whose late reply is that point's value)
+// and its digits as many as the point's type has, two for a byte and four
+// for a word. Anything else answers nothing and is dropped.
+//
 // Every point is read once when the line opens (and when the controller
 // answers again after a silence), then the scanned points; the parameters
 // again every ParameterInterval. A line that cannot be opened or fails, and
@@ -67,6 +72,13 @@ public:
 
     // Tells of each change of state once, for the log.
     std::function<void(const QString& line)> OnLog;
+    // A point's write frame went out on the line.
+    std::function<void(TZuIO* point)> OnWriteSent;
+    // A point's write frame went out and no answer came in time. It is not
+    // sent again: the controller may have taken it all the same, and each
+    // frame sent again to a controller that is held up would be carried out
+    // when it catches up.
+    std::function<void(TZuIO* point)> OnWriteUnanswered;
 
 signals:
     void StateChanged(TBridgeLink::TState state);
@@ -79,6 +91,9 @@ private:
     void TryOpen();
     void Step();
     void Take();
+    // A reply that answers no request now: the point's value if it is the
+    // late reply of a request that timed out, else nothing.
+    void TakeLate(const QByteArray& text);
     void Finish();
     void TimedOut();
     void Lost();
@@ -110,6 +125,8 @@ private:
     std::chrono::steady_clock::time_point FSent;
     std::chrono::steady_clock::time_point FHeard; // the last reply, or the opening
     quint64 FReplies = 0;
+    // The latest requests that timed out, oldest first: their replies may still come.
+    QList<TPollRequest> FLate;
     // When the whole reply to each kind of request is due after sending it.
     QHash<QByteArray, std::chrono::microseconds> FReplyEnds;
     bool FWokeByAlarm = false; // what woke the transaction last

@@ -86,7 +86,8 @@ private:
 };
 
 TDayArchive::TDayArchive(QString folder, int keepDays, const TProcessImage& image, TClock clock)
-    : FFolder(std::move(folder)), FKeepDays(keepDays), FImage(image), FClock(std::move(clock)) {
+    : FFolder(std::move(folder)), FKeepDays(keepDays), FImage(image), FClock(std::move(clock)),
+      FLocale(QLocale::Swedish, QLocale::Sweden) {
     if (!FClock)
         FClock = [] { return QDateTime::currentDateTime(); };
 }

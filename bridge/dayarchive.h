@@ -18,6 +18,11 @@ class TProcessImage;
 // began, then a row a second) and "YYYY-MM-DD.csv" in the CSV export's
 // format with both logs' series and the clock time of each row.
 //
+// The files are written as Glodrik writes them in its Swedish setting (the
+// date, decimal commas, the CSV's ';'), whatever the service's locale: a
+// service's locale is the system's, often C, and the window reads them in
+// Swedish.
+//
 // Every row is pushed to the disk as it is written, so a crash or a power
 // cut loses at most that row; a row cut off half way is dropped when the
 // file is taken up again. A restart appends to the day's files. Files of
@@ -47,7 +52,7 @@ private:
     int FKeepDays;
     const TProcessImage& FImage;
     TClock FClock;
-    QLocale FLocale;
+    QLocale FLocale; // Swedish
     QDate FDay;
     std::unique_ptr<TDayFile> FLog;
     std::unique_ptr<TDayFile> FSeq;

@@ -40,11 +40,15 @@ QList<QPair<QString, QByteArray>> DiscoveryMessages(const TBridgeConfig& config,
         return config.Mqtt.DiscoveryPrefix + u'/' + QLatin1String(component) + u'/' + name + u'/' +
                id + QStringLiteral("/config");
     };
-    const auto common = [&](const QString& id, const QString& title) {
+    // The entity's id is suggested whole, with the domain the component
+    // gives it ("sensor.panna_temperatur"); Home Assistant no longer takes
+    // the id without its domain.
+    const auto common = [&](const char* component, const QString& id, const QString& title) {
         return QJsonObject{
             {QStringLiteral("name"), title},
             {QStringLiteral("unique_id"), name + u'_' + id},
-            {QStringLiteral("object_id"), name + u'_' + id},
+            {QStringLiteral("default_entity_id"),
+             QLatin1String(component) + u'.' + name + u'_' + id},
             {QStringLiteral("state_topic"), base + QStringLiteral("/state/") + id},
             {QStringLiteral("availability_topic"), base + QStringLiteral("/availability")},
             {QStringLiteral("device"), device}};
@@ -52,8 +56,15 @@ QList<QPair<QString, QByteArray>> DiscoveryMessages(const TBridgeConfig& config,
 
     QList<QPair<QString, QByteArray>> messages;
     for (const TTopic& topic : topics) {
-        QJsonObject entity = common(topic.Id, topic.Name);
-        if (topic.Kind == TTopic::TKind::Bit || topic.Kind == TTopic::TKind::Alarm) {
+        const TWriteBound* bound = topic.MayBeWritten()
+                                       ? config.WriteBound(QString::fromUtf8(topic.Parameter->Key))
+                                       : nullptr;
+        const bool bit = topic.Kind == TTopic::TKind::Bit || topic.Kind == TTopic::TKind::Alarm;
+        QJsonObject entity = common(bit     ? "binary_sensor"
+                                    : bound ? "number"
+                                            : "sensor",
+                                    topic.Id, topic.Name);
+        if (bit) {
             entity.insert(QStringLiteral("payload_on"), QStringLiteral("1"));
             entity.insert(QStringLiteral("payload_off"), QStringLiteral("0"));
             if (!topic.DeviceClass.isEmpty())
@@ -67,9 +78,6 @@ QList<QPair<QString, QByteArray>> DiscoveryMessages(const TBridgeConfig& config,
             if (!topic.DeviceClass.isEmpty())
                 entity.insert(QStringLiteral("device_class"), topic.DeviceClass);
         }
-        const TWriteBound* bound = topic.MayBeWritten()
-                                       ? config.WriteBound(QString::fromUtf8(topic.Parameter->Key))
-                                       : nullptr;
         if (bound) {
             entity.insert(QStringLiteral("command_topic"),
                           base + QStringLiteral("/set/") + topic.Id);
@@ -93,7 +101,7 @@ QList<QPair<QString, QByteArray>> DiscoveryMessages(const TBridgeConfig& config,
             messages.append({configTopic("number", topic.Id), QByteArray()});
     }
     for (const TFigureTopic& figure : figures) {
-        QJsonObject entity = common(figure.Id, figure.Name);
+        QJsonObject entity = common("sensor", figure.Id, figure.Name);
         if (!figure.Unit.isEmpty())
             entity.insert(QStringLiteral("unit_of_measurement"), figure.Unit);
         if (!figure.DeviceClass.isEmpty())

@@ -17,6 +17,8 @@ constexpr int kMiscIntervalMs = 1000;
 constexpr int kMinKeepAliveSeconds = 5;
 // A SUBACK's code for a subscription the broker turned down.
 constexpr int kSubscriptionRefused = 0x80;
+// The library's errors kept for a failed try.
+constexpr qsizetype kLibraryErrorsKept = 4;
 
 // libmosquitto is set up once for the program and cleaned up at its end.
 struct TLibrary {
@@ -29,10 +31,31 @@ void EnsureLibrary() {
 }
 
 // The library's text for a result; MOSQ_ERR_ERRNO leaves the cause in errno.
+// For the codes this version of the library has no text for ("Unknown
+// error."), our own.
 QString ResultText(int code, int error) {
-    if (code == MOSQ_ERR_ERRNO)
+    switch (code) {
+    case MOSQ_ERR_ERRNO:
         return QString::fromLocal8Bit(std::strerror(error));
-    return QString::fromUtf8(mosquitto_strerror(code));
+    case MOSQ_ERR_KEEPALIVE:
+        return QStringLiteral("the broker did not answer within the keep-alive time");
+    case MOSQ_ERR_LOOKUP:
+        return QStringLiteral("the broker's name could not be looked up");
+    case MOSQ_ERR_MALFORMED_PACKET:
+        return QStringLiteral("the broker sent a malformed packet");
+    case MOSQ_ERR_TIMEOUT:
+        return QStringLiteral("timed out");
+    case MOSQ_ERR_RETAIN_NOT_SUPPORTED:
+        return QStringLiteral("the broker does not keep retained messages");
+    case MOSQ_ERR_TOPIC_ALIAS_INVALID:
+        return QStringLiteral("invalid topic alias");
+    case MOSQ_ERR_ADMINISTRATIVE_ACTION:
+        return QStringLiteral("disconnected by the broker's administrator");
+    case MOSQ_ERR_ALREADY_EXISTS:
+        return QStringLiteral("already exists");
+    default:
+        return QString::fromUtf8(mosquitto_strerror(code));
+    }
 }
 
 } // namespace
@@ -150,6 +173,20 @@ void TMqttClient::OnSubscribe(mosquitto*, void* self, int mid, int count, const 
                                     .Mid = mid});
 }
 
+void TMqttClient::OnLog(mosquitto*, void* self, int level, const char* text) {
+    auto* client = static_cast<TMqttClient*>(self);
+    if (!client || level != MOSQ_LOG_ERR || !text)
+        return;
+    // "OpenSSL Error[0]: error:0A000086:SSL routines::certificate verify
+    // failed": the TLS library's own words are what tell the cause.
+    QString line = QString::fromUtf8(text);
+    if (line.startsWith(QStringLiteral("OpenSSL Error[")))
+        line = line.section(QStringLiteral("]: "), 1);
+    if (client->m_libraryErrors.size() < kLibraryErrorsKept &&
+        !client->m_libraryErrors.contains(line))
+        client->m_libraryErrors.append(line);
+}
+
 bool TMqttClient::CreateHandle() {
     const QByteArray clientId = m_settings.ClientId.toUtf8();
     m_handle = mosquitto_new(clientId.isEmpty() ? nullptr : clientId.constData(), true, this);
@@ -163,6 +200,7 @@ bool TMqttClient::CreateHandle() {
     mosquitto_disconnect_callback_set(m_handle, &TMqttClient::OnDisconnect);
     mosquitto_message_callback_set(m_handle, &TMqttClient::OnMessage);
     mosquitto_subscribe_callback_set(m_handle, &TMqttClient::OnSubscribe);
+    mosquitto_log_callback_set(m_handle, &TMqttClient::OnLog);
 
     if (!m_settings.Username.isEmpty()) {
         const QByteArray user = m_settings.Username.toUtf8();
@@ -202,6 +240,7 @@ void TMqttClient::TryConnect() {
     m_live = false;
     m_connected = false;
     m_attemptReported = false;
+    m_libraryErrors.clear();
     ++m_connectAttempts;
     const QByteArray host = m_settings.Host.toUtf8();
     const int result =
@@ -214,10 +253,19 @@ void TMqttClient::TryConnect() {
         ReportFailure(tr("Cannot connect to %1:%2: %3")
                           .arg(m_settings.Host)
                           .arg(m_settings.Port)
-                          .arg(ResultText(result, error)));
+                          .arg(WithLibraryErrors(ResultText(result, error))));
         ScheduleRetry();
     }
     AfterCall();
+}
+
+QString TMqttClient::WithLibraryErrors(const QString& result) const {
+    // A TLS handshake that failed ends with no more than "A TLS error
+    // occurred" or "The connection was lost": the TLS library's words say
+    // why (a broker's certificate no authority of the CA file vouches for).
+    if (m_libraryErrors.isEmpty())
+        return result;
+    return QStringLiteral("TLS: ") + m_libraryErrors.join(QStringLiteral("; "));
 }
 
 void TMqttClient::ScheduleRetry() {
@@ -322,6 +370,7 @@ void TMqttClient::Handle(const TEvent& event) {
             return;
         }
         m_connected = true;
+        m_libraryErrors.clear();
         m_retryDelaySeconds = 1;
         m_lastFailure.clear();
         ++m_connectCount;
@@ -338,13 +387,14 @@ void TMqttClient::Handle(const TEvent& event) {
         if (!m_handle)
             return;
         ScheduleRetry();
-        if (wasConnected)
+        if (wasConnected) {
             emit Disconnected(event.Text);
-        else if (!m_attemptReported)
+        } else if (!m_attemptReported) {
             ReportFailure(tr("Cannot connect to %1:%2: %3")
                               .arg(m_settings.Host)
                               .arg(m_settings.Port)
-                              .arg(event.Text));
+                              .arg(WithLibraryErrors(event.Text)));
+        }
         return;
     }
     case TEvent::Received:

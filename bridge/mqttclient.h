@@ -5,6 +5,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
 #include <deque>
@@ -95,10 +96,13 @@ private:
     static void OnDisconnect(mosquitto* handle, void* self, int code);
     static void OnMessage(mosquitto* handle, void* self, const mosquitto_message* message);
     static void OnSubscribe(mosquitto* handle, void* self, int mid, int count, const int* granted);
+    static void OnLog(mosquitto* handle, void* self, int level, const char* text);
 
     bool CreateHandle();
     void TryConnect();
     void ScheduleRetry();
+    // A failure's text, with what the library logged as errors meanwhile.
+    QString WithLibraryErrors(const QString& result) const;
     void SendSubscription(const QString& pattern, int qos);
     // Queues Error(text) unless the same text was the last one reported.
     void ReportFailure(const QString& text);
@@ -125,6 +129,9 @@ private:
     bool m_attemptReported = false;
     bool m_dispatching = false;
     QString m_lastFailure;
+    // What the library logged as errors since the try to connect began: the
+    // TLS library's reasons (a certificate not trusted ...) come only there.
+    QStringList m_libraryErrors;
     int m_retryDelaySeconds = 1;
     quint64 m_publishedCount = 0;
     int m_connectCount = 0;

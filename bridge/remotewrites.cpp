@@ -72,9 +72,8 @@ void TRemoteWrites::Command(const QString& id, const QByteArray& payload, bool r
     const TTopic* topic = it == FTopics.constEnd() ? nullptr : &*it;
     double value = 0;
     const QString refusal = Refusal(topic, payload, retained, value);
-    const QString current = topic && topic->Kind == TTopic::TKind::Value
-                                ? Shown(*topic->Point, topic->Point->Value())
-                                : QString();
+    const QString current =
+        topic && topic->Kind == TTopic::TKind::Value ? Held(*topic->Point) : QString();
     if (!refusal.isEmpty()) {
         Finish(id, payload, false, current, refusal);
         return;
@@ -121,8 +120,18 @@ void TRemoteWrites::Command(const QString& id, const QByteArray& payload, bool r
     }
     FWrites.push_back(now);
     FLastWrite.insert(id, now);
-    FPending.insert(&point, {id, payload, current, point.Value(), now, false});
+    FPending.insert(&point, {id, payload, current, point.Value(), now});
     point.SetValue(*raw); // the owner's change hook makes the write request
+}
+
+void TRemoteWrites::WriteSent(TZuIO& point) {
+    if (const auto it = FPending.find(&point); it != FPending.end())
+        it->Sent = true;
+}
+
+void TRemoteWrites::WriteUnanswered(TZuIO& point) {
+    if (FPending.contains(&point))
+        GiveUp(&point, QStringLiteral("no answer to the write"));
 }
 
 void TRemoteWrites::WriteAnswered(TZuIO& point) {
@@ -135,13 +144,14 @@ void TRemoteWrites::WriteAnswered(TZuIO& point) {
 }
 
 void TRemoteWrites::Read(const TZuIO& point) {
+    FHeld.insert(&point, point.Value());
     const auto it = FPending.find(const_cast<TZuIO*>(&point));
     if (it == FPending.end() || !it->ReadingBack)
         return;
     const TPending pending = *it;
     FPending.erase(it);
     Finish(pending.Id, pending.Payload, true, Shown(point, point.Value()),
-           QStringLiteral("written, was %1").arg(pending.Before));
+           QStringLiteral("written, was %1").arg(pending.Before), true);
 }
 
 void TRemoteWrites::Tick() {
@@ -165,33 +175,39 @@ void TRemoteWrites::GiveUp(TZuIO* point, const QString& reason) {
     const TPending pending = FPending.take(point);
     if (pending.ReadingBack) {
         // The controller answered the write itself: only its value is unknown.
-        Finish(pending.Id, pending.Payload, true, Shown(*point, point->Value()),
-               QStringLiteral("written, not read back"));
+        Finish(pending.Id, pending.Payload, true, Held(*point),
+               QStringLiteral("written, not read back"), true);
         return;
     }
     // The write must not go out later, when the line is back, to a
     // controller that may have restarted; the point holds what it held
-    // until the controller is read again.
+    // until the controller is read again. A frame that went out may have
+    // been taken all the same: that read tells.
     point->WriteRequest = false;
     point->UpdateWithNoEvent(pending.Raw);
     point->UpdateRequest = true;
-    Finish(pending.Id, pending.Payload, false, pending.Before, reason);
+    Finish(pending.Id, pending.Payload, false, Held(*point),
+           pending.Sent ? QStringLiteral("sent, not known whether written: ") + reason : reason,
+           pending.Sent);
+}
+
+QString TRemoteWrites::Held(const TZuIO& point) const {
+    const auto it = FHeld.constFind(&point);
+    return it == FHeld.constEnd() ? QString() : Shown(point, *it);
 }
 
 void TRemoteWrites::Finish(const QString& id, const QByteArray& payload, bool ok,
-                           const QString& value, const QString& reason) {
+                           const QString& value, const QString& reason, bool wentOut) {
     QJsonObject result{{QStringLiteral("ok"), ok}, {QStringLiteral("reason"), reason}};
     bool number = false;
     const double shown = QLocale::c().toDouble(value, &number);
     result.insert(QStringLiteral("value"), number ? QJsonValue(shown) : QJsonValue());
     FResult(id, QJsonDocument(result).toJson(QJsonDocument::Compact));
-    // The payload as it came, within reason: a line of the audit per command.
-    QString shownPayload = QString::fromUtf8(payload.left(40));
-    shownPayload.replace(QRegularExpression(QStringLiteral("[\\x00-\\x1f\\x7f]")),
-                         QStringLiteral("?"));
+    // The payload as it came, within reason (the audit escapes what would
+    // not read as it came): a line of the audit per command.
     FAudit(QStringLiteral("set %1 \"%2\": %3 (%4), value %5")
-               .arg(id.left(40), shownPayload,
+               .arg(id.left(40), QString::fromUtf8(payload.left(40)),
                     ok ? QStringLiteral("ok") : QStringLiteral("refused"), reason,
                     value.isEmpty() ? QStringLiteral("-") : value),
-           ok);
+           wentOut);
 }

@@ -1,6 +1,7 @@
 // The bridge: its link, archive, topics and writes, and the program itself
 // against the simulator and a real MQTT broker. Qt Core only, no display.
 #include "coresupport.h"
+#include "tst_auditlog.h"
 #include "tst_bridgelink.h"
 #include "tst_bridgeprogram.h"
 #include "tst_dayarchive.h"
@@ -8,6 +9,6 @@
 #include "tst_topictable.h"
 
 int main(int argc, char** argv) {
-    return RunCoreTests<TestDayArchive, TestRemoteWrites, TestBridgeLink, TestBridgeProgram,
-                        TestTopicTable>(argc, argv);
+    return RunCoreTests<TestDayArchive, TestRemoteWrites, TestAuditLog, TestBridgeLink,
+                        TestBridgeProgram, TestTopicTable>(argc, argv);
 }

@@ -6,6 +6,7 @@
 #include <QThread>
 
 #include <arpa/inet.h>
+#include <csignal>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -207,6 +208,16 @@ void TMosquittoBroker::Kill() {
 bool TMosquittoBroker::Restart() {
     Stop();
     return Start();
+}
+
+void TMosquittoBroker::Freeze() {
+    if (IsRunning())
+        ::kill(pid_t(m_process.processId()), SIGSTOP);
+}
+
+void TMosquittoBroker::Resume() {
+    if (IsRunning())
+        ::kill(pid_t(m_process.processId()), SIGCONT);
 }
 
 bool TMosquittoBroker::IsRunning() const {

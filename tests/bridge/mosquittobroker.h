@@ -33,6 +33,10 @@ public:
     void Stop();
     // SIGKILL.
     void Kill();
+    // SIGSTOP: the broker holds its connections open and answers nothing;
+    // Resume() (SIGCONT) lets it go on.
+    void Freeze();
+    void Resume();
     // Stop() and Start() on the same port.
     bool Restart();
     bool IsRunning() const;

@@ -125,7 +125,7 @@ void TestBridgeConfig::goodFiles_data() {
                                                  "[write]\n"
                                                  "tempset = 50..85\n"
                                                  "T4 = 0.5..12.25\n"
-                                                 "LARMTEMP = -10..-2.5\n"
+                                                 "LARMTEMP = 10..92.5\n"
                                                  "max_per_hour = 5\n")
                                    << QStringList{"serial.port=/dev/ttyUSB0",
                                                   "serial.parameter_interval=300",
@@ -141,7 +141,7 @@ void TestBridgeConfig::goodFiles_data() {
                                                   "archive.folder=/srv/glodrik",
                                                   "archive.keep_days=30",
                                                   "write=TempSet 50..85; T4 0.5..12.25; LarmTemp "
-                                                  "-10..-2.5",
+                                                  "10..92.5",
                                                   "write.max_per_hour=5",
                                                   "line:mqtt.password_file=8",
                                                   "line:mqtt.tls_ca_file=9",
@@ -184,15 +184,15 @@ void TestBridgeConfig::goodFiles_data() {
         << QByteArray("[write]\nT1 = 20..90\n[archive]\n[mqtt]\n[serial]\nport = COM3\n")
         << QStringList{"serial.port=COM3", "write=T1 20..90", "line:write.T1=2",
                        "line:serial.port=6"};
-    QTest::newRow("write bounds: keys in any case, file order, signs and decimals")
+    QTest::newRow("write bounds: keys in any case, file order, decimals, what the point holds")
         << QByteArray("[serial]\nport = COM1\n[write]\n"
                       "periodtid = 1..600\n"
-                      "n_felinnanlarm = 0..0\n"
-                      "Integrator = -0.125..-0.125\n"
-                      "PT = 000..65535\n"
+                      "n_felinnanlarm = 0..1\n"
+                      "Integrator = 0.125..65535\n"
+                      "PT = 000..255\n"
                       "VTill = 0 .. 1.5\n")
-        << QStringList{"write=Periodtid 1..600; N_FelInnanLarm 0..0; Integrator -0.125..-0.125; "
-                       "PT 0..65535; VTill 0..1.5",
+        << QStringList{"write=Periodtid 1..600; N_FelInnanLarm 0..1; Integrator 0.125..65535; "
+                       "PT 0..255; VTill 0..1.5",
                        "line:write.Periodtid=4", "line:write.N_FelInnanLarm=5"};
     QTest::newRow("UTF-8 in comments and a topic prefix")
         << QByteArray("# Pannrummets brännare\n[serial]\nport = COM1\n"
@@ -281,6 +281,17 @@ void TestBridgeConfig::badFiles_data() {
     QTest::newRow("tab inside a value")
         << QByteArray("[mqtt]\nusername = a\tb\n") << 2 << "username"
         << "tab inside the value";
+    // A comment takes a line of its own: after a value it would be taken in.
+    const char* commentsAfterValues[][2] = {
+        {"[serial]\nparameter_interval = 5 # note\n", "parameter_interval"},
+        {"[serial]\nport = COM1 ; note\n", "port"},
+        {"[mqtt]\nhost = broker\t# note\n", "host"},
+        {"[mqtt]\nusername = # nobody\n", "username"},
+        {"[write]\nTempSet = 50..85 ;note\n", "TempSet"},
+    };
+    for (const auto& [text, key] : commentsAfterValues)
+        QTest::addRow("comment after %s", key)
+            << QByteArray(text) << 2 << key << "a comment after the value";
 
     // The serial port.
     QTest::newRow("port missing") << QByteArray("[mqtt]\nhost = broker\n") << 0 << "port"
@@ -359,6 +370,30 @@ void TestBridgeConfig::badFiles_data() {
     QTest::newRow("negative bounds reversed")
         << QByteArray("[write]\nLarmTemp = -1..-2.5\n") << 2 << "LarmTemp"
         << "lower bound -1 above upper bound -2.5";
+    // Bounds the point cannot hold would offer Home Assistant values that
+    // every command refuses, and a range within one step of the point none.
+    QTest::newRow("bound beyond a word")
+        << QByteArray("[write]\nTempSet = 0..100000\n") << 2 << "TempSet"
+        << "beyond what TempSet can hold, 0..65535";
+    QTest::newRow("bound beyond a byte") << QByteArray("[write]\nPN = 0..256\n") << 2 << "PN"
+                                         << "beyond what PN can hold, 0..255";
+    QTest::newRow("bound beyond a time") << QByteArray("[write]\nT1 = 1..5000\n") << 2 << "T1"
+                                         << "beyond what T1 can hold, 0..4294.91";
+    QTest::newRow("negative bound on a point without sign")
+        << QByteArray("[write]\nLarmTemp = -10..-2.5\n") << 2 << "LarmTemp"
+        << "LarmTemp holds no negative value: -10";
+    QTest::newRow("negative lower bound only")
+        << QByteArray("[write]\nIntegrator = -1..100\n") << 2 << "Integrator"
+        << "Integrator holds no negative value: -1";
+    QTest::newRow("range narrower than a step of a time")
+        << QByteArray("[write]\nT1 = 1..1.05\n") << 2 << "T1"
+        << "range 1..1.05 narrower than one step of T1 (0.065536)";
+    QTest::newRow("range narrower than a whole step")
+        << QByteArray("[write]\nTempSet = 70..70.5\n") << 2 << "TempSet"
+        << "narrower than one step of TempSet (1)";
+    QTest::newRow("range of one value")
+        << QByteArray("[write]\nTempSet = 70..70\n") << 2 << "TempSet"
+        << "narrower than one step of TempSet (1)";
     QTest::newRow("no range") << QByteArray("[write]\nTempSet = 50\n") << 2 << "TempSet"
                               << "expected a range min..max, e.g. 50..85: '50'";
     QTest::newRow("empty range") << QByteArray("[write]\nTempSet =\n") << 2 << "TempSet"
@@ -507,6 +542,19 @@ void TestBridgeConfig::folderAsFile() {
     }
 }
 
+// A self-signed certificate, as a CA file holds one.
+const QByteArray kCertificate = "-----BEGIN CERTIFICATE-----\n"
+                                "MIIBjDCCATGgAwIBAgIUYugPWDTpQi94h5fnjpyczyQaORswCgYIKoZIzj0EAwIw\n"
+                                "GjEYMBYGA1UEAwwPZ2xvZHJpay10ZXN0LWNhMCAXDTI2MTIxNDAzNTg1NVoYDzIx\n"
+                                "MjYxMTIwMDM1ODU1WjAaMRgwFgYDVQQDDA9nbG9kcmlrLXRlc3QtY2EwWTATBgcq\n"
+                                "hkjOPQIBBggqhkjOPQMBBwNCAASldhfWQKVNGy+lTN4mff2PwevSJrRIxAmtayY0\n"
+                                "zyw2oDj6hAZopKLJonaFCNZlZQexDDJuSsnky8u02XRlL3rro1MwUTAdBgNVHQ4E\n"
+                                "FgQU6EvRPA1wtoh8VGKQXnRAtIYC5+wwHwYDVR0jBBgwFoAU6EvRPA1wtoh8VGKQ\n"
+                                "XnRAtIYC5+wwDwYDVR0TAQH/BAUwAwEB/zAKBggqhkjOPQQDAgNJADBGAiEA4sLq\n"
+                                "FRcToJTwTUibwqJwwYSlVOUn5DESbRKgC0Av6YACIQCKz9YMM9YH1q4nS/up7E2O\n"
+                                "CLxHAZ1MBudG0sMCOBuN2w==\n"
+                                "-----END CERTIFICATE-----\n";
+
 void TestBridgeConfig::secrets_data() {
     QTest::addColumn<QByteArray>("password"); // the password file's bytes
     QTest::addColumn<int>("mode");            // of the password file; -1: no file
@@ -578,6 +626,21 @@ void TestBridgeConfig::secrets_data() {
                                       << ""
                                       << "tls_ca_file"
                                       << " is not a regular file";
+    // The TLS library would read it only when it connects, and fail then at every try.
+    QTest::newRow("CA file with no certificate between its markers")
+        << QByteArray("pw\n") << 0600 << "garbage"
+        << ""
+        << "tls_ca_file"
+        << " holds a certificate that cannot be read: certificate 1: ";
+    QTest::newRow("CA file with a certificate, then garbage")
+        << QByteArray("pw\n") << 0600 << "file and garbage"
+        << ""
+        << "tls_ca_file"
+        << " holds a certificate that cannot be read: certificate 2: ";
+    QTest::newRow("CA file of two certificates") << QByteArray("pw\n") << 0600 << "two files"
+                                                 << "pw"
+                                                 << ""
+                                                 << "";
 }
 
 void TestBridgeConfig::secrets() {
@@ -594,9 +657,20 @@ void TestBridgeConfig::secrets() {
     if (mode >= 0)
         WriteFile(passwordPath, password, mode);
     QString caPath;
+    const QByteArray garbage = "-----BEGIN CERTIFICATE-----\nbm90IGEgY2VydGlmaWNhdGU=\n"
+                               "-----END CERTIFICATE-----\n";
     if (ca == "file") {
         caPath = dir.filePath("ca.pem");
-        WriteFile(caPath, "-----BEGIN CERTIFICATE-----\n", 0644);
+        WriteFile(caPath, kCertificate, 0644);
+    } else if (ca == "two files") {
+        caPath = dir.filePath("ca.pem");
+        WriteFile(caPath, kCertificate + "\n" + kCertificate, 0644);
+    } else if (ca == "garbage") {
+        caPath = dir.filePath("ca.pem");
+        WriteFile(caPath, garbage, 0644);
+    } else if (ca == "file and garbage") {
+        caPath = dir.filePath("ca.pem");
+        WriteFile(caPath, kCertificate + garbage, 0644);
     } else if (ca == "text") {
         caPath = dir.filePath("ca.pem");
         WriteFile(caPath, "not a certificate\n", 0644);

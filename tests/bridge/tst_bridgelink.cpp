@@ -3,6 +3,7 @@
 #include "bridgelink.h"
 #include "frames.h"
 #include "parameterkeys.h"
+#include "scriptedpeer.h"
 #include "simprocess.h"
 #include "tprocessimage.h"
 #include "tzuiolist.h"
@@ -169,4 +170,91 @@ void TestBridgeLink::remoteWriteGoesOutAndIsAnswered() {
     QCOMPARE(answered.first(), setPoint);
     QVERIFY(f.simulator.Received().filter(QStringLiteral("WU02BC")).size() == 1);
     QCOMPARE(f.simulator.Holdings().value('U'), 0x2BC);
+}
+
+namespace {
+
+// The reply a controller gives to a read of the point: two hex digits for
+// a byte, four for a word, the version's text.
+QByteArray ProperReply(const TZuIO& point) {
+    const char code = point.MsgCode();
+    switch (point.Type()) {
+    case IOType::sByte:
+        return QByteArray(" ") + code + "05\r";
+    case IOType::sWord:
+    case IOType::SignsWord:
+        return QByteArray(" ") + code + (code == 'U' ? "02A8\r" : "0010\r");
+    case IOType::sString:
+        return QByteArray(" ") + code + "1.07\r";
+    case IOType::sBit:
+        break;
+    }
+    return {};
+}
+
+} // namespace
+
+void TestBridgeLink::repliesThatAnswerNoRequestAreRefused_data() {
+    QTest::addColumn<char>("asked"); // the point whose reads get `reply`
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<bool>("answered"); // whether `reply` holds its answer
+    QTest::newRow("a byte point with four digits") << 'K' << QByteArray(" K0123\r") << false;
+    QTest::newRow("a word point with two digits") << 'U' << QByteArray(" U12\r") << false;
+    QTest::newRow("a reply of another point") << 'K' << QByteArray(" U1234\r") << false;
+    QTest::newRow("a reply nobody asked for, then the answer")
+        << 'K' << QByteArray(" U1234\r K05\r") << true;
+    QTest::newRow("not hex digits") << 'K' << QByteArray(" KZZ\r") << false;
+}
+
+void TestBridgeLink::repliesThatAnswerNoRequestAreRefused() {
+    QFETCH(char, asked);
+    QFETCH(QByteArray, reply);
+    QFETCH(bool, answered);
+    ScriptedPeer peer;
+    QObject owner; // the points' owner: they go with it
+    TProcessImage image(&owner, {});
+    peer.Reply = [&](const QByteArray& frame) -> QByteArray {
+        if (frame.size() < 4 || frame[1] != 'R')
+            return {};
+        if (frame[2] == asked)
+            return reply;
+        const TZuIO* point = image.PointOfCode(frame[2]);
+        return point ? ProperReply(*point) : QByteArray();
+    };
+    // Every value a point takes is one the controller gave it.
+    QStringList wrong;
+    image.IOList()->OnRead = [&wrong](TZuIO& point) {
+        if (QByteArray(" ") + point.MsgCode() +
+                (point.Type() == IOType::sString
+                     ? point.TextValue.toLatin1()
+                     : QByteArray::number(point.Value(), 16)
+                           .toUpper()
+                           .rightJustified(point.Type() == IOType::sByte ? 2 : 4, '0')) +
+                '\r' !=
+            ProperReply(point))
+            wrong.append(point.Title() + u'=' + QString::number(point.Value(), 16));
+    };
+    TBridgeLink link(image);
+    link.Start(peer.SlavePath());
+    TZuIO& point = *image.PointOfCode(asked);
+    const auto requests = [&peer, asked] {
+        return std::count_if(peer.frames.begin(), peer.frames.end(),
+                             [asked](const ScriptedPeer::Received& r) {
+                                 return r.frame.size() > 2 && r.frame[2] == asked;
+                             });
+    };
+    if (answered)
+        QTRY_VERIFY_WITH_TIMEOUT(!point.UpdateRequest, 10000);
+    else
+        // Refused, the request is no answered one: asked again.
+        QTRY_VERIFY_WITH_TIMEOUT(requests() >= 2, 10000);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u' ')));
+    QCOMPARE(point.UpdateRequest, !answered);
+    // The other points were read all the same, from their own replies.
+    QTRY_VERIFY_WITH_TIMEOUT(std::none_of(image.Points().begin(), image.Points().end(),
+                                          [&point](const TZuIO* other) {
+                                              return other != &point && other->UpdateRequest;
+                                          }),
+                             10000);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u' ')));
 }

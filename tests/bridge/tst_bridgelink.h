@@ -14,4 +14,6 @@ private slots:
     void silentControllerIsAskedEveryRetry();
     void controllerAnsweringAgainIsReadAfresh();
     void remoteWriteGoesOutAndIsAnswered();
+    void repliesThatAnswerNoRequestAreRefused_data();
+    void repliesThatAnswerNoRequestAreRefused();
 };

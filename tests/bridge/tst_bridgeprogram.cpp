@@ -1,5 +1,8 @@
 #include "tst_bridgeprogram.h"
 
+#include "bridge.h"
+#include "bridgeconfig.h"
+#include "csvfile.h"
 #include "logfile.h"
 #include "logfilereader.h"
 #include "mosquittobroker.h"
@@ -103,6 +106,11 @@ void TestBridgeProgram::publishesWhatTheControllerHolds() {
         const QString id = config.value(QStringLiteral("unique_id")).toString();
         QVERIFY2(!id.isEmpty() && !ids.contains(id), qPrintable(id));
         ids.insert(id);
+        // The entity's id as Home Assistant takes it today: its domain, the
+        // component of the topic, before the name of the burner and the value.
+        QCOMPARE(config.value(QStringLiteral("default_entity_id")).toString(),
+                 topic.section(u'/', 1, 1) + u'.' + id);
+        QVERIFY2(!config.contains(QStringLiteral("object_id")), qPrintable(topic));
         const QJsonObject device = config.value(QStringLiteral("device")).toObject();
         QCOMPARE(device.value(QStringLiteral("model")).toString(), QStringLiteral("Kolvo"));
         QCOMPARE(device.value(QStringLiteral("sw_version")).toString(), QStringLiteral("1.07"));
@@ -176,6 +184,8 @@ void TestBridgeProgram::writesOnlyWhatTheRulesAllow() {
     QCOMPARE(number.value(QStringLiteral("max")).toDouble(), 700.0);
     QCOMPARE(number.value(QStringLiteral("command_topic")).toString(),
              kBase + QStringLiteral("/set/tempset"));
+    QCOMPARE(number.value(QStringLiteral("default_entity_id")).toString(),
+             QStringLiteral("number.panna_tempset"));
     // The sensor it would otherwise be is taken away.
     QVERIFY(probe.WaitForAny(QStringLiteral("homeassistant/sensor/panna/tempset/config"), 5000));
     QVERIFY(Payload(probe, QStringLiteral("homeassistant/sensor/panna/tempset/config")).isEmpty());
@@ -233,6 +243,64 @@ void TestBridgeProgram::writesOnlyWhatTheRulesAllow() {
             .split(u'\n', Qt::SkipEmptyParts);
     QCOMPARE(audit.size(), int(std::size(commands)) + 1);
     QVERIFY(audit[1].contains(QStringLiteral("set tempset \"690\": ok")));
+}
+
+void TestBridgeProgram::writeToAControllerFallenSilentGoesOutOnce() {
+    ProgramFixture f;
+    QVERIFY(f.simulator.Started());
+    TMqttProbe probe(f.broker);
+    QVERIFY(probe.WaitReady());
+    QVERIFY(f.StartBridge(QStringLiteral("TempSet = 600..700")));
+    const QString availability = kBase + QStringLiteral("/availability");
+    const QString result = kBase + QStringLiteral("/set/tempset/result");
+    QVERIFY2(probe.WaitForPayload(availability, "online", 15000), qPrintable(f.BridgeLog()));
+    QVERIFY(probe.WaitForPayload(kBase + QStringLiteral("/state/tempset"), "680", 10000));
+    // The controller falls silent just as the command comes: the write goes
+    // out, and no answer tells whether it was carried out.
+    probe.Clear();
+    f.simulator.Signal(SIGSTOP);
+    probe.Client().Publish(kBase + QStringLiteral("/set/tempset"), "690", false, 1);
+    QVERIFY(probe.WaitForAny(result, 10000));
+    const QJsonObject answer = QJsonDocument::fromJson(Payload(probe, result)).object();
+    QCOMPARE(answer.value(QStringLiteral("ok")).toBool(), false);
+    QCOMPARE(answer.value(QStringLiteral("reason")).toString(),
+             QStringLiteral("sent, not known whether written: no answer to the write"));
+    QCOMPARE(answer.value(QStringLiteral("value")).toDouble(), 680.0);
+    // Silent long enough for the bridge to have asked again and again.
+    QVERIFY(probe.WaitForPayload(availability, "offline", 10000));
+    f.simulator.Signal(SIGCONT);
+    QVERIFY(probe.WaitForPayload(availability, "online", 10000));
+    // The one frame that went out was carried out late, and the bridge,
+    // reading the controller afresh, tells what it holds.
+    QVERIFY(probe.WaitForPayload(kBase + QStringLiteral("/state/tempset"), "690", 10000));
+    QCOMPARE(f.simulator.Received().filter(QStringLiteral("\" W")),
+             (QStringList{QStringLiteral("\" WU02B2\\r\"")}));
+    QCOMPARE(probe.Received(result).size(), 1);
+}
+
+void TestBridgeProgram::writeUnderWayWhenTheServiceStops() {
+    // The bridge in this process, so that it is stopped while its write is
+    // on the line.
+    ProgramFixture f;
+    QVERIFY(f.simulator.Started());
+    TMqttProbe probe(f.broker);
+    QVERIFY(probe.WaitReady());
+    TBridge bridge(ReadBridgeConfig(f.Config(QStringLiteral("TempSet = 600..700"))));
+    QVERIFY(bridge.Start());
+    QVERIFY(probe.WaitForPayload(kBase + QStringLiteral("/availability"), "online", 15000));
+    QVERIFY(probe.WaitForPayload(kBase + QStringLiteral("/state/tempset"), "680", 10000));
+    f.simulator.Signal(SIGSTOP);
+    probe.Client().Publish(kBase + QStringLiteral("/set/tempset"), "690", false, 1);
+    QTRY_VERIFY_WITH_TIMEOUT(bridge.Link().Writing(), 5000);
+    bridge.Stop();
+    f.simulator.Signal(SIGCONT);
+    const QString result = kBase + QStringLiteral("/set/tempset/result");
+    QVERIFY(probe.WaitForAny(result, 5000));
+    const QJsonObject answer = QJsonDocument::fromJson(Payload(probe, result)).object();
+    QCOMPARE(answer.value(QStringLiteral("ok")).toBool(), false);
+    QCOMPARE(answer.value(QStringLiteral("reason")).toString(),
+             QStringLiteral("sent, not known whether written: the service stopped"));
+    QVERIFY(probe.WaitForPayload(kBase + QStringLiteral("/availability"), "offline", 5000));
 }
 
 void TestBridgeProgram::availabilityFollowsLineAndBridge() {
@@ -297,6 +365,13 @@ void TestBridgeProgram::dayFilesReadBackInGlodrik() {
     QVERIFY(f.simulator.Started());
     TMqttProbe probe(f.broker, kBase + QStringLiteral("/availability"));
     QVERIFY(probe.WaitReady());
+    // The service's locale is whatever the system gives it; the files are
+    // as Glodrik writes them in its Swedish setting all the same.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("C"));
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    f.bridge.setProcessEnvironment(environment);
+    const QLocale swedish(QLocale::Swedish, QLocale::Sweden);
     QVERIFY(f.StartBridge());
     QVERIFY2(probe.WaitForPayload(kBase + QStringLiteral("/availability"), "online", 15000),
              qPrintable(f.BridgeLog()));
@@ -312,18 +387,33 @@ void TestBridgeProgram::dayFilesReadBackInGlodrik() {
     for (const auto& [extension, layout] :
          {std::pair{"Log", &kTempLogLayout}, std::pair{"Seq", &kStateLogLayout}}) {
         TLogFileReader reader(f.Archive() + u'/' + day + u'.' + QLatin1String(extension), *layout,
-                              QLocale());
+                              swedish);
         reader.ReadAll();
         // A row for each measured second, as many as the CSV has.
         QCOMPARE(reader.Rows(), qint64(FileBytes(csvPath).count("\r\n") - 1));
     }
     const QStringList lines = ReadLogFileLines(f.Archive() + u'/' + day + QStringLiteral(".Log"));
+    QVERIFY2(lines[0].startsWith(
+                 QStringLiteral("!;Datum:") +
+                 swedish.toString(QDate::currentDate(), swedish.dateFormat(QLocale::ShortFormat)) +
+                 u' '),
+             qPrintable(lines[0]));
     QCOMPARE(lines[1], QStringLiteral("!;Kolvo Version:1.07"));
+    // T1 as the controller holds it, 152 steps of 0.065536 s, with a decimal comma.
+    QVERIFY2(
+        lines.filter(QStringLiteral("!T1 = ")).value(0).startsWith(QStringLiteral("!T1 = 9,96")),
+        qPrintable(lines.join(u'\n')));
+    QStringList titles;
+    for (const LogLayout* layout : {&kTempLogLayout, &kStateLogLayout})
+        for (const char* title : layout->SeriesTitles)
+            titles << QString::fromUtf8(title);
+    QVERIFY(FileBytes(csvPath).startsWith(CsvHead(titles, swedish)));
     const QStringList csv =
         QString::fromUtf8(FileBytes(f.Archive() + u'/' + day + QStringLiteral(".csv")))
             .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     QVERIFY(csv.size() >= 4);
     QVERIFY(csv[1].startsWith(day));
+    QCOMPARE(csv[1].count(u';'), titles.size() + 1);
 }
 
 void TestBridgeProgram::badConfigurationStopsBeforeStarting_data() {

@@ -44,6 +44,7 @@ private slots:
     void survivesDeletionFromSlot_data();
     void survivesDeletionFromSlot();
     void connectsOverTls();
+    void brokerSilentIsNamed();
 
 private:
     // A started client connected to the broker.
@@ -360,6 +361,36 @@ void TestMqttClient::connectsOverTls() {
     plainTls.Start(settings);
     QTRY_VERIFY_WITH_TIMEOUT(plainErrors.count() > 0, kEventTimeoutMs);
     QVERIFY(!plainTls.IsConnected());
+
+    // Another authority than the broker's: the error names the certificate.
+    TMosquittoBroker other;
+    QVERIFY2(other.EnableTls(), qPrintable(other.ErrorString()));
+    settings.Port = broker.TlsPort();
+    settings.TlsCaFile = other.TlsCaFile();
+    TMqttClient wrongCa;
+    QSignalSpy wrongCaErrors(&wrongCa, &TMqttClient::Error);
+    QVERIFY(wrongCa.Start(settings));
+    QTRY_VERIFY_WITH_TIMEOUT(wrongCaErrors.count() > 0, kEventTimeoutMs);
+    const QString error = wrongCaErrors.first().at(0).toString();
+    QVERIFY2(error.contains(QStringLiteral("certificate verify failed")), qPrintable(error));
+    QVERIFY(!wrongCa.IsConnected());
+}
+
+void TestMqttClient::brokerSilentIsNamed() {
+    TMqttClient::TSettings settings = m_broker->ClientSettings();
+    settings.KeepAliveSeconds = 5; // the least the library takes
+    TMqttClient client;
+    QSignalSpy disconnected(&client, &TMqttClient::Disconnected);
+    client.Start(settings);
+    QTRY_VERIFY_WITH_TIMEOUT(client.IsConnected(), kEventTimeoutMs);
+    // The broker holds the connection open and answers no ping: the
+    // keep-alive ends it, and the reason says so.
+    m_broker->Freeze();
+    QTRY_VERIFY_WITH_TIMEOUT(disconnected.count() > 0, 20000);
+    m_broker->Resume();
+    const QString reason = disconnected.first().at(0).toString();
+    QVERIFY2(reason.contains(QStringLiteral("keep-alive")), qPrintable(reason));
+    QVERIFY2(!reason.contains(QStringLiteral("Unknown error")), qPrintable(reason));
 }
 
 QTEST_GUILESS_MAIN(TestMqttClient)

@@ -1,5 +1,6 @@
 #include "tst_remotewrites.h"
 
+#include "auditlog.h"
 #include "bridgeconfig.h"
 #include "coresupport.h"
 #include "frames.h"
@@ -21,27 +22,39 @@ struct WritesFixture {
     bool answering = true;
     QList<QPair<QString, QJsonObject>> results;
     QStringList audit;
+    TAuditLog* auditLog = nullptr; // the file's audit too, where set
     std::unique_ptr<TRemoteWrites> writes;
 
-    WritesFixture() {
+    // `read`: every value read once, as the link does before anything is
+    // written; else none yet, as just after a start.
+    explicit WritesFixture(bool read = true) {
         config.Write.Bounds = {{QStringLiteral("TempSet"), 50, 85},
                                {QStringLiteral("T1"), 1, 90},
                                {QStringLiteral("Integrator"), -100, 100},
                                // Even where the file could hold it, the counter stays unwritten.
                                {QStringLiteral("DriftTid"), 0, 65535}};
         config.Write.MaxPerHour = 3;
-        // Every value read once, as the link does before anything is written.
-        for (TZuIO* point : image.Points())
-            point->UpdateRequest = false;
-        image.Point(QStringLiteral("EETempSet"))->UpdateWithNoEvent(70);
-        image.Point(QStringLiteral("T1"))->UpdateWithNoEvent(100);
+        if (read) {
+            for (TZuIO* point : image.Points())
+                point->UpdateRequest = false;
+            image.Point(QStringLiteral("EETempSet"))->UpdateWithNoEvent(70);
+            image.Point(QStringLiteral("T1"))->UpdateWithNoEvent(100);
+        }
         writes = std::make_unique<TRemoteWrites>(
             config, topics,
             [this](const QString& id, const QByteArray& json) {
                 results.append({id, QJsonDocument::fromJson(json).object()});
             },
-            [this](const QString& line, bool) { audit.append(line); }, [this] { return now; });
+            [this](const QString& line, bool wentOut) {
+                audit.append(line);
+                if (auditLog)
+                    auditLog->Append(line, wentOut);
+            },
+            [this] { return now; });
         writes->Answering = [this] { return answering; };
+        if (read)
+            for (TZuIO* point : image.Points())
+                writes->Read(*point);
     }
     // The frames waiting to go out, in point order.
     QStringList Pending() const {
@@ -260,4 +273,105 @@ void TestRemoteWrites::valueNotReadYetIsNotJudged() {
     QCOMPARE(f.results[0].second.value(QStringLiteral("reason")).toString(),
              QStringLiteral("not read yet"));
     QVERIFY(!setPoint.WriteRequest);
+}
+
+void TestRemoteWrites::resultValueIsTheControllers() {
+    WritesFixture f(false); // just started: nothing read yet
+    TZuIO& setPoint = *f.image.Point(QStringLiteral("EETempSet"));
+    const auto value = [&f](qsizetype i) {
+        return f.results[i].second.value(QStringLiteral("value"));
+    };
+    // Not read: no value at all, rather than the point's 0.
+    f.writes->Command(QStringLiteral("tempset"), "72", false);
+    QCOMPARE(f.results.size(), 1);
+    QVERIFY2(value(0).isNull(), qPrintable(QString::number(value(0).toDouble())));
+    QVERIFY(f.audit[0].endsWith(QStringLiteral("value -")));
+
+    setPoint.UpdateWithNoEvent(70);
+    setPoint.UpdateRequest = false;
+    f.writes->Read(setPoint);
+    f.writes->Command(QStringLiteral("tempset"), "72", false);
+    QVERIFY(setPoint.WriteRequest);
+    // While the write is under way the controller still holds 70, whatever
+    // the point shows; every refusal meanwhile tells that.
+    f.writes->Command(QStringLiteral("tempset"), "75", false);
+    f.writes->Command(QStringLiteral("tempset"), "99", false);
+    QCOMPARE(f.results.size(), 3);
+    QCOMPARE(f.results[1].second.value(QStringLiteral("reason")).toString(),
+             QStringLiteral("a write of it is under way"));
+    QCOMPARE(value(1).toDouble(), 70.0);
+    QCOMPARE(f.results[2].second.value(QStringLiteral("reason")).toString(),
+             QStringLiteral("outside 50..85"));
+    QCOMPARE(value(2).toDouble(), 70.0);
+    // Answered and read back: what the controller then holds.
+    setPoint.WriteRequest = false;
+    setPoint.UpdateWithNoEvent(72);
+    f.writes->WriteAnswered(setPoint);
+    f.writes->Read(setPoint);
+    QCOMPARE(f.results.size(), 4);
+    QCOMPARE(value(3).toDouble(), 72.0);
+}
+
+void TestRemoteWrites::writeSentButNotAnswered_data() {
+    QTest::addColumn<QString>("down"); // empty: the write's own time-out
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("no answer to the write")
+        << ""
+        << "sent, not known whether written: no answer to the write";
+    QTest::newRow("the line lost") << "the line was lost"
+                                   << "sent, not known whether written: the line was lost";
+    QTest::newRow("the service stopped") << "the service stopped"
+                                         << "sent, not known whether written: the service stopped";
+}
+
+void TestRemoteWrites::writeSentButNotAnswered() {
+    QFETCH(QString, down);
+    QFETCH(QString, reason);
+    WritesFixture f;
+    TZuIO& setPoint = *f.image.Point(QStringLiteral("EETempSet"));
+    f.writes->Command(QStringLiteral("tempset"), "72", false);
+    f.writes->WriteSent(setPoint);
+    if (down.isEmpty()) {
+        setPoint.WriteRequest = false; // the link sends it once only
+        f.writes->WriteUnanswered(setPoint);
+    } else {
+        f.writes->LinkDown(down);
+    }
+    QCOMPARE(f.results.size(), 1);
+    QCOMPARE(f.results[0].second.value(QStringLiteral("ok")).toBool(), false);
+    QCOMPARE(f.results[0].second.value(QStringLiteral("reason")).toString(), reason);
+    QCOMPARE(f.results[0].second.value(QStringLiteral("value")).toDouble(), 70.0);
+    // Nothing goes out again; what the controller holds is read afresh.
+    QVERIFY(!setPoint.WriteRequest);
+    QVERIFY(setPoint.UpdateRequest);
+    QCOMPARE(setPoint.Value(), 70);
+    // Told once: neither the 10 s nor a later loss of the line tells again.
+    f.now = f.now.addSecs(20);
+    f.writes->Tick();
+    f.writes->LinkDown(QStringLiteral("the controller fell silent"));
+    QCOMPARE(f.results.size(), 1);
+}
+
+void TestRemoteWrites::floodOfCommandsIsBoundedInTheAudit() {
+    WritesFixture f;
+    QTemporaryDir folder;
+    TAuditLog audit(folder.path());
+    f.auditLog = &audit;
+    const auto lines = [&audit] {
+        return QString::fromUtf8(FileBytes(audit.Path())).split(u'\n', Qt::SkipEmptyParts);
+    };
+    // The value it holds, again and again: each is answered, and counts
+    // against the audit's limit as a refused one does.
+    constexpr int kFlood = 1500;
+    for (int i = 0; i < kFlood; ++i)
+        f.writes->Command(QStringLiteral("tempset"), "70", false);
+    QCOMPARE(f.results.size(), kFlood);
+    QCOMPARE(f.results.last().second.value(QStringLiteral("reason")).toString(),
+             QStringLiteral("unchanged"));
+    QCOMPARE(lines().size(), TAuditLog::kCommandsPerMinute);
+    // A write within the flood is in the audit all the same.
+    QVERIFY(f.Written("tempset", "72"));
+    QCOMPARE(lines().size(), TAuditLog::kCommandsPerMinute + 1);
+    QVERIFY2(lines().last().contains(QStringLiteral("set tempset \"72\": ok (written, was 70)")),
+             qPrintable(lines().last()));
 }

@@ -14,4 +14,8 @@ private slots:
     void writeIsReadBackOrGivenUp();
     void writeUnderWayWhenTheLinkGoesDown();
     void valueNotReadYetIsNotJudged();
+    void resultValueIsTheControllers();
+    void writeSentButNotAnswered_data();
+    void writeSentButNotAnswered();
+    void floodOfCommandsIsBoundedInTheAudit();
 };
