@@ -20,6 +20,7 @@
 #include "soakwait.h"
 #include "tapdcomport.h"
 #include "tformmain.h"
+#include "twindowevents.h"
 #include "tglodrikapplication.h"
 #include "tlinkconnection.h"
 #include "tprocessimage.h"
@@ -166,6 +167,7 @@ int main(int argc, char** argv) {
         [&record] { return record.FootprintBytes(); });
     TFormMain form;
     window = &form;
+    memory.RecordCount = [&form] { return qint64(form.Events().History().Count()); };
     form.ComPort1->SetComNumber(quint16(options.Com));
     form.show();
     // From the window's first events on (its construction is no stall of the event loop).

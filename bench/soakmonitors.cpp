@@ -150,7 +150,8 @@ qint64 TMemorySampler::HeapInUseBytes() {
 
 void TMemorySampler::Sample() {
     const qint64 samplesBytes = (FSamples.capacity() + FHeapSamples.capacity() +
-                                 FObjectSamples.capacity() + FOwnSamples.capacity()) *
+                                 FObjectSamples.capacity() + FOwnSamples.capacity() +
+                                 FRecordSamples.capacity()) *
                                 qint64(sizeof(qint64));
     const qint64 own = samplesBytes + (FSoakOwnBytes ? FSoakOwnBytes() : 0);
     FLast = ResidentBytes() - own;
@@ -159,6 +160,8 @@ void TMemorySampler::Sample() {
     FHeapSamples.append(HeapInUseBytes() - own);
     if (FObjectCount)
         FObjectSamples.append(FObjectCount());
+    if (RecordCount)
+        FRecordSamples.append(RecordCount());
     if (FBaseline == 0 && FClock.elapsed() >= FBaselineAt)
         FBaseline = FPeak = FLast;
     else if (FBaseline > 0)

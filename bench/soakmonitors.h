@@ -97,6 +97,10 @@ public:
     const QList<qint64>& Samples() const { return FSamples; }
     const QList<qint64>& HeapSamples() const { return FHeapSamples; }
     const QList<qint64>& ObjectSamples() const { return FObjectSamples; }
+    // What the window keeps of the visit by design, as it grows: the events
+    // held, at each sample.
+    std::function<qint64()> RecordCount;
+    const QList<qint64>& RecordSamples() const { return FRecordSamples; }
     // The soak's own bookkeeping at each sample.
     const QList<qint64>& OwnSamples() const { return FOwnSamples; }
 
@@ -110,6 +114,7 @@ private:
     QList<qint64> FSamples;
     QList<qint64> FHeapSamples;
     QList<qint64> FObjectSamples;
+    QList<qint64> FRecordSamples;
     QList<qint64> FOwnSamples;
     std::function<qint64()> FObjectCount;
     std::function<qint64()> FSoakOwnBytes;

@@ -168,6 +168,7 @@ void PrintStallAndMemory(const TSoakResults& r) {
     PrintCourse("memory course (MiB)", m.Samples());
     PrintCourse("heap in use (MiB)", m.HeapSamples());
     PrintCourse("objects", m.ObjectSamples(), false);
+    PrintCourse("events held", m.RecordSamples(), false);
     Row("left out of memory",
         QStringLiteral("the soak's own: %1 actions recorded, %2 KiB in all")
             .arg(r.Record->ActionCount())

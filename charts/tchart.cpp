@@ -438,8 +438,6 @@ void TChart::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void TChart::Print(QPrinter& printer, const QString& header) {
-    const int screenWidth = std::max(1, this->width());
-    const int screenHeight = std::max(1, this->height());
     // Margins are measured on the whole sheet, so paint from its corner.
     printer.setFullPage(true);
     const QRectF sheet = printer.pageLayout().fullRectPixels(printer.resolution());
@@ -451,8 +449,7 @@ void TChart::Print(QPrinter& printer, const QString& header) {
     const double below = std::max(sheet.bottom() - paper.bottom(), 10 * mm);
     const double printedWidth = std::max(1.0, sheet.width() - left - right);
     const double room = std::max(1.0, sheet.height() - above - below);
-    const double printedHeight =
-        std::min(room, printedWidth * screenHeight / screenWidth);
+    const double printedHeight = PrintedHeight(printedWidth, room, printer);
     const double top = above + (room - printedHeight) / 2;
     QPainter painter;
     if (!painter.begin(&printer))
@@ -471,6 +468,23 @@ void TChart::Print(QPrinter& printer, const QString& header) {
     }
     PaintVector(painter, QRectF(left, top, printedWidth, printedHeight), printer);
     painter.end();
+}
+
+double TChart::PrintedHeight(double width, double most, const QPaintDevice& device) const {
+    double height = width * std::max(1, this->height()) / std::max(1, this->width());
+    // What the bottom axis, the title and the gaps take, as on screen.
+    const double shownPlot = axisRect()->rect().height();
+    const double scale = double(device.logicalDpiY()) / std::max(1, logicalDpiY());
+    const double margins =
+        shownPlot > 0 && this->height() > shownPlot ? (this->height() - shownPlot) * scale : 0;
+    for (const TBand& band : FBands) {
+        if (band.Value->label().isEmpty() || band.Fraction <= 0)
+            continue;
+        const double length =
+            QFontMetricsF(band.Value->labelFont(), &device).horizontalAdvance(band.Value->label());
+        height = std::max(height, margins + length / (band.Fraction * 0.95));
+    }
+    return std::min(height, most);
 }
 
 QList<QFont> TChart::FitBandLabels(double height, const QPaintDevice& device) {

@@ -165,6 +165,10 @@ public:
     // one's) is made smaller, down to kLeastBandLabelPoints.
     void PaintVector(QPainter& painter, const QRectF& target, const QPaintDevice& device);
     static constexpr double kLeastBandLabelPoints = 5.0;
+    // The height, in the units of `device`, that a chart `width` wide is
+    // given on paper: the on-screen proportions, or taller where its bands'
+    // labels need it to stand at their own size, but no more than `most`.
+    double PrintedHeight(double width, double most, const QPaintDevice& device) const;
     // Puts an image of the chart at its size on screen on the clipboard.
     void CopyToClipboardBitmap();
     // The image the clipboard receives.

@@ -219,9 +219,8 @@ QByteArray ServiceReportPdf(const TServiceReportContent& content) {
         const double width = body.width();
         double height = width * 0.6;
         if (log.Chart) {
-            const QSize shown = log.Chart->size();
-            if (shown.width() > 0 && shown.height() > 0)
-                height = std::min(body.height() * 0.6, width * shown.height() / shown.width());
+            // Room left under it for a few lines of its free text.
+            height = log.Chart->PrintedHeight(width, body.height() * 0.7, writer);
             log.Chart->PaintVector(painter, QRectF(0, top, width, height), writer);
         }
         if (!log.FreeText.trimmed().isEmpty()) {

@@ -449,7 +449,7 @@ void TestWindowEvents::serviceReportHoldsTheVisit() {
                     qEnvironmentVariable("GLODRIK_KEEP_REPORT"));
     for (const char* expected :
          {"Servicerapport", "Datum och tid: 2026-12-13 03:00:00", "Styrningens version: Kolvo 1.07",
-          "Larm: Pellets Slut", "Sedan anslutning", "Temperatur/Matning", "Sekvensdiagram",
+          "Larm: Pellets Slut", "Sedan", "anslutning", "Temperatur/Matning", "Sekvensdiagram",
           "gäller anslutningen från 2026-12-13 03:00:00", "Sida 1 av ", "Tändningar", "Skruvtid",
           "Misslyckade", "Slocknade", "Kund: Anna Berg", "Anläggning: Storgatan 1, Ulricehamn",
           "Tekniker: Per Lind", "Servicerapport – Anna Berg – Storgatan 1, Ulricehamn – "})
