@@ -38,6 +38,8 @@ constexpr int kDefaultCom = 49;
 // The first clean stretch, the cycle of faults and the last clean phase.
 constexpr int kPhasesPerRun = 11;
 constexpr int kMinPhaseMs = 4000;
+// The events the window holds during a soak: reached in the first half minute.
+constexpr qsizetype kEventsHeld = 48;
 constexpr int kMaxPhaseMs = 15000;
 constexpr qint64 kHangSilenceMs = 30000;
 constexpr qint64 kOverrunMs = 240000;
@@ -167,6 +169,10 @@ int main(int argc, char** argv) {
         [&record] { return record.FootprintBytes(); });
     TFormMain form;
     window = &form;
+    // The visit's record grows by design, up to a week's worth of events.
+    // Held at a small limit, it is full before the memory's level is taken,
+    // and drops its oldest from then on: what grows after that is no record.
+    form.Events().History().SetLimit(kEventsHeld);
     memory.RecordCount = [&form] { return qint64(form.Events().History().Count()); };
     form.ComPort1->SetComNumber(quint16(options.Com));
     form.show();

@@ -65,14 +65,23 @@ std::uint64_t TEventHistory::Add(TEvent event) {
     const auto index = qsizetype(inserted - FEvents.begin());
     if (OnAdded)
         OnAdded(FEvents[size_t(index)], index);
-    if (Count() > FLimit) {
-        const qsizetype over = Count() - FLimit;
-        FEvents.erase(FEvents.begin(), FEvents.begin() + over);
-        FDropped += over;
-        if (OnDropped)
-            OnDropped(over);
-    }
+    DropBeyondLimit();
     return event.Id;
+}
+
+void TEventHistory::SetLimit(qsizetype limit) {
+    FLimit = std::max<qsizetype>(limit, 1);
+    DropBeyondLimit();
+}
+
+void TEventHistory::DropBeyondLimit() {
+    if (Count() <= FLimit)
+        return;
+    const qsizetype over = Count() - FLimit;
+    FEvents.erase(FEvents.begin(), FEvents.begin() + over);
+    FDropped += over;
+    if (OnDropped)
+        OnDropped(over);
 }
 
 bool TEventHistory::Amend(std::uint64_t id, const QString& text, bool replyDiffered) {

@@ -45,7 +45,7 @@ bool SameEvent(const TEvent& a, const TEvent& b);
 // The events of a session in time order, for the event page, a report and
 // the log files. Its memory is bounded: beyond Limit events the oldest go,
 // one for each added. The default limit holds a week at one event every two
-// seconds (302,400) with room to spare, in about 40 MB.
+// seconds (302,400) with room to spare, in about 40 MB of its own.
 class TEventHistory {
 public:
     static constexpr qsizetype kDefaultLimit = 320'000;
@@ -68,6 +68,10 @@ public:
     qsizetype Count() const { return qsizetype(FEvents.size()); }
     const TEvent& At(qsizetype index) const { return FEvents[size_t(index)]; }
     qsizetype Limit() const { return FLimit; }
+    // A new limit; the oldest beyond it go at once, as OnDropped tells. A
+    // long test holds the history at its limit with a small one, so that it
+    // stops growing.
+    void SetLimit(qsizetype limit);
     // Events dropped for the limit since the history began or was cleared.
     qint64 Dropped() const { return FDropped; }
 
@@ -88,6 +92,8 @@ public:
     std::function<void()> OnCleared;
 
 private:
+    void DropBeyondLimit();
+
     qsizetype FLimit;
     std::deque<TEvent> FEvents;
     std::uint64_t FNextId = 1;

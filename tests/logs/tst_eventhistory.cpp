@@ -76,6 +76,14 @@ void TestEventHistory::oldestGoBeyondTheLimit() {
     QCOMPARE(Texts(history), (QStringList{"b", "c", "d"}));
     QCOMPARE(dropped, 1);
     QCOMPARE(history.Dropped(), 1);
+    // A lower limit drops the oldest at once; a higher one keeps what is held.
+    history.SetLimit(2);
+    QCOMPARE(Texts(history), (QStringList{"c", "d"}));
+    QCOMPARE(dropped, 2);
+    history.SetLimit(10);
+    history.Add(kBase.addSecs(30), TEventType::Larm, QStringLiteral("e"));
+    QCOMPARE(Texts(history), (QStringList{"c", "d", "e"}));
+    QCOMPARE(history.Dropped(), 2);
 
     // The default holds a week at one event every two seconds.
     QVERIFY(TEventHistory::kDefaultLimit >= 7 * 24 * 3600 / 2);
