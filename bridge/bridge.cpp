@@ -12,6 +12,7 @@
 #include "tzuiolist.h"
 
 #include <cstdio>
+#include <thread>
 
 namespace {
 
@@ -115,6 +116,14 @@ bool TBridge::Start() {
     settings.WillTopic = FBase + QStringLiteral("/availability");
     settings.WillPayload = "offline";
     settings.WillRetain = true;
+    // For tests only: a resolver that takes this long to answer, as one
+    // whose server does not reply.
+    if (const int slowMs = qEnvironmentVariableIntValue("GLODRIK_BRIDGE_TEST_SLOW_LOOKUP_MS");
+        slowMs > 0)
+        settings.Resolve = [slowMs](const QByteArray& host) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(slowMs));
+            return THostLookup::SystemResolve(host);
+        };
     FMqtt->Subscribe(FBase + QStringLiteral("/set/+"));
     if (!FMqtt->Start(settings))
         return false;

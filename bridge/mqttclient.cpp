@@ -4,6 +4,9 @@
 #include <QSocketNotifier>
 
 #include <mosquitto.h>
+#include <openssl/ssl.h>
+#include <openssl/x509_vfy.h>
+#include <openssl/x509v3.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -60,7 +63,8 @@ QString ResultText(int code, int error) {
 
 } // namespace
 
-TMqttClient::TMqttClient(QObject* parent) : QObject(parent) {
+TMqttClient::TMqttClient(QObject* parent) : QObject(parent), m_lookup(new THostLookup(this)) {
+    connect(m_lookup, &THostLookup::Finished, this, &TMqttClient::LookedUp);
     m_miscTimer.setInterval(kMiscIntervalMs);
     m_miscTimer.setTimerType(Qt::CoarseTimer);
     connect(&m_miscTimer, &QTimer::timeout, this, [this] {
@@ -81,6 +85,7 @@ TMqttClient::~TMqttClient() {
 bool TMqttClient::Start(const TSettings& settings) {
     Stop();
     m_settings = settings;
+    m_lookup->SetResolver(m_settings.Resolve);
     m_retryDelaySeconds = 1;
     m_lastFailure.clear();
     EnsureLibrary();
@@ -97,6 +102,8 @@ bool TMqttClient::Start(const TSettings& settings) {
 }
 
 void TMqttClient::Stop() {
+    m_lookup->Cancel();
+    m_addresses.clear();
     m_retryTimer.stop();
     m_miscTimer.stop();
     if (m_handle) {
@@ -217,6 +224,8 @@ bool TMqttClient::CreateHandle() {
                               .arg(m_settings.TlsCaFile, ResultText(result, errno)));
             return false;
         }
+        if (!CheckNameOverTls())
+            return false;
     }
     if (!m_settings.WillTopic.isEmpty()) {
         const QByteArray topic = m_settings.WillTopic.toUtf8();
@@ -232,6 +241,33 @@ bool TMqttClient::CreateHandle() {
     return true;
 }
 
+bool TMqttClient::CheckNameOverTls() {
+    // Given a numeric address the library checks the certificate against
+    // it, and a name given as the host would be looked up inside the
+    // library, on this thread. So the library is told to leave the name
+    // alone, and OpenSSL checks it while it verifies the chain, in a context
+    // of our own that the library fills in as usual (CA file, verify mode).
+    if (THostLookup::IsNumeric(m_settings.Host))
+        return true;
+    SSL_CTX* context = SSL_CTX_new(TLS_client_method());
+    bool ready = context != nullptr;
+    if (ready) {
+        const QByteArray name = m_settings.Host.toUtf8();
+        X509_VERIFY_PARAM* check = SSL_CTX_get0_param(context);
+        X509_VERIFY_PARAM_set_hostflags(check, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
+        ready = X509_VERIFY_PARAM_set1_host(check, name.constData(), size_t(name.size())) == 1 &&
+                mosquitto_void_option(m_handle, MOSQ_OPT_SSL_CTX, context) == MOSQ_ERR_SUCCESS &&
+                mosquitto_int_option(m_handle, MOSQ_OPT_SSL_CTX_WITH_DEFAULTS, 1) ==
+                    MOSQ_ERR_SUCCESS &&
+                mosquitto_tls_insecure_set(m_handle, true) == MOSQ_ERR_SUCCESS;
+        // The library holds its own reference.
+        SSL_CTX_free(context);
+    }
+    if (!ready)
+        ReportFailure(tr("Cannot check the broker's certificate against %1").arg(m_settings.Host));
+    return ready;
+}
+
 void TMqttClient::TryConnect() {
     if (!m_handle)
         return;
@@ -242,21 +278,61 @@ void TMqttClient::TryConnect() {
     m_attemptReported = false;
     m_libraryErrors.clear();
     ++m_connectAttempts;
-    const QByteArray host = m_settings.Host.toUtf8();
-    const int result =
-        mosquitto_connect_async(m_handle, host.constData(), m_settings.Port,
-                                std::max(m_settings.KeepAliveSeconds, kMinKeepAliveSeconds));
-    const int error = errno;
-    if (result == MOSQ_ERR_SUCCESS) {
-        m_live = true;
-    } else {
-        ReportFailure(tr("Cannot connect to %1:%2: %3")
+    m_addresses.clear();
+    m_lookup->Lookup(m_settings.Host);
+}
+
+void TMqttClient::LookedUp(const THostLookup::TResult& result) {
+    if (!m_handle)
+        return;
+    if (result.Addresses.isEmpty()) {
+        ReportFailure(tr("Cannot connect to %1:%2: %3: %4")
                           .arg(m_settings.Host)
                           .arg(m_settings.Port)
-                          .arg(WithLibraryErrors(ResultText(result, error))));
+                          .arg(ResultText(MOSQ_ERR_LOOKUP, 0), result.Error));
         ScheduleRetry();
+        Dispatch();
+        return;
     }
+    m_addresses = result.Addresses;
+    m_addressIndex = 0;
+    ConnectToAddress();
+}
+
+void TMqttClient::ConnectToAddress() {
+    DropNotifiers();
+    m_live = false;
+    const QByteArray address = m_addresses.value(m_addressIndex).toLatin1();
+    const int result =
+        mosquitto_connect_async(m_handle, address.constData(), m_settings.Port,
+                                std::max(m_settings.KeepAliveSeconds, kMinKeepAliveSeconds));
+    const int error = errno;
+    if (result == MOSQ_ERR_SUCCESS)
+        m_live = true;
+    else
+        NextAddressOrRetry(ResultText(result, error));
     AfterCall();
+}
+
+void TMqttClient::NextAddressOrRetry(const QString& reason) {
+    if (m_addressIndex + 1 < m_addresses.size()) {
+        ++m_addressIndex;
+        m_libraryErrors.clear();
+        // Through the event loop: this may run inside the library's call.
+        QMetaObject::invokeMethod(
+            this,
+            [this, attempt = m_connectAttempts] {
+                if (m_handle && attempt == m_connectAttempts && !m_addresses.isEmpty())
+                    ConnectToAddress();
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    ReportFailure(tr("Cannot connect to %1:%2: %3")
+                      .arg(m_settings.Host)
+                      .arg(m_settings.Port)
+                      .arg(WithLibraryErrors(reason)));
+    ScheduleRetry();
 }
 
 QString TMqttClient::WithLibraryErrors(const QString& result) const {
@@ -386,14 +462,13 @@ void TMqttClient::Handle(const TEvent& event) {
         m_pendingSubscriptions.clear();
         if (!m_handle)
             return;
-        ScheduleRetry();
         if (wasConnected) {
+            ScheduleRetry();
             emit Disconnected(event.Text);
         } else if (!m_attemptReported) {
-            ReportFailure(tr("Cannot connect to %1:%2: %3")
-                              .arg(m_settings.Host)
-                              .arg(m_settings.Port)
-                              .arg(WithLibraryErrors(event.Text)));
+            NextAddressOrRetry(event.Text);
+        } else {
+            ScheduleRetry();
         }
         return;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "hostlookup.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -18,6 +20,9 @@ struct mosquitto_message;
 // Qt event loop: socket notifiers feed the library's reads and writes, a
 // coarse one-second timer its keep-alive. It connects without blocking and
 // keeps reconnecting, waiting 1, 2, 4 ... up to 60 seconds between tries.
+// The broker's name is looked up on a thread of its own (a resolver that
+// does not answer holds nothing else), and each of its addresses is tried
+// in turn; with TLS the certificate is still checked against the name.
 //
 // Nothing is queued while disconnected: Publish() then returns false and the
 // owner republishes what it needs on Connected(). Subscriptions are kept and
@@ -42,6 +47,8 @@ public:
         QByteArray WillPayload;
         bool WillRetain = true;
         int KeepAliveSeconds = 30;
+        // How the broker's name is looked up; empty: the system's resolver.
+        THostLookup::TResolver Resolve = {};
     };
 
     explicit TMqttClient(QObject* parent = nullptr);
@@ -99,7 +106,15 @@ private:
     static void OnLog(mosquitto* handle, void* self, int level, const char* text);
 
     bool CreateHandle();
+    // With TLS to a broker given by name: OpenSSL checks the certificate
+    // against the name, as the library is handed the address only.
+    bool CheckNameOverTls();
     void TryConnect();
+    void LookedUp(const THostLookup::TResult& result);
+    void ConnectToAddress();
+    // A try that failed before the broker answered: the next address, or a
+    // later try when none is left.
+    void NextAddressOrRetry(const QString& reason);
     void ScheduleRetry();
     // A failure's text, with what the library logged as errors meanwhile.
     QString WithLibraryErrors(const QString& result) const;
@@ -120,6 +135,9 @@ private:
     int m_notifiedSocket = -1;
     QTimer m_miscTimer;
     QTimer m_retryTimer;
+    THostLookup* m_lookup;
+    QStringList m_addresses;
+    qsizetype m_addressIndex = 0;
     std::deque<TEvent> m_events;
     QList<QPair<QString, int>> m_subscriptions;
     QHash<int, QString> m_pendingSubscriptions;

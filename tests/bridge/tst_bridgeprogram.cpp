@@ -28,10 +28,13 @@ struct ProgramFixture {
     TMosquittoBroker broker;
     QTemporaryDir folder;
     QProcess bridge;
+    // The broker as the configuration names it.
+    QString host;
 
     explicit ProgramFixture(const QStringList& simulatorOptions = {})
         : simulator(kCom, simulatorOptions) {
         broker.Start();
+        host = broker.Host();
         bridge.setProcessChannelMode(QProcess::SeparateChannels);
     }
     ~ProgramFixture() {
@@ -56,7 +59,7 @@ struct ProgramFixture {
                                            "password_file = %5\nname = panna\n%8\n"
                                            "[archive]\nfolder = %6\n"
                                            "[write]\n%7\n")
-                                .arg(simulator.Port(), broker.Host())
+                                .arg(simulator.Port(), host)
                                 .arg(broker.Port())
                                 .arg(broker.User(), password, Archive(), write, mqtt)
                                 .toUtf8());
@@ -414,6 +417,33 @@ void TestBridgeProgram::dayFilesReadBackInGlodrik() {
     QVERIFY(csv.size() >= 4);
     QVERIFY(csv[1].startsWith(day));
     QCOMPARE(csv[1].count(u';'), titles.size() + 1);
+}
+
+void TestBridgeProgram::pollingGoesOnWhileTheBrokerIsLookedUp() {
+    ProgramFixture f;
+    QVERIFY(f.simulator.Started());
+    TMqttProbe probe(f.broker, kBase + QStringLiteral("/availability"));
+    QVERIFY(probe.WaitReady());
+    // The broker by name, and a resolver that takes ten seconds to answer,
+    // as one whose server does not reply.
+    f.host = QStringLiteral("localhost");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("GLODRIK_BRIDGE_TEST_SLOW_LOOKUP_MS"),
+                       QStringLiteral("10000"));
+    f.bridge.setProcessEnvironment(environment);
+    QElapsedTimer started;
+    started.start();
+    QVERIFY(f.StartBridge());
+    const QString csvPath = f.Archive() + u'/' +
+                            QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) +
+                            QStringLiteral(".csv");
+    // The day's rows come every second while the name is looked up.
+    QTRY_VERIFY_WITH_TIMEOUT(FileBytes(csvPath).count("\r\n") >= 4, 9000);
+    QVERIFY2(started.elapsed() < 9500 && probe.Count() == 0, qPrintable(f.BridgeLog()));
+    // And then the broker is reached.
+    QVERIFY2(probe.WaitForPayload(kBase + QStringLiteral("/availability"), "online", 20000),
+             qPrintable(f.BridgeLog()));
+    QVERIFY(started.elapsed() >= 10000);
 }
 
 void TestBridgeProgram::badConfigurationStopsBeforeStarting_data() {

@@ -16,6 +16,7 @@ private slots:
     void availabilityFollowsLineAndBridge();
     void brokerRestartedGetsEverythingAgain();
     void dayFilesReadBackInGlodrik();
+    void pollingGoesOnWhileTheBrokerIsLookedUp();
     void badConfigurationStopsBeforeStarting_data();
     void badConfigurationStopsBeforeStarting();
 };
