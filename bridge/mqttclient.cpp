@@ -4,6 +4,7 @@
 #include <QSocketNotifier>
 
 #include <mosquitto.h>
+#include <mqtt_protocol.h>
 #include <openssl/ssl.h>
 #include <openssl/x509_vfy.h>
 #include <openssl/x509v3.h>
@@ -15,10 +16,16 @@
 namespace {
 
 constexpr int kMaxRetryDelaySeconds = 60;
+// A connection that ended sooner than this was no real success: the
+// back-off goes on from where it was before it.
+constexpr qint64 kStableConnectionMs = kMaxRetryDelaySeconds * 1000;
+// Connections the broker closed this soon, one after the other, before the
+// client says what is likely behind it.
+constexpr int kShortConnectionsTold = 3;
 constexpr int kMiscIntervalMs = 1000;
 // The broker's own limit for the keep-alive.
 constexpr int kMinKeepAliveSeconds = 5;
-// A SUBACK's code for a subscription the broker turned down.
+// A SUBACK's codes from here up turn a subscription down.
 constexpr int kSubscriptionRefused = 0x80;
 // The library's errors kept for a failed try.
 constexpr qsizetype kLibraryErrorsKept = 4;
@@ -56,7 +63,12 @@ QString ResultText(int code, int error) {
         return QStringLiteral("disconnected by the broker's administrator");
     case MOSQ_ERR_ALREADY_EXISTS:
         return QStringLiteral("already exists");
+    case MQTT_RC_SESSION_TAKEN_OVER:
+        return QStringLiteral("another client connected with the same client id");
     default:
+        // The broker's reason codes (MQTT 5) begin at 0x80.
+        if (code >= 0x80)
+            return QString::fromUtf8(mosquitto_reason_string(code));
         return QString::fromUtf8(mosquitto_strerror(code));
     }
 }
@@ -87,6 +99,9 @@ bool TMqttClient::Start(const TSettings& settings) {
     m_settings = settings;
     m_lookup->SetResolver(m_settings.Resolve);
     m_retryDelaySeconds = 1;
+    m_delayBeforeConnect = 1;
+    m_shortConnections = 0;
+    m_contestTold = false;
     m_lastFailure.clear();
     EnsureLibrary();
     if (CreateHandle()) {
@@ -202,7 +217,7 @@ bool TMqttClient::CreateHandle() {
             tr("Cannot create an MQTT client: %1").arg(ResultText(MOSQ_ERR_ERRNO, errno)));
         return false;
     }
-    mosquitto_int_option(m_handle, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V311);
+    mosquitto_int_option(m_handle, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V5);
     mosquitto_connect_callback_set(m_handle, &TMqttClient::OnConnect);
     mosquitto_disconnect_callback_set(m_handle, &TMqttClient::OnDisconnect);
     mosquitto_message_callback_set(m_handle, &TMqttClient::OnMessage);
@@ -344,6 +359,36 @@ QString TMqttClient::WithLibraryErrors(const QString& result) const {
     return QStringLiteral("TLS: ") + m_libraryErrors.join(QStringLiteral("; "));
 }
 
+void TMqttClient::ConnectionEnded(int code) {
+    const bool takenOver = code == MQTT_RC_SESSION_TAKEN_OVER;
+    if (!takenOver && m_connectedFor.elapsed() >= kStableConnectionMs) {
+        m_shortConnections = 0;
+        m_contestTold = false;
+        return;
+    }
+    // Two clients with one client id take the connection from each other
+    // as soon as they connect: each waits longer every time instead.
+    m_retryDelaySeconds = m_delayBeforeConnect;
+    ++m_shortConnections;
+    if (m_contestTold || (!takenOver && m_shortConnections < kShortConnectionsTold))
+        return;
+    m_contestTold = true;
+    const QString clientId = m_settings.ClientId;
+    const QString waits =
+        tr("connecting again less and less often, up to every %1 s").arg(kMaxRetryDelaySeconds);
+    m_events.push_back(
+        {.Kind = TEvent::Failure,
+         .Text = takenOver
+                     ? tr("Another client took the connection over: another bridge or "
+                          "instance uses the same name (client id %1); %2")
+                           .arg(clientId, waits)
+                     : tr("The broker closed the connection soon after accepting it, %1 times "
+                          "in a row: likely another bridge or instance uses the same name "
+                          "(client id %2) and takes the connection over; %3")
+                           .arg(m_shortConnections)
+                           .arg(clientId, waits)});
+}
+
 void TMqttClient::ScheduleRetry() {
     m_retryTimer.start(m_retryDelaySeconds * 1000);
     m_retryDelaySeconds = std::min(m_retryDelaySeconds * 2, kMaxRetryDelaySeconds);
@@ -442,12 +487,14 @@ void TMqttClient::Handle(const TEvent& event) {
         if (event.Code != 0) {
             m_attemptReported = true;
             ReportFailure(tr("The broker refused the connection: %1")
-                              .arg(QString::fromUtf8(mosquitto_connack_string(event.Code))));
+                              .arg(QString::fromUtf8(mosquitto_reason_string(event.Code))));
             return;
         }
         m_connected = true;
         m_libraryErrors.clear();
+        m_delayBeforeConnect = m_retryDelaySeconds;
         m_retryDelaySeconds = 1;
+        m_connectedFor.start();
         m_lastFailure.clear();
         ++m_connectCount;
         m_pendingSubscriptions.clear();
@@ -463,6 +510,7 @@ void TMqttClient::Handle(const TEvent& event) {
         if (!m_handle)
             return;
         if (wasConnected) {
+            ConnectionEnded(event.Code);
             ScheduleRetry();
             emit Disconnected(event.Text);
         } else if (!m_attemptReported) {
@@ -477,7 +525,7 @@ void TMqttClient::Handle(const TEvent& event) {
         return;
     case TEvent::SubAck: {
         const QString pattern = m_pendingSubscriptions.take(event.Mid);
-        if (event.Code == kSubscriptionRefused)
+        if (event.Code >= kSubscriptionRefused)
             emit Error(tr("The broker refused the subscription to %1").arg(pattern));
         else if (!pattern.isEmpty())
             emit Subscribed(pattern);

@@ -3,6 +3,7 @@
 #include "hostlookup.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -16,13 +17,16 @@ class QSocketNotifier;
 struct mosquitto;
 struct mosquitto_message;
 
-// An MQTT 3.1.1 client on libmosquitto, run entirely on the thread of its
+// An MQTT 5 client on libmosquitto, run entirely on the thread of its
 // Qt event loop: socket notifiers feed the library's reads and writes, a
 // coarse one-second timer its keep-alive. It connects without blocking and
 // keeps reconnecting, waiting 1, 2, 4 ... up to 60 seconds between tries.
 // The broker's name is looked up on a thread of its own (a resolver that
 // does not answer holds nothing else), and each of its addresses is tried
 // in turn; with TLS the certificate is still checked against the name.
+// A connection that ends soon after it was accepted (another client with
+// the same client id takes it over) does not start the waits anew, so two
+// such clients never take it from each other faster than once a minute.
 //
 // Nothing is queued while disconnected: Publish() then returns false and the
 // owner republishes what it needs on Connected(). Subscriptions are kept and
@@ -115,6 +119,8 @@ private:
     // A try that failed before the broker answered: the next address, or a
     // later try when none is left.
     void NextAddressOrRetry(const QString& reason);
+    // A connection that had been accepted ended with this code.
+    void ConnectionEnded(int code);
     void ScheduleRetry();
     // A failure's text, with what the library logged as errors meanwhile.
     QString WithLibraryErrors(const QString& result) const;
@@ -151,6 +157,11 @@ private:
     // TLS library's reasons (a certificate not trusted ...) come only there.
     QStringList m_libraryErrors;
     int m_retryDelaySeconds = 1;
+    int m_delayBeforeConnect = 1;
+    QElapsedTimer m_connectedFor;
+    // Connections that ended soon after they were accepted, one after the other.
+    int m_shortConnections = 0;
+    bool m_contestTold = false;
     quint64 m_publishedCount = 0;
     int m_connectCount = 0;
     int m_connectAttempts = 0;

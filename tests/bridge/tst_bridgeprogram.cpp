@@ -12,6 +12,7 @@
 #include "tzuio.h"
 
 #include <QJsonDocument>
+#include <QScopeGuard>
 #include <QJsonObject>
 #include <QSet>
 
@@ -444,6 +445,59 @@ void TestBridgeProgram::pollingGoesOnWhileTheBrokerIsLookedUp() {
     QVERIFY2(probe.WaitForPayload(kBase + QStringLiteral("/availability"), "online", 20000),
              qPrintable(f.BridgeLog()));
     QVERIFY(started.elapsed() >= 10000);
+}
+
+void TestBridgeProgram::twoBridgesOfOneNameDoNotFight() {
+    ProgramFixture f;
+    QVERIFY(f.simulator.Started());
+    // A second bridge of the same name, by mistake, with a controller and
+    // an archive of its own.
+    TSimulatorProcess otherSimulator(kCom + 1);
+    QVERIFY(otherSimulator.Started());
+    QString otherConfig = QString::fromUtf8(FileBytes(f.Config()));
+    otherConfig.replace(f.simulator.Port(), otherSimulator.Port())
+        .replace(f.Archive(), f.Archive() + QStringLiteral("2"));
+    const QString otherPath = f.folder.filePath(QStringLiteral("other.conf"));
+    SaveWholeFile(otherPath, otherConfig.toUtf8());
+    TMqttProbe probe(f.broker, kBase + QStringLiteral("/availability"));
+    QVERIFY(probe.WaitReady());
+    QVERIFY(f.StartBridge());
+    QVERIFY2(probe.WaitForPayload(kBase + QStringLiteral("/availability"), "online", 15000),
+             qPrintable(f.BridgeLog()));
+    QProcess other;
+    const auto stopOther = qScopeGuard([&] {
+        other.kill();
+        other.waitForFinished(2000);
+    });
+    other.start(QStringLiteral(GLODRIK_BRIDGE_PATH), {QStringLiteral("--config"), otherPath});
+    QVERIFY(other.waitForStarted());
+    QElapsedTimer both;
+    both.start();
+    // Each says, in plain words, why it lost the connection...
+    const QString why = QStringLiteral("another bridge or instance uses the same name");
+    QString log;
+    QString otherLog;
+    (void)QTest::qWaitFor(
+        [&] {
+            log += f.BridgeLog();
+            otherLog += QString::fromUtf8(other.readAllStandardError());
+            return log.contains(why) && otherLog.contains(why);
+        },
+        15000);
+    QVERIFY2(log.contains(why) && otherLog.contains(why), qPrintable(log + otherLog));
+    // ... and in twenty seconds of both, each takes the connection from the
+    // other now and then, ever less often, not every second.
+    RunEventLoop(int(std::max<qint64>(0, 20000 - both.elapsed())));
+    other.terminate();
+    QVERIFY(other.waitForFinished(5000));
+    log += f.BridgeLog();
+    otherLog += QString::fromUtf8(other.readAllStandardError());
+    const QString connected = QStringLiteral("MQTT: connected to");
+    const int connects = int(log.count(connected) + otherLog.count(connected));
+    QVERIFY2(connects >= 2 && connects <= 12, qPrintable(log + otherLog));
+    // Once only.
+    QCOMPARE(log.count(why), 1);
+    QCOMPARE(otherLog.count(why), 1);
 }
 
 void TestBridgeProgram::badConfigurationStopsBeforeStarting_data() {

@@ -17,6 +17,7 @@ private slots:
     void brokerRestartedGetsEverythingAgain();
     void dayFilesReadBackInGlodrik();
     void pollingGoesOnWhileTheBrokerIsLookedUp();
+    void twoBridgesOfOneNameDoNotFight();
     void badConfigurationStopsBeforeStarting_data();
     void badConfigurationStopsBeforeStarting();
 };
