@@ -1,5 +1,6 @@
 #include "bridge.h"
 
+#include "archivehealth.h"
 #include "auditlog.h"
 #include "dayarchive.h"
 #include "figuretopics.h"
@@ -30,6 +31,7 @@ TBridge::TBridge(TBridgeConfig config, QObject* parent)
       FSampler(std::make_unique<TLogSampler>(*FImage)),
       FArchive(
           std::make_unique<TDayArchive>(FConfig.Archive.Folder, FConfig.Archive.KeepDays, *FImage)),
+      FArchiveHealth(std::make_unique<TArchiveHealth>([this](const QString& line) { Log(line); })),
       FHistory(kHistoryLimit),
       // The feed looks at the clock for many reads a second; local time costs
       // a time-zone conversion each, and the bridge shows no event's time.
@@ -55,6 +57,14 @@ TBridge::TBridge(TBridgeConfig config, QObject* parent)
             return TopicValue(topic);
         });
     AddFigures();
+    // Whether the day files are written, whatever the controller does.
+    FFigures.append(TArchiveHealth::Topic());
+    FStates->Add(TArchiveHealth::Topic().Id,
+                 [this]() -> std::optional<QString> {
+                     if (!FArchiveHealth->Known())
+                         return std::nullopt;
+                     return FArchiveHealth->State();
+                 });
 
     FWrites = std::make_unique<TRemoteWrites>(
         FConfig, FTopics,
@@ -199,14 +209,9 @@ void TBridge::Tick() {
         try {
             FArchive->Record(FSampler->Temperature(FLink->Figures().FotoProcent),
                              FSampler->Sequence());
-            if (!FArchiveError.isEmpty())
-                Log(QStringLiteral("archive written again"));
-            FArchiveError.clear();
+            FArchiveHealth->Written(TArchiveHealth::TClock::now());
         } catch (const std::exception& error) {
-            const QString text = QString::fromUtf8(error.what());
-            if (text != FArchiveError)
-                Log(QStringLiteral("archive: ") + text);
-            FArchiveError = text;
+            FArchiveHealth->Failed(QString::fromUtf8(error.what()), TArchiveHealth::TClock::now());
         }
     }
     FWrites->Tick();

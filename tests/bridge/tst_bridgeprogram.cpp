@@ -7,6 +7,7 @@
 #include "logfilereader.h"
 #include "mosquittobroker.h"
 #include "simprocess.h"
+#include "smalldisk.h"
 #include "topictable.h"
 #include "tprocessimage.h"
 #include "tzuio.h"
@@ -31,6 +32,8 @@ struct ProgramFixture {
     QProcess bridge;
     // The broker as the configuration names it.
     QString host;
+    // The archive's folder; empty: one in the test's folder.
+    QString archive;
 
     explicit ProgramFixture(const QStringList& simulatorOptions = {})
         : simulator(kCom, simulatorOptions) {
@@ -46,7 +49,9 @@ struct ProgramFixture {
             bridge.waitForFinished(2000);
         }
     }
-    QString Archive() const { return folder.filePath(QStringLiteral("archive")); }
+    QString Archive() const {
+        return archive.isEmpty() ? folder.filePath(QStringLiteral("archive")) : archive;
+    }
     QString Config(const QString& write = {}, const QString& mqtt = {}) {
         const QString password = folder.filePath(QStringLiteral("password"));
         QFile file(password);
@@ -498,6 +503,55 @@ void TestBridgeProgram::twoBridgesOfOneNameDoNotFight() {
     // Once only.
     QCOMPARE(log.count(why), 1);
     QCOMPARE(otherLog.count(why), 1);
+}
+
+void TestBridgeProgram::archiveFailureIsPublished() {
+    // A disk that really fills: a folder without write permission does not
+    // stop root, as the tests may run. It is full before the bridge starts,
+    // as a file being written would go on filling its last page.
+    SmallDisk disk(256 * 1024);
+    if (!disk.Mounted())
+        QSKIP("a small disk needs root to mount");
+    ProgramFixture f;
+    QVERIFY(f.simulator.Started());
+    f.archive = disk.FilePath(QStringLiteral("archive"));
+    QVERIFY(QDir().mkpath(f.archive));
+    disk.Fill();
+    const QString state = kBase + QStringLiteral("/state/arkiv");
+    TMqttProbe probe(f.broker);
+    QVERIFY(probe.WaitReady());
+    QVERIFY(f.StartBridge());
+    // The state says why, from the first row on: never "ok" before.
+    QVERIFY(probe.WaitForAny(state, 15000));
+    QVERIFY2(Payload(probe, state).contains(f.Archive().toUtf8()), Payload(probe, state).constData());
+    // A diagnostic sensor of the burner's device.
+    QVERIFY(probe.WaitForAny(QStringLiteral("homeassistant/sensor/panna/arkiv/config"), 15000));
+    const QJsonObject config =
+        QJsonDocument::fromJson(
+            Payload(probe, QStringLiteral("homeassistant/sensor/panna/arkiv/config")))
+            .object();
+    QCOMPARE(config.value(QStringLiteral("entity_category")).toString(),
+             QStringLiteral("diagnostic"));
+    QCOMPARE(config.value(QStringLiteral("state_topic")).toString(), state);
+    QVERIFY(!config.contains(QStringLiteral("state_class")));
+    // The log tells it once (and again only after a minute).
+    QString log;
+    QTRY_VERIFY_WITH_TIMEOUT((log += f.BridgeLog(), log.contains(QStringLiteral("archive: "))),
+                             5000);
+    RunEventLoop(2000);
+    log += f.BridgeLog();
+    QVERIFY2(log.count(QStringLiteral("archive: ")) == 1, qPrintable(log));
+
+    // Room again: "ok", the rows, and the log says so once.
+    disk.Free();
+    QVERIFY(probe.WaitForPayload(state, "ok", 10000));
+    const QString day = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    QTRY_VERIFY_WITH_TIMEOUT(FileBytes(f.Archive() + u'/' + day + QStringLiteral(".csv"))
+                                     .count("\r\n") >= 2,
+                             10000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (log += f.BridgeLog(), log.contains(QStringLiteral("archive written again"))), 5000);
+    QCOMPARE(log.count(QStringLiteral("archive written again")), 1);
 }
 
 void TestBridgeProgram::badConfigurationStopsBeforeStarting_data() {

@@ -18,6 +18,7 @@ private slots:
     void dayFilesReadBackInGlodrik();
     void pollingGoesOnWhileTheBrokerIsLookedUp();
     void twoBridgesOfOneNameDoNotFight();
+    void archiveFailureIsPublished();
     void badConfigurationStopsBeforeStarting_data();
     void badConfigurationStopsBeforeStarting();
 };

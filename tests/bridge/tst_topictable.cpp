@@ -2,6 +2,7 @@
 
 #include "bridgeconfig.h"
 #include "coresupport.h"
+#include "archivehealth.h"
 #include "figuretopics.h"
 #include "parameterkeys.h"
 #include "topictable.h"
@@ -39,6 +40,8 @@ QMap<QString, TListed> PublishedTopics(const QList<TTopic>& topics) {
     }
     for (const TFigure& figure : BurnerFigures())
         listed.insert(figure.Topic.Id, {figure.Topic.Name, kSensor, figure.Topic.Unit});
+    const TFigureTopic archive = TArchiveHealth::Topic();
+    listed.insert(archive.Id, {archive.Name, kSensor, archive.Unit});
     return listed;
 }
 
