@@ -134,7 +134,9 @@ bool TBridge::Start() {
             std::this_thread::sleep_for(std::chrono::milliseconds(slowMs));
             return THostLookup::SystemResolve(host);
         };
-    FMqtt->Subscribe(FBase + QStringLiteral("/set/+"));
+    // A command's retain flag as it was published: a retained command is
+    // refused also when it comes while the bridge is connected.
+    FMqtt->Subscribe(FBase + QStringLiteral("/set/+"), 1, true);
     if (!FMqtt->Start(settings))
         return false;
     FLink->Start(FConfig.Serial.Port);

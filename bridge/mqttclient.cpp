@@ -149,16 +149,17 @@ bool TMqttClient::Publish(const QString& topic, const QByteArray& payload, bool 
     return sent;
 }
 
-void TMqttClient::Subscribe(const QString& pattern, int qos) {
+void TMqttClient::Subscribe(const QString& pattern, int qos, bool retainAsPublished) {
+    const TSubscription subscription{pattern, qos, retainAsPublished};
     auto known = std::find_if(m_subscriptions.begin(), m_subscriptions.end(),
-                              [&](const auto& entry) { return entry.first == pattern; });
+                              [&](const auto& entry) { return entry.Pattern == pattern; });
     if (known != m_subscriptions.end())
-        known->second = qos;
+        *known = subscription;
     else
-        m_subscriptions.append({pattern, qos});
+        m_subscriptions.append(subscription);
     if (!m_handle || !m_connected)
         return;
-    SendSubscription(pattern, qos);
+    SendSubscription(subscription);
     AfterCall();
 }
 
@@ -394,13 +395,15 @@ void TMqttClient::ScheduleRetry() {
     m_retryDelaySeconds = std::min(m_retryDelaySeconds * 2, kMaxRetryDelaySeconds);
 }
 
-void TMqttClient::SendSubscription(const QString& pattern, int qos) {
-    const QByteArray text = pattern.toUtf8();
+void TMqttClient::SendSubscription(const TSubscription& subscription) {
+    const QByteArray text = subscription.Pattern.toUtf8();
     int mid = 0;
-    if (mosquitto_subscribe(m_handle, &mid, text.constData(), qos) == MOSQ_ERR_SUCCESS)
-        m_pendingSubscriptions.insert(mid, pattern);
+    const int options = subscription.RetainAsPublished ? MQTT_SUB_OPT_RETAIN_AS_PUBLISHED : 0;
+    if (mosquitto_subscribe_v5(m_handle, &mid, text.constData(), subscription.Qos, options,
+                               nullptr) == MOSQ_ERR_SUCCESS)
+        m_pendingSubscriptions.insert(mid, subscription.Pattern);
     else
-        ReportFailure(tr("Cannot subscribe to %1").arg(pattern));
+        ReportFailure(tr("Cannot subscribe to %1").arg(subscription.Pattern));
 }
 
 void TMqttClient::ReportFailure(const QString& text) {
@@ -498,8 +501,8 @@ void TMqttClient::Handle(const TEvent& event) {
         m_lastFailure.clear();
         ++m_connectCount;
         m_pendingSubscriptions.clear();
-        for (const auto& [pattern, qos] : std::as_const(m_subscriptions))
-            SendSubscription(pattern, qos);
+        for (const TSubscription& subscription : std::as_const(m_subscriptions))
+            SendSubscription(subscription);
         FollowSocket();
         emit Connected();
         return;

@@ -70,7 +70,10 @@ public:
     bool IsConnected() const { return m_connected; }
     // False while not connected: nothing is kept for later.
     bool Publish(const QString& topic, const QByteArray& payload, bool retain, int qos = 0);
-    void Subscribe(const QString& pattern, int qos = 1);
+    // With retainAsPublished a message comes with the retain flag it was
+    // published with, also while connected (MQTT 5); otherwise the flag
+    // says only whether it was kept from before the subscription.
+    void Subscribe(const QString& pattern, int qos = 1, bool retainAsPublished = false);
 
     // Messages handed to the library, successful connects (CONNACK accepted)
     // and tries to connect, since construction.
@@ -124,7 +127,12 @@ private:
     void ScheduleRetry();
     // A failure's text, with what the library logged as errors meanwhile.
     QString WithLibraryErrors(const QString& result) const;
-    void SendSubscription(const QString& pattern, int qos);
+    struct TSubscription {
+        QString Pattern;
+        int Qos = 1;
+        bool RetainAsPublished = false;
+    };
+    void SendSubscription(const TSubscription& subscription);
     // Queues Error(text) unless the same text was the last one reported.
     void ReportFailure(const QString& text);
     // After every library call: follow its socket and hand on its events.
@@ -145,7 +153,7 @@ private:
     QStringList m_addresses;
     qsizetype m_addressIndex = 0;
     std::deque<TEvent> m_events;
-    QList<QPair<QString, int>> m_subscriptions;
+    QList<TSubscription> m_subscriptions;
     QHash<int, QString> m_pendingSubscriptions;
     // A socket is open (connecting or connected) and has not been reported lost.
     bool m_live = false;

@@ -204,6 +204,7 @@ void TestBridgeProgram::writesOnlyWhatTheRulesAllow() {
         QByteArray Payload;
         bool Ok;
         const char* Reason;
+        bool Retained = false;
     };
     const TCommand commands[] = {
         {"tempset", "690", true, "written"},
@@ -215,11 +216,13 @@ void TestBridgeProgram::writesOnlyWhatTheRulesAllow() {
         {"drifttid", "0", false, "never written"}, // the counter
         {"larmtemp", "800", false, "not allowed"},
         {"t1", "9.97", true, "unchanged"}, // what it holds: no frame
+        // Left on the broker while the bridge is there: never written.
+        {"t1", "20", false, "retained", true},
     };
     for (const TCommand& command : commands) {
         const QString topic = kBase + QStringLiteral("/set/") + QLatin1String(command.Id);
         const qsizetype results = probe.Received(topic + QStringLiteral("/result")).size();
-        probe.Client().Publish(topic, command.Payload, false, 1);
+        probe.Client().Publish(topic, command.Payload, command.Retained, 1);
         QVERIFY2(probe.WaitFor(
                      topic + QStringLiteral("/result"),
                      [&](const TMqttProbe::TReceived&) {
@@ -234,6 +237,8 @@ void TestBridgeProgram::writesOnlyWhatTheRulesAllow() {
                      .toString()
                      .contains(QLatin1String(command.Reason)),
                  qPrintable(result.value(QStringLiteral("reason")).toString()));
+        if (command.Retained)
+            probe.Client().Publish(topic, QByteArray(), true, 1);
     }
     // The value read back after the write.
     QCOMPARE(QJsonDocument::fromJson(Payload(probe, kBase + QStringLiteral("/set/tempset/result")))
