@@ -352,6 +352,28 @@ void TestBridgeProgram::availabilityFollowsLineAndBridge() {
     }));
 }
 
+void TestBridgeProgram::lossyLineStaysOnline() {
+    // Three replies in ten lost: the controller answers all the same.
+    ProgramFixture f({QStringLiteral("--drop"), QStringLiteral("30")});
+    QVERIFY(f.simulator.Started());
+    const QString availability = kBase + QStringLiteral("/availability");
+    TMqttProbe probe(f.broker, availability);
+    QVERIFY(probe.WaitReady());
+    QVERIFY(f.StartBridge());
+    QVERIFY2(probe.WaitForPayload(availability, "online", 15000), qPrintable(f.BridgeLog()));
+    probe.Clear();
+    // Half a minute of it: not once offline.
+    RunEventLoop(30000);
+    QVERIFY2(probe.Received(availability).isEmpty(),
+             qPrintable(QString::number(probe.Received(availability).size()) + u'\n' +
+                        f.BridgeLog()));
+    // And a controller really silent is still told within its three seconds.
+    f.simulator.Signal(SIGSTOP);
+    QVERIFY(probe.WaitForPayload(availability, "offline", 6000));
+    f.simulator.Signal(SIGCONT);
+    QVERIFY(probe.WaitForPayload(availability, "online", 10000));
+}
+
 void TestBridgeProgram::brokerRestartedGetsEverythingAgain() {
     ProgramFixture f;
     QVERIFY(f.simulator.Started());

@@ -14,6 +14,7 @@ private slots:
     void writeToAControllerFallenSilentGoesOutOnce();
     void writeUnderWayWhenTheServiceStops();
     void availabilityFollowsLineAndBridge();
+    void lossyLineStaysOnline();
     void brokerRestartedGetsEverythingAgain();
     void dayFilesReadBackInGlodrik();
     void pollingGoesOnWhileTheBrokerIsLookedUp();
