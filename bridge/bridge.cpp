@@ -59,12 +59,11 @@ TBridge::TBridge(TBridgeConfig config, QObject* parent)
     AddFigures();
     // Whether the day files are written, whatever the controller does.
     FFigures.append(TArchiveHealth::Topic());
-    FStates->Add(TArchiveHealth::Topic().Id,
-                 [this]() -> std::optional<QString> {
-                     if (!FArchiveHealth->Known())
-                         return std::nullopt;
-                     return FArchiveHealth->State();
-                 });
+    FStates->Add(TArchiveHealth::Topic().Id, [this]() -> std::optional<QString> {
+        if (!FArchiveHealth->Known())
+            return std::nullopt;
+        return FArchiveHealth->State();
+    });
 
     FWrites = std::make_unique<TRemoteWrites>(
         FConfig, FTopics,

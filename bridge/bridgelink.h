@@ -25,8 +25,9 @@ class TSerialLine;
 // known; a read then waits twice the longest reply since the line opened
 // (kQuickTimeout at least), so that a few lost replies in a row do not add
 // up to the silence of kSilence while the controller answers the requests
-// around them. A write always waits the whole second. A reply is slept through until it is due whole,
-// so a transaction costs a wake-up, now and then two.
+// around them. A write always waits the whole second. A reply is slept
+// through until it is due whole, so a transaction costs a wake-up, now and
+// then two.
 //
 // A reply counts only where it fits: its code that of the request (or of
 // an earlier one that timed out, whose late reply is that point's value)

@@ -271,11 +271,11 @@ bool TMqttClient::CheckNameOverTls() {
         const QByteArray name = m_settings.Host.toUtf8();
         X509_VERIFY_PARAM* check = SSL_CTX_get0_param(context);
         X509_VERIFY_PARAM_set_hostflags(check, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
-        ready = X509_VERIFY_PARAM_set1_host(check, name.constData(), size_t(name.size())) == 1 &&
-                mosquitto_void_option(m_handle, MOSQ_OPT_SSL_CTX, context) == MOSQ_ERR_SUCCESS &&
-                mosquitto_int_option(m_handle, MOSQ_OPT_SSL_CTX_WITH_DEFAULTS, 1) ==
-                    MOSQ_ERR_SUCCESS &&
-                mosquitto_tls_insecure_set(m_handle, true) == MOSQ_ERR_SUCCESS;
+        ready =
+            X509_VERIFY_PARAM_set1_host(check, name.constData(), size_t(name.size())) == 1 &&
+            mosquitto_void_option(m_handle, MOSQ_OPT_SSL_CTX, context) == MOSQ_ERR_SUCCESS &&
+            mosquitto_int_option(m_handle, MOSQ_OPT_SSL_CTX_WITH_DEFAULTS, 1) == MOSQ_ERR_SUCCESS &&
+            mosquitto_tls_insecure_set(m_handle, true) == MOSQ_ERR_SUCCESS;
         // The library holds its own reference.
         SSL_CTX_free(context);
     }

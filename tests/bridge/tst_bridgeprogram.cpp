@@ -13,8 +13,8 @@
 #include "tzuio.h"
 
 #include <QJsonDocument>
-#include <QScopeGuard>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QSet>
 
 namespace {
@@ -364,9 +364,9 @@ void TestBridgeProgram::lossyLineStaysOnline() {
     probe.Clear();
     // Half a minute of it: not once offline.
     RunEventLoop(30000);
-    QVERIFY2(probe.Received(availability).isEmpty(),
-             qPrintable(QString::number(probe.Received(availability).size()) + u'\n' +
-                        f.BridgeLog()));
+    QVERIFY2(
+        probe.Received(availability).isEmpty(),
+        qPrintable(QString::number(probe.Received(availability).size()) + u'\n' + f.BridgeLog()));
     // And a controller really silent is still told within its three seconds.
     f.simulator.Signal(SIGSTOP);
     QVERIFY(probe.WaitForPayload(availability, "offline", 6000));
@@ -550,7 +550,8 @@ void TestBridgeProgram::archiveFailureIsPublished() {
     QVERIFY(f.StartBridge());
     // The state says why, from the first row on: never "ok" before.
     QVERIFY(probe.WaitForAny(state, 15000));
-    QVERIFY2(Payload(probe, state).contains(f.Archive().toUtf8()), Payload(probe, state).constData());
+    QVERIFY2(Payload(probe, state).contains(f.Archive().toUtf8()),
+             Payload(probe, state).constData());
     // A diagnostic sensor of the burner's device.
     QVERIFY(probe.WaitForAny(QStringLiteral("homeassistant/sensor/panna/arkiv/config"), 15000));
     const QJsonObject config =
@@ -573,9 +574,8 @@ void TestBridgeProgram::archiveFailureIsPublished() {
     disk.Free();
     QVERIFY(probe.WaitForPayload(state, "ok", 10000));
     const QString day = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-    QTRY_VERIFY_WITH_TIMEOUT(FileBytes(f.Archive() + u'/' + day + QStringLiteral(".csv"))
-                                     .count("\r\n") >= 2,
-                             10000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        FileBytes(f.Archive() + u'/' + day + QStringLiteral(".csv")).count("\r\n") >= 2, 10000);
     QTRY_VERIFY_WITH_TIMEOUT(
         (log += f.BridgeLog(), log.contains(QStringLiteral("archive written again"))), 5000);
     QCOMPARE(log.count(QStringLiteral("archive written again")), 1);

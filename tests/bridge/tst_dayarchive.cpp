@@ -1,7 +1,7 @@
 #include "tst_dayarchive.h"
 
-#include "coresupport.h"
 #include "archivehealth.h"
+#include "coresupport.h"
 #include "dayarchive.h"
 #include "logfile.h"
 #include "logfilereader.h"
@@ -196,12 +196,13 @@ void TestDayArchive::failureIsToldWhileItLasts_data() {
     QTest::newRow("written") << QStringList{QStringLiteral("ok"), QStringLiteral("ok")}
                              << QList<int>{0, 1} << QStringList{} << "ok";
     QTest::newRow("a failure every second for a minute")
-        << QStringList(61, full) << [] {
-               QList<int> seconds;
-               for (int i = 0; i <= 60; ++i)
-                   seconds << i;
-               return seconds;
-           }()
+        << QStringList(61, full) <<
+        [] {
+            QList<int> seconds;
+            for (int i = 0; i <= 60; ++i)
+                seconds << i;
+            return seconds;
+        }()
         << QStringList{QStringLiteral("archive: a.Log: No space left on device"),
                        QStringLiteral("archive: still not written after 60 s: a.Log: No space "
                                       "left on device")}
@@ -215,11 +216,12 @@ void TestDayArchive::failureIsToldWhileItLasts_data() {
         << QStringList{QStringLiteral("archive: a.Log: No space left on device"),
                        QStringLiteral("archive: b.Seq: Permission denied")}
         << "b.Seq: Permission denied";
-    QTest::newRow("recovered")
-        << QStringList{full, QStringLiteral("ok"), QStringLiteral("ok")} << QList<int>{0, 5, 6}
-        << QStringList{QStringLiteral("archive: a.Log: No space left on device"),
-                       QStringLiteral("archive written again")}
-        << "ok";
+    QTest::newRow("recovered") << QStringList{full, QStringLiteral("ok"), QStringLiteral("ok")}
+                               << QList<int>{0, 5, 6}
+                               << QStringList{QStringLiteral(
+                                                  "archive: a.Log: No space left on device"),
+                                              QStringLiteral("archive written again")}
+                               << "ok";
     QTest::newRow("failing anew after recovering")
         << QStringList{full, QStringLiteral("ok"), full} << QList<int>{0, 5, 6}
         << QStringList{QStringLiteral("archive: a.Log: No space left on device"),

@@ -2,8 +2,8 @@
 #include "mosquittobroker.h"
 #include "mqttclient.h"
 
-#include <QObject>
 #include <QElapsedTimer>
+#include <QObject>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
@@ -389,12 +389,16 @@ void TestMqttClient::checksTheBrokersNameOverTls_data() {
     QTest::addColumn<QString>("certifiedFor");
     QTest::addColumn<QString>("host");
     QTest::addColumn<bool>("accepted");
-    QTest::newRow("address for address") << "IP:127.0.0.1" << "127.0.0.1" << true;
-    QTest::newRow("name for name") << "DNS:localhost" << "localhost" << true;
+    QTest::newRow("address for address") << "IP:127.0.0.1"
+                                         << "127.0.0.1" << true;
+    QTest::newRow("name for name") << "DNS:localhost"
+                                   << "localhost" << true;
     // The name resolves to the certified address, but the name is what the
     // certificate must vouch for.
-    QTest::newRow("address for name") << "IP:127.0.0.1" << "localhost" << false;
-    QTest::newRow("another name") << "DNS:elsewhere.example" << "localhost" << false;
+    QTest::newRow("address for name") << "IP:127.0.0.1"
+                                      << "localhost" << false;
+    QTest::newRow("another name") << "DNS:elsewhere.example"
+                                  << "localhost" << false;
 }
 
 void TestMqttClient::checksTheBrokersNameOverTls() {

@@ -1,8 +1,8 @@
 #include "tst_topictable.h"
 
+#include "archivehealth.h"
 #include "bridgeconfig.h"
 #include "coresupport.h"
-#include "archivehealth.h"
 #include "figuretopics.h"
 #include "parameterkeys.h"
 #include "topictable.h"
