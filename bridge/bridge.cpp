@@ -1,5 +1,6 @@
 #include "bridge.h"
 
+#include "archivehealth.h"
 #include "auditlog.h"
 #include "dayarchive.h"
 #include "figuretopics.h"
@@ -12,6 +13,7 @@
 #include "tzuiolist.h"
 
 #include <cstdio>
+#include <thread>
 
 namespace {
 
@@ -29,6 +31,7 @@ TBridge::TBridge(TBridgeConfig config, QObject* parent)
       FSampler(std::make_unique<TLogSampler>(*FImage)),
       FArchive(
           std::make_unique<TDayArchive>(FConfig.Archive.Folder, FConfig.Archive.KeepDays, *FImage)),
+      FArchiveHealth(std::make_unique<TArchiveHealth>([this](const QString& line) { Log(line); })),
       FHistory(kHistoryLimit),
       // The feed looks at the clock for many reads a second; local time costs
       // a time-zone conversion each, and the bridge shows no event's time.
@@ -54,6 +57,13 @@ TBridge::TBridge(TBridgeConfig config, QObject* parent)
             return TopicValue(topic);
         });
     AddFigures();
+    // Whether the day files are written, whatever the controller does.
+    FFigures.append(TArchiveHealth::Topic());
+    FStates->Add(TArchiveHealth::Topic().Id, [this]() -> std::optional<QString> {
+        if (!FArchiveHealth->Known())
+            return std::nullopt;
+        return FArchiveHealth->State();
+    });
 
     FWrites = std::make_unique<TRemoteWrites>(
         FConfig, FTopics,
@@ -115,7 +125,17 @@ bool TBridge::Start() {
     settings.WillTopic = FBase + QStringLiteral("/availability");
     settings.WillPayload = "offline";
     settings.WillRetain = true;
-    FMqtt->Subscribe(FBase + QStringLiteral("/set/+"));
+    // For tests only: a resolver that takes this long to answer, as one
+    // whose server does not reply.
+    if (const int slowMs = qEnvironmentVariableIntValue("GLODRIK_BRIDGE_TEST_SLOW_LOOKUP_MS");
+        slowMs > 0)
+        settings.Resolve = [slowMs](const QByteArray& host) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(slowMs));
+            return THostLookup::SystemResolve(host);
+        };
+    // A command's retain flag as it was published: a retained command is
+    // refused also when it comes while the bridge is connected.
+    FMqtt->Subscribe(FBase + QStringLiteral("/set/+"), 1, true);
     if (!FMqtt->Start(settings))
         return false;
     FLink->Start(FConfig.Serial.Port);
@@ -190,14 +210,9 @@ void TBridge::Tick() {
         try {
             FArchive->Record(FSampler->Temperature(FLink->Figures().FotoProcent),
                              FSampler->Sequence());
-            if (!FArchiveError.isEmpty())
-                Log(QStringLiteral("archive written again"));
-            FArchiveError.clear();
+            FArchiveHealth->Written(TArchiveHealth::TClock::now());
         } catch (const std::exception& error) {
-            const QString text = QString::fromUtf8(error.what());
-            if (text != FArchiveError)
-                Log(QStringLiteral("archive: ") + text);
-            FArchiveError = text;
+            FArchiveHealth->Failed(QString::fromUtf8(error.what()), TArchiveHealth::TClock::now());
         }
     }
     FWrites->Tick();

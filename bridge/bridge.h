@@ -15,6 +15,7 @@
 
 #include <memory>
 
+class TArchiveHealth;
 class TAuditLog;
 class TDayArchive;
 class TLogSampler;
@@ -69,6 +70,7 @@ private:
     TBridgeLink* FLink;
     std::unique_ptr<TLogSampler> FSampler;
     std::unique_ptr<TDayArchive> FArchive;
+    std::unique_ptr<TArchiveHealth> FArchiveHealth;
     TEventHistory FHistory;
     TBurnerStatistics FStatistics;
     TEventFeed FFeed;
@@ -81,7 +83,6 @@ private:
     QSet<const TZuIO*> FRead;
     quint64 FRepliesAtTick = 0;
     bool FWasSilent = false;
-    QString FArchiveError;   // logged once until the archive works again
     QString FDiscoveredWith; // the version the discovery was published with
     bool FDiscovered = false;
 };

@@ -131,6 +131,7 @@ void TBridgeLink::TryOpen() {
     }
     FOpenError.clear();
     FLate.clear();
+    FLongestReply = microseconds(0);
     // The controller found may be another one, or have changed: every
     // point is read again.
     ReadAll();
@@ -158,7 +159,7 @@ void TBridgeLink::Step() {
     FSent = steady_clock::now();
     if (TZuIO* point = FRequest->Writing(); point && OnWriteSent)
         OnWriteSent(point);
-    FTimeout.start(kTimeout);
+    FTimeout.start(Timeout(*FRequest));
     const auto end = FReplyEnds.constFind(Kind(FRequest->Frame));
     WaitFor(end != FReplyEnds.constEnd()
                 ? *end
@@ -230,6 +231,7 @@ void TBridgeLink::Finish() {
     else if (FWakes == 1)
         end = std::max(microseconds(0), end - kEarlier);
     FHeard = now;
+    FLongestReply = std::max(FLongestReply, took);
     ++FReplies;
     DecodeReply(*FParts.IOList, request.Frame, FReply.Text(), request.Writing());
     FFigures.Count(request.Frame, FParts.Inputs, FParts.FotoCell);
@@ -240,6 +242,13 @@ void TBridgeLink::Finish() {
         SetState(TState::Answering);
     emit Answered();
     Step();
+}
+
+milliseconds TBridgeLink::Timeout(const TPollRequest& request) const {
+    if (request.Writing() || FLongestReply == microseconds(0))
+        return kTimeout;
+    const auto twice = duration_cast<milliseconds>(2 * FLongestReply) + milliseconds(1);
+    return std::clamp(twice, kQuickTimeout, kTimeout);
 }
 
 void TBridgeLink::TimedOut() {
@@ -267,7 +276,7 @@ void TBridgeLink::TimedOut() {
     if (FState != TState::Silent && silentFor >= kSilence)
         SetState(TState::Silent);
     if (FState == TState::Silent)
-        FRetry.start(kRetry - kTimeout); // one request every kRetry
+        FRetry.start(kRetry - Timeout(request)); // one request every kRetry
     else
         Step();
 }

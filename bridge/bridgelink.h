@@ -19,10 +19,15 @@ class TProcessImage;
 class TSerialLine;
 
 // The bridge's link to the controller: the same frames, decoding, points
-// and round-robin choice of requests as the window's, with the same
-// one-second time-out, but driven by the line's own events and timers in
-// the one thread there is. A reply is slept through until it is due whole,
-// so a transaction costs a wake-up, now and then two.
+// and round-robin choice of requests as the window's, but driven by the
+// line's own events and timers in the one thread there is. A request times
+// out after the window's one second until the controller's replies are
+// known; a read then waits twice the longest reply since the line opened
+// (kQuickTimeout at least), so that a few lost replies in a row do not add
+// up to the silence of kSilence while the controller answers the requests
+// around them. A write always waits the whole second. A reply is slept
+// through until it is due whole, so a transaction costs a wake-up, now and
+// then two.
 //
 // A reply counts only where it fits: its code that of the request (or of
 // an earlier one that timed out, whose late reply is that point's value)
@@ -45,6 +50,7 @@ public:
     };
 
     static constexpr std::chrono::milliseconds kTimeout{1000};
+    static constexpr std::chrono::milliseconds kQuickTimeout{250};
     static constexpr std::chrono::milliseconds kSilence{3000};
     static constexpr std::chrono::milliseconds kRetry{5000};
 
@@ -96,6 +102,8 @@ private:
     void TakeLate(const QByteArray& text);
     void Finish();
     void TimedOut();
+    // How long the request may wait for its reply.
+    std::chrono::milliseconds Timeout(const TPollRequest& request) const;
     void Lost();
     // Sleeps through the reply while it is due at line pace, else watches the line.
     void WaitFor(std::chrono::microseconds rest);
@@ -125,6 +133,8 @@ private:
     std::chrono::steady_clock::time_point FSent;
     std::chrono::steady_clock::time_point FHeard; // the last reply, or the opening
     quint64 FReplies = 0;
+    // The longest a reply took since the line opened; zero before the first.
+    std::chrono::microseconds FLongestReply{0};
     // The latest requests that timed out, oldest first: their replies may still come.
     QList<TPollRequest> FLate;
     // When the whole reply to each kind of request is due after sending it.

@@ -106,7 +106,10 @@ QList<QPair<QString, QByteArray>> DiscoveryMessages(const TBridgeConfig& config,
             entity.insert(QStringLiteral("unit_of_measurement"), figure.Unit);
         if (!figure.DeviceClass.isEmpty())
             entity.insert(QStringLiteral("device_class"), figure.DeviceClass);
-        entity.insert(QStringLiteral("state_class"), figure.StateClass);
+        if (!figure.StateClass.isEmpty())
+            entity.insert(QStringLiteral("state_class"), figure.StateClass);
+        if (!figure.EntityCategory.isEmpty())
+            entity.insert(QStringLiteral("entity_category"), figure.EntityCategory);
         messages.append({configTopic("sensor", figure.Id), Json(entity)});
     }
     return messages;

@@ -9,13 +9,17 @@
 
 struct TBridgeConfig;
 
-// A figure of the burner's statistics, published as a sensor.
+// A figure of the burner's statistics, or a state of the bridge itself,
+// published as a sensor.
 struct TFigureTopic {
     QString Id;
     QString Name;
     QString Unit;
     QString DeviceClass;
+    // Empty for a text.
     QString StateClass;
+    // "diagnostic" for the bridge's own state; empty for the burner's.
+    QString EntityCategory = {};
 };
 
 // Home Assistant's discovery: one retained config message per topic under

@@ -4,6 +4,10 @@
 #include <QSocketNotifier>
 
 #include <mosquitto.h>
+#include <mqtt_protocol.h>
+#include <openssl/ssl.h>
+#include <openssl/x509_vfy.h>
+#include <openssl/x509v3.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -12,10 +16,16 @@
 namespace {
 
 constexpr int kMaxRetryDelaySeconds = 60;
+// A connection that ended sooner than this was no real success: the
+// back-off goes on from where it was before it.
+constexpr qint64 kStableConnectionMs = kMaxRetryDelaySeconds * 1000;
+// Connections the broker closed this soon, one after the other, before the
+// client says what is likely behind it.
+constexpr int kShortConnectionsTold = 3;
 constexpr int kMiscIntervalMs = 1000;
 // The broker's own limit for the keep-alive.
 constexpr int kMinKeepAliveSeconds = 5;
-// A SUBACK's code for a subscription the broker turned down.
+// A SUBACK's codes from here up turn a subscription down.
 constexpr int kSubscriptionRefused = 0x80;
 // The library's errors kept for a failed try.
 constexpr qsizetype kLibraryErrorsKept = 4;
@@ -53,14 +63,20 @@ QString ResultText(int code, int error) {
         return QStringLiteral("disconnected by the broker's administrator");
     case MOSQ_ERR_ALREADY_EXISTS:
         return QStringLiteral("already exists");
+    case MQTT_RC_SESSION_TAKEN_OVER:
+        return QStringLiteral("another client connected with the same client id");
     default:
+        // The broker's reason codes (MQTT 5) begin at 0x80.
+        if (code >= 0x80)
+            return QString::fromUtf8(mosquitto_reason_string(code));
         return QString::fromUtf8(mosquitto_strerror(code));
     }
 }
 
 } // namespace
 
-TMqttClient::TMqttClient(QObject* parent) : QObject(parent) {
+TMqttClient::TMqttClient(QObject* parent) : QObject(parent), m_lookup(new THostLookup(this)) {
+    connect(m_lookup, &THostLookup::Finished, this, &TMqttClient::LookedUp);
     m_miscTimer.setInterval(kMiscIntervalMs);
     m_miscTimer.setTimerType(Qt::CoarseTimer);
     connect(&m_miscTimer, &QTimer::timeout, this, [this] {
@@ -81,7 +97,11 @@ TMqttClient::~TMqttClient() {
 bool TMqttClient::Start(const TSettings& settings) {
     Stop();
     m_settings = settings;
+    m_lookup->SetResolver(m_settings.Resolve);
     m_retryDelaySeconds = 1;
+    m_delayBeforeConnect = 1;
+    m_shortConnections = 0;
+    m_contestTold = false;
     m_lastFailure.clear();
     EnsureLibrary();
     if (CreateHandle()) {
@@ -97,6 +117,8 @@ bool TMqttClient::Start(const TSettings& settings) {
 }
 
 void TMqttClient::Stop() {
+    m_lookup->Cancel();
+    m_addresses.clear();
     m_retryTimer.stop();
     m_miscTimer.stop();
     if (m_handle) {
@@ -127,16 +149,17 @@ bool TMqttClient::Publish(const QString& topic, const QByteArray& payload, bool 
     return sent;
 }
 
-void TMqttClient::Subscribe(const QString& pattern, int qos) {
+void TMqttClient::Subscribe(const QString& pattern, int qos, bool retainAsPublished) {
+    const TSubscription subscription{pattern, qos, retainAsPublished};
     auto known = std::find_if(m_subscriptions.begin(), m_subscriptions.end(),
-                              [&](const auto& entry) { return entry.first == pattern; });
+                              [&](const auto& entry) { return entry.Pattern == pattern; });
     if (known != m_subscriptions.end())
-        known->second = qos;
+        *known = subscription;
     else
-        m_subscriptions.append({pattern, qos});
+        m_subscriptions.append(subscription);
     if (!m_handle || !m_connected)
         return;
-    SendSubscription(pattern, qos);
+    SendSubscription(subscription);
     AfterCall();
 }
 
@@ -195,7 +218,7 @@ bool TMqttClient::CreateHandle() {
             tr("Cannot create an MQTT client: %1").arg(ResultText(MOSQ_ERR_ERRNO, errno)));
         return false;
     }
-    mosquitto_int_option(m_handle, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V311);
+    mosquitto_int_option(m_handle, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V5);
     mosquitto_connect_callback_set(m_handle, &TMqttClient::OnConnect);
     mosquitto_disconnect_callback_set(m_handle, &TMqttClient::OnDisconnect);
     mosquitto_message_callback_set(m_handle, &TMqttClient::OnMessage);
@@ -217,6 +240,8 @@ bool TMqttClient::CreateHandle() {
                               .arg(m_settings.TlsCaFile, ResultText(result, errno)));
             return false;
         }
+        if (!CheckNameOverTls())
+            return false;
     }
     if (!m_settings.WillTopic.isEmpty()) {
         const QByteArray topic = m_settings.WillTopic.toUtf8();
@@ -232,6 +257,33 @@ bool TMqttClient::CreateHandle() {
     return true;
 }
 
+bool TMqttClient::CheckNameOverTls() {
+    // Given a numeric address the library checks the certificate against
+    // it, and a name given as the host would be looked up inside the
+    // library, on this thread. So the library is told to leave the name
+    // alone, and OpenSSL checks it while it verifies the chain, in a context
+    // of our own that the library fills in as usual (CA file, verify mode).
+    if (THostLookup::IsNumeric(m_settings.Host))
+        return true;
+    SSL_CTX* context = SSL_CTX_new(TLS_client_method());
+    bool ready = context != nullptr;
+    if (ready) {
+        const QByteArray name = m_settings.Host.toUtf8();
+        X509_VERIFY_PARAM* check = SSL_CTX_get0_param(context);
+        X509_VERIFY_PARAM_set_hostflags(check, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
+        ready =
+            X509_VERIFY_PARAM_set1_host(check, name.constData(), size_t(name.size())) == 1 &&
+            mosquitto_void_option(m_handle, MOSQ_OPT_SSL_CTX, context) == MOSQ_ERR_SUCCESS &&
+            mosquitto_int_option(m_handle, MOSQ_OPT_SSL_CTX_WITH_DEFAULTS, 1) == MOSQ_ERR_SUCCESS &&
+            mosquitto_tls_insecure_set(m_handle, true) == MOSQ_ERR_SUCCESS;
+        // The library holds its own reference.
+        SSL_CTX_free(context);
+    }
+    if (!ready)
+        ReportFailure(tr("Cannot check the broker's certificate against %1").arg(m_settings.Host));
+    return ready;
+}
+
 void TMqttClient::TryConnect() {
     if (!m_handle)
         return;
@@ -242,21 +294,61 @@ void TMqttClient::TryConnect() {
     m_attemptReported = false;
     m_libraryErrors.clear();
     ++m_connectAttempts;
-    const QByteArray host = m_settings.Host.toUtf8();
-    const int result =
-        mosquitto_connect_async(m_handle, host.constData(), m_settings.Port,
-                                std::max(m_settings.KeepAliveSeconds, kMinKeepAliveSeconds));
-    const int error = errno;
-    if (result == MOSQ_ERR_SUCCESS) {
-        m_live = true;
-    } else {
-        ReportFailure(tr("Cannot connect to %1:%2: %3")
+    m_addresses.clear();
+    m_lookup->Lookup(m_settings.Host);
+}
+
+void TMqttClient::LookedUp(const THostLookup::TResult& result) {
+    if (!m_handle)
+        return;
+    if (result.Addresses.isEmpty()) {
+        ReportFailure(tr("Cannot connect to %1:%2: %3: %4")
                           .arg(m_settings.Host)
                           .arg(m_settings.Port)
-                          .arg(WithLibraryErrors(ResultText(result, error))));
+                          .arg(ResultText(MOSQ_ERR_LOOKUP, 0), result.Error));
         ScheduleRetry();
+        Dispatch();
+        return;
     }
+    m_addresses = result.Addresses;
+    m_addressIndex = 0;
+    ConnectToAddress();
+}
+
+void TMqttClient::ConnectToAddress() {
+    DropNotifiers();
+    m_live = false;
+    const QByteArray address = m_addresses.value(m_addressIndex).toLatin1();
+    const int result =
+        mosquitto_connect_async(m_handle, address.constData(), m_settings.Port,
+                                std::max(m_settings.KeepAliveSeconds, kMinKeepAliveSeconds));
+    const int error = errno;
+    if (result == MOSQ_ERR_SUCCESS)
+        m_live = true;
+    else
+        NextAddressOrRetry(ResultText(result, error));
     AfterCall();
+}
+
+void TMqttClient::NextAddressOrRetry(const QString& reason) {
+    if (m_addressIndex + 1 < m_addresses.size()) {
+        ++m_addressIndex;
+        m_libraryErrors.clear();
+        // Through the event loop: this may run inside the library's call.
+        QMetaObject::invokeMethod(
+            this,
+            [this, attempt = m_connectAttempts] {
+                if (m_handle && attempt == m_connectAttempts && !m_addresses.isEmpty())
+                    ConnectToAddress();
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    ReportFailure(tr("Cannot connect to %1:%2: %3")
+                      .arg(m_settings.Host)
+                      .arg(m_settings.Port)
+                      .arg(WithLibraryErrors(reason)));
+    ScheduleRetry();
 }
 
 QString TMqttClient::WithLibraryErrors(const QString& result) const {
@@ -268,18 +360,50 @@ QString TMqttClient::WithLibraryErrors(const QString& result) const {
     return QStringLiteral("TLS: ") + m_libraryErrors.join(QStringLiteral("; "));
 }
 
+void TMqttClient::ConnectionEnded(int code) {
+    const bool takenOver = code == MQTT_RC_SESSION_TAKEN_OVER;
+    if (!takenOver && m_connectedFor.elapsed() >= kStableConnectionMs) {
+        m_shortConnections = 0;
+        m_contestTold = false;
+        return;
+    }
+    // Two clients with one client id take the connection from each other
+    // as soon as they connect: each waits longer every time instead.
+    m_retryDelaySeconds = m_delayBeforeConnect;
+    ++m_shortConnections;
+    if (m_contestTold || (!takenOver && m_shortConnections < kShortConnectionsTold))
+        return;
+    m_contestTold = true;
+    const QString clientId = m_settings.ClientId;
+    const QString waits =
+        tr("connecting again less and less often, up to every %1 s").arg(kMaxRetryDelaySeconds);
+    m_events.push_back(
+        {.Kind = TEvent::Failure,
+         .Text = takenOver
+                     ? tr("Another client took the connection over: another bridge or "
+                          "instance uses the same name (client id %1); %2")
+                           .arg(clientId, waits)
+                     : tr("The broker closed the connection soon after accepting it, %1 times "
+                          "in a row: likely another bridge or instance uses the same name "
+                          "(client id %2) and takes the connection over; %3")
+                           .arg(m_shortConnections)
+                           .arg(clientId, waits)});
+}
+
 void TMqttClient::ScheduleRetry() {
     m_retryTimer.start(m_retryDelaySeconds * 1000);
     m_retryDelaySeconds = std::min(m_retryDelaySeconds * 2, kMaxRetryDelaySeconds);
 }
 
-void TMqttClient::SendSubscription(const QString& pattern, int qos) {
-    const QByteArray text = pattern.toUtf8();
+void TMqttClient::SendSubscription(const TSubscription& subscription) {
+    const QByteArray text = subscription.Pattern.toUtf8();
     int mid = 0;
-    if (mosquitto_subscribe(m_handle, &mid, text.constData(), qos) == MOSQ_ERR_SUCCESS)
-        m_pendingSubscriptions.insert(mid, pattern);
+    const int options = subscription.RetainAsPublished ? MQTT_SUB_OPT_RETAIN_AS_PUBLISHED : 0;
+    if (mosquitto_subscribe_v5(m_handle, &mid, text.constData(), subscription.Qos, options,
+                               nullptr) == MOSQ_ERR_SUCCESS)
+        m_pendingSubscriptions.insert(mid, subscription.Pattern);
     else
-        ReportFailure(tr("Cannot subscribe to %1").arg(pattern));
+        ReportFailure(tr("Cannot subscribe to %1").arg(subscription.Pattern));
 }
 
 void TMqttClient::ReportFailure(const QString& text) {
@@ -366,17 +490,19 @@ void TMqttClient::Handle(const TEvent& event) {
         if (event.Code != 0) {
             m_attemptReported = true;
             ReportFailure(tr("The broker refused the connection: %1")
-                              .arg(QString::fromUtf8(mosquitto_connack_string(event.Code))));
+                              .arg(QString::fromUtf8(mosquitto_reason_string(event.Code))));
             return;
         }
         m_connected = true;
         m_libraryErrors.clear();
+        m_delayBeforeConnect = m_retryDelaySeconds;
         m_retryDelaySeconds = 1;
+        m_connectedFor.start();
         m_lastFailure.clear();
         ++m_connectCount;
         m_pendingSubscriptions.clear();
-        for (const auto& [pattern, qos] : std::as_const(m_subscriptions))
-            SendSubscription(pattern, qos);
+        for (const TSubscription& subscription : std::as_const(m_subscriptions))
+            SendSubscription(subscription);
         FollowSocket();
         emit Connected();
         return;
@@ -386,14 +512,14 @@ void TMqttClient::Handle(const TEvent& event) {
         m_pendingSubscriptions.clear();
         if (!m_handle)
             return;
-        ScheduleRetry();
         if (wasConnected) {
+            ConnectionEnded(event.Code);
+            ScheduleRetry();
             emit Disconnected(event.Text);
         } else if (!m_attemptReported) {
-            ReportFailure(tr("Cannot connect to %1:%2: %3")
-                              .arg(m_settings.Host)
-                              .arg(m_settings.Port)
-                              .arg(WithLibraryErrors(event.Text)));
+            NextAddressOrRetry(event.Text);
+        } else {
+            ScheduleRetry();
         }
         return;
     }
@@ -402,7 +528,7 @@ void TMqttClient::Handle(const TEvent& event) {
         return;
     case TEvent::SubAck: {
         const QString pattern = m_pendingSubscriptions.take(event.Mid);
-        if (event.Code == kSubscriptionRefused)
+        if (event.Code >= kSubscriptionRefused)
             emit Error(tr("The broker refused the subscription to %1").arg(pattern));
         else if (!pattern.isEmpty())
             emit Subscribed(pattern);

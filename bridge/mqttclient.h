@@ -1,6 +1,9 @@
 #pragma once
 
+#include "hostlookup.h"
+
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -14,10 +17,16 @@ class QSocketNotifier;
 struct mosquitto;
 struct mosquitto_message;
 
-// An MQTT 3.1.1 client on libmosquitto, run entirely on the thread of its
+// An MQTT 5 client on libmosquitto, run entirely on the thread of its
 // Qt event loop: socket notifiers feed the library's reads and writes, a
 // coarse one-second timer its keep-alive. It connects without blocking and
 // keeps reconnecting, waiting 1, 2, 4 ... up to 60 seconds between tries.
+// The broker's name is looked up on a thread of its own (a resolver that
+// does not answer holds nothing else), and each of its addresses is tried
+// in turn; with TLS the certificate is still checked against the name.
+// A connection that ends soon after it was accepted (another client with
+// the same client id takes it over) does not start the waits anew, so two
+// such clients never take it from each other faster than once a minute.
 //
 // Nothing is queued while disconnected: Publish() then returns false and the
 // owner republishes what it needs on Connected(). Subscriptions are kept and
@@ -42,6 +51,8 @@ public:
         QByteArray WillPayload;
         bool WillRetain = true;
         int KeepAliveSeconds = 30;
+        // How the broker's name is looked up; empty: the system's resolver.
+        THostLookup::TResolver Resolve = {};
     };
 
     explicit TMqttClient(QObject* parent = nullptr);
@@ -59,7 +70,10 @@ public:
     bool IsConnected() const { return m_connected; }
     // False while not connected: nothing is kept for later.
     bool Publish(const QString& topic, const QByteArray& payload, bool retain, int qos = 0);
-    void Subscribe(const QString& pattern, int qos = 1);
+    // With retainAsPublished a message comes with the retain flag it was
+    // published with, also while connected (MQTT 5); otherwise the flag
+    // says only whether it was kept from before the subscription.
+    void Subscribe(const QString& pattern, int qos = 1, bool retainAsPublished = false);
 
     // Messages handed to the library, successful connects (CONNACK accepted)
     // and tries to connect, since construction.
@@ -99,11 +113,26 @@ private:
     static void OnLog(mosquitto* handle, void* self, int level, const char* text);
 
     bool CreateHandle();
+    // With TLS to a broker given by name: OpenSSL checks the certificate
+    // against the name, as the library is handed the address only.
+    bool CheckNameOverTls();
     void TryConnect();
+    void LookedUp(const THostLookup::TResult& result);
+    void ConnectToAddress();
+    // A try that failed before the broker answered: the next address, or a
+    // later try when none is left.
+    void NextAddressOrRetry(const QString& reason);
+    // A connection that had been accepted ended with this code.
+    void ConnectionEnded(int code);
     void ScheduleRetry();
     // A failure's text, with what the library logged as errors meanwhile.
     QString WithLibraryErrors(const QString& result) const;
-    void SendSubscription(const QString& pattern, int qos);
+    struct TSubscription {
+        QString Pattern;
+        int Qos = 1;
+        bool RetainAsPublished = false;
+    };
+    void SendSubscription(const TSubscription& subscription);
     // Queues Error(text) unless the same text was the last one reported.
     void ReportFailure(const QString& text);
     // After every library call: follow its socket and hand on its events.
@@ -120,8 +149,11 @@ private:
     int m_notifiedSocket = -1;
     QTimer m_miscTimer;
     QTimer m_retryTimer;
+    THostLookup* m_lookup;
+    QStringList m_addresses;
+    qsizetype m_addressIndex = 0;
     std::deque<TEvent> m_events;
-    QList<QPair<QString, int>> m_subscriptions;
+    QList<TSubscription> m_subscriptions;
     QHash<int, QString> m_pendingSubscriptions;
     // A socket is open (connecting or connected) and has not been reported lost.
     bool m_live = false;
@@ -133,6 +165,11 @@ private:
     // TLS library's reasons (a certificate not trusted ...) come only there.
     QStringList m_libraryErrors;
     int m_retryDelaySeconds = 1;
+    int m_delayBeforeConnect = 1;
+    QElapsedTimer m_connectedFor;
+    // Connections that ended soon after they were accepted, one after the other.
+    int m_shortConnections = 0;
+    bool m_contestTold = false;
     quint64 m_publishedCount = 0;
     int m_connectCount = 0;
     int m_connectAttempts = 0;

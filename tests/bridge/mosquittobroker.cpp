@@ -96,7 +96,7 @@ QString TMosquittoBroker::Log() const {
     return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()) : QString();
 }
 
-bool TMosquittoBroker::EnableTls() {
+bool TMosquittoBroker::EnableTls(const QString& names) {
     if (!m_dir.isValid()) {
         m_error = QStringLiteral("no temporary folder");
         return false;
@@ -108,8 +108,8 @@ bool TMosquittoBroker::EnableTls() {
                   QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
                   QStringLiteral("-keyout"), m_dir.filePath(QStringLiteral("key.pem")),
                   QStringLiteral("-out"), TlsCaFile(), QStringLiteral("-days"), QStringLiteral("2"),
-                  QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
-                  QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1")},
+                  QStringLiteral("-subj"), QStringLiteral("/CN=") + names.section(u':', 1, 1),
+                  QStringLiteral("-addext"), QStringLiteral("subjectAltName=") + names},
                  &m_error))
         return false;
     m_tlsPort = FreePort();

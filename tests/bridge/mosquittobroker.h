@@ -24,8 +24,9 @@ public:
     TMosquittoBroker& operator=(const TMosquittoBroker&) = delete;
 
     // A second listener with TLS, on its own port, with a self-signed
-    // certificate for 127.0.0.1. Call before Start().
-    bool EnableTls();
+    // certificate for these names (as in subjectAltName, the first one also
+    // the common name). Call before Start().
+    bool EnableTls(const QString& names = QStringLiteral("IP:127.0.0.1"));
 
     // Starts the broker and waits until its port takes connections.
     bool Start();

@@ -7,12 +7,14 @@
 #include "logfilereader.h"
 #include "mosquittobroker.h"
 #include "simprocess.h"
+#include "smalldisk.h"
 #include "topictable.h"
 #include "tprocessimage.h"
 #include "tzuio.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QSet>
 
 namespace {
@@ -28,10 +30,15 @@ struct ProgramFixture {
     TMosquittoBroker broker;
     QTemporaryDir folder;
     QProcess bridge;
+    // The broker as the configuration names it.
+    QString host;
+    // The archive's folder; empty: one in the test's folder.
+    QString archive;
 
     explicit ProgramFixture(const QStringList& simulatorOptions = {})
         : simulator(kCom, simulatorOptions) {
         broker.Start();
+        host = broker.Host();
         bridge.setProcessChannelMode(QProcess::SeparateChannels);
     }
     ~ProgramFixture() {
@@ -42,7 +49,9 @@ struct ProgramFixture {
             bridge.waitForFinished(2000);
         }
     }
-    QString Archive() const { return folder.filePath(QStringLiteral("archive")); }
+    QString Archive() const {
+        return archive.isEmpty() ? folder.filePath(QStringLiteral("archive")) : archive;
+    }
     QString Config(const QString& write = {}, const QString& mqtt = {}) {
         const QString password = folder.filePath(QStringLiteral("password"));
         QFile file(password);
@@ -56,7 +65,7 @@ struct ProgramFixture {
                                            "password_file = %5\nname = panna\n%8\n"
                                            "[archive]\nfolder = %6\n"
                                            "[write]\n%7\n")
-                                .arg(simulator.Port(), broker.Host())
+                                .arg(simulator.Port(), host)
                                 .arg(broker.Port())
                                 .arg(broker.User(), password, Archive(), write, mqtt)
                                 .toUtf8());
@@ -195,6 +204,7 @@ void TestBridgeProgram::writesOnlyWhatTheRulesAllow() {
         QByteArray Payload;
         bool Ok;
         const char* Reason;
+        bool Retained = false;
     };
     const TCommand commands[] = {
         {"tempset", "690", true, "written"},
@@ -206,11 +216,13 @@ void TestBridgeProgram::writesOnlyWhatTheRulesAllow() {
         {"drifttid", "0", false, "never written"}, // the counter
         {"larmtemp", "800", false, "not allowed"},
         {"t1", "9.97", true, "unchanged"}, // what it holds: no frame
+        // Left on the broker while the bridge is there: never written.
+        {"t1", "20", false, "retained", true},
     };
     for (const TCommand& command : commands) {
         const QString topic = kBase + QStringLiteral("/set/") + QLatin1String(command.Id);
         const qsizetype results = probe.Received(topic + QStringLiteral("/result")).size();
-        probe.Client().Publish(topic, command.Payload, false, 1);
+        probe.Client().Publish(topic, command.Payload, command.Retained, 1);
         QVERIFY2(probe.WaitFor(
                      topic + QStringLiteral("/result"),
                      [&](const TMqttProbe::TReceived&) {
@@ -225,6 +237,8 @@ void TestBridgeProgram::writesOnlyWhatTheRulesAllow() {
                      .toString()
                      .contains(QLatin1String(command.Reason)),
                  qPrintable(result.value(QStringLiteral("reason")).toString()));
+        if (command.Retained)
+            probe.Client().Publish(topic, QByteArray(), true, 1);
     }
     // The value read back after the write.
     QCOMPARE(QJsonDocument::fromJson(Payload(probe, kBase + QStringLiteral("/set/tempset/result")))
@@ -338,6 +352,28 @@ void TestBridgeProgram::availabilityFollowsLineAndBridge() {
     }));
 }
 
+void TestBridgeProgram::lossyLineStaysOnline() {
+    // Three replies in ten lost: the controller answers all the same.
+    ProgramFixture f({QStringLiteral("--drop"), QStringLiteral("30")});
+    QVERIFY(f.simulator.Started());
+    const QString availability = kBase + QStringLiteral("/availability");
+    TMqttProbe probe(f.broker, availability);
+    QVERIFY(probe.WaitReady());
+    QVERIFY(f.StartBridge());
+    QVERIFY2(probe.WaitForPayload(availability, "online", 15000), qPrintable(f.BridgeLog()));
+    probe.Clear();
+    // Half a minute of it: not once offline.
+    RunEventLoop(30000);
+    QVERIFY2(
+        probe.Received(availability).isEmpty(),
+        qPrintable(QString::number(probe.Received(availability).size()) + u'\n' + f.BridgeLog()));
+    // And a controller really silent is still told within its three seconds.
+    f.simulator.Signal(SIGSTOP);
+    QVERIFY(probe.WaitForPayload(availability, "offline", 6000));
+    f.simulator.Signal(SIGCONT);
+    QVERIFY(probe.WaitForPayload(availability, "online", 10000));
+}
+
 void TestBridgeProgram::brokerRestartedGetsEverythingAgain() {
     ProgramFixture f;
     QVERIFY(f.simulator.Started());
@@ -414,6 +450,135 @@ void TestBridgeProgram::dayFilesReadBackInGlodrik() {
     QVERIFY(csv.size() >= 4);
     QVERIFY(csv[1].startsWith(day));
     QCOMPARE(csv[1].count(u';'), titles.size() + 1);
+}
+
+void TestBridgeProgram::pollingGoesOnWhileTheBrokerIsLookedUp() {
+    ProgramFixture f;
+    QVERIFY(f.simulator.Started());
+    TMqttProbe probe(f.broker, kBase + QStringLiteral("/availability"));
+    QVERIFY(probe.WaitReady());
+    // The broker by name, and a resolver that takes ten seconds to answer,
+    // as one whose server does not reply.
+    f.host = QStringLiteral("localhost");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("GLODRIK_BRIDGE_TEST_SLOW_LOOKUP_MS"),
+                       QStringLiteral("10000"));
+    f.bridge.setProcessEnvironment(environment);
+    QElapsedTimer started;
+    started.start();
+    QVERIFY(f.StartBridge());
+    const QString csvPath = f.Archive() + u'/' +
+                            QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) +
+                            QStringLiteral(".csv");
+    // The day's rows come every second while the name is looked up.
+    QTRY_VERIFY_WITH_TIMEOUT(FileBytes(csvPath).count("\r\n") >= 4, 9000);
+    QVERIFY2(started.elapsed() < 9500 && probe.Count() == 0, qPrintable(f.BridgeLog()));
+    // And then the broker is reached.
+    QVERIFY2(probe.WaitForPayload(kBase + QStringLiteral("/availability"), "online", 20000),
+             qPrintable(f.BridgeLog()));
+    QVERIFY(started.elapsed() >= 10000);
+}
+
+void TestBridgeProgram::twoBridgesOfOneNameDoNotFight() {
+    ProgramFixture f;
+    QVERIFY(f.simulator.Started());
+    // A second bridge of the same name, by mistake, with a controller and
+    // an archive of its own.
+    TSimulatorProcess otherSimulator(kCom + 1);
+    QVERIFY(otherSimulator.Started());
+    QString otherConfig = QString::fromUtf8(FileBytes(f.Config()));
+    otherConfig.replace(f.simulator.Port(), otherSimulator.Port())
+        .replace(f.Archive(), f.Archive() + QStringLiteral("2"));
+    const QString otherPath = f.folder.filePath(QStringLiteral("other.conf"));
+    SaveWholeFile(otherPath, otherConfig.toUtf8());
+    TMqttProbe probe(f.broker, kBase + QStringLiteral("/availability"));
+    QVERIFY(probe.WaitReady());
+    QVERIFY(f.StartBridge());
+    QVERIFY2(probe.WaitForPayload(kBase + QStringLiteral("/availability"), "online", 15000),
+             qPrintable(f.BridgeLog()));
+    QProcess other;
+    const auto stopOther = qScopeGuard([&] {
+        other.kill();
+        other.waitForFinished(2000);
+    });
+    other.start(QStringLiteral(GLODRIK_BRIDGE_PATH), {QStringLiteral("--config"), otherPath});
+    QVERIFY(other.waitForStarted());
+    QElapsedTimer both;
+    both.start();
+    // Each says, in plain words, why it lost the connection...
+    const QString why = QStringLiteral("another bridge or instance uses the same name");
+    QString log;
+    QString otherLog;
+    (void)QTest::qWaitFor(
+        [&] {
+            log += f.BridgeLog();
+            otherLog += QString::fromUtf8(other.readAllStandardError());
+            return log.contains(why) && otherLog.contains(why);
+        },
+        15000);
+    QVERIFY2(log.contains(why) && otherLog.contains(why), qPrintable(log + otherLog));
+    // ... and in twenty seconds of both, each takes the connection from the
+    // other now and then, ever less often, not every second.
+    RunEventLoop(int(std::max<qint64>(0, 20000 - both.elapsed())));
+    other.terminate();
+    QVERIFY(other.waitForFinished(5000));
+    log += f.BridgeLog();
+    otherLog += QString::fromUtf8(other.readAllStandardError());
+    const QString connected = QStringLiteral("MQTT: connected to");
+    const int connects = int(log.count(connected) + otherLog.count(connected));
+    QVERIFY2(connects >= 2 && connects <= 12, qPrintable(log + otherLog));
+    // Once only.
+    QCOMPARE(log.count(why), 1);
+    QCOMPARE(otherLog.count(why), 1);
+}
+
+void TestBridgeProgram::archiveFailureIsPublished() {
+    // A disk that really fills: a folder without write permission does not
+    // stop root, as the tests may run. It is full before the bridge starts,
+    // as a file being written would go on filling its last page.
+    SmallDisk disk(256 * 1024);
+    if (!disk.Mounted())
+        QSKIP("a small disk needs root to mount");
+    ProgramFixture f;
+    QVERIFY(f.simulator.Started());
+    f.archive = disk.FilePath(QStringLiteral("archive"));
+    QVERIFY(QDir().mkpath(f.archive));
+    disk.Fill();
+    const QString state = kBase + QStringLiteral("/state/arkiv");
+    TMqttProbe probe(f.broker);
+    QVERIFY(probe.WaitReady());
+    QVERIFY(f.StartBridge());
+    // The state says why, from the first row on: never "ok" before.
+    QVERIFY(probe.WaitForAny(state, 15000));
+    QVERIFY2(Payload(probe, state).contains(f.Archive().toUtf8()),
+             Payload(probe, state).constData());
+    // A diagnostic sensor of the burner's device.
+    QVERIFY(probe.WaitForAny(QStringLiteral("homeassistant/sensor/panna/arkiv/config"), 15000));
+    const QJsonObject config =
+        QJsonDocument::fromJson(
+            Payload(probe, QStringLiteral("homeassistant/sensor/panna/arkiv/config")))
+            .object();
+    QCOMPARE(config.value(QStringLiteral("entity_category")).toString(),
+             QStringLiteral("diagnostic"));
+    QCOMPARE(config.value(QStringLiteral("state_topic")).toString(), state);
+    QVERIFY(!config.contains(QStringLiteral("state_class")));
+    // The log tells it once (and again only after a minute).
+    QString log;
+    QTRY_VERIFY_WITH_TIMEOUT((log += f.BridgeLog(), log.contains(QStringLiteral("archive: "))),
+                             5000);
+    RunEventLoop(2000);
+    log += f.BridgeLog();
+    QVERIFY2(log.count(QStringLiteral("archive: ")) == 1, qPrintable(log));
+
+    // Room again: "ok", the rows, and the log says so once.
+    disk.Free();
+    QVERIFY(probe.WaitForPayload(state, "ok", 10000));
+    const QString day = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        FileBytes(f.Archive() + u'/' + day + QStringLiteral(".csv")).count("\r\n") >= 2, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (log += f.BridgeLog(), log.contains(QStringLiteral("archive written again"))), 5000);
+    QCOMPARE(log.count(QStringLiteral("archive written again")), 1);
 }
 
 void TestBridgeProgram::badConfigurationStopsBeforeStarting_data() {

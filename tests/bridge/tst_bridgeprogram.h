@@ -14,8 +14,12 @@ private slots:
     void writeToAControllerFallenSilentGoesOutOnce();
     void writeUnderWayWhenTheServiceStops();
     void availabilityFollowsLineAndBridge();
+    void lossyLineStaysOnline();
     void brokerRestartedGetsEverythingAgain();
     void dayFilesReadBackInGlodrik();
+    void pollingGoesOnWhileTheBrokerIsLookedUp();
+    void twoBridgesOfOneNameDoNotFight();
+    void archiveFailureIsPublished();
     void badConfigurationStopsBeforeStarting_data();
     void badConfigurationStopsBeforeStarting();
 };

@@ -1,5 +1,6 @@
 #include "tst_dayarchive.h"
 
+#include "archivehealth.h"
 #include "coresupport.h"
 #include "dayarchive.h"
 #include "logfile.h"
@@ -182,4 +183,68 @@ void TestDayArchive::fullDiskLeavesTheFilesAlike() {
     QCOMPARE(temperature[0].first(), 100.0);
     QCOMPARE(temperature[0].last(), 301.0);
     QCOMPARE(temperature[0].size(), 3 + rows - failed + 2);
+}
+
+void TestDayArchive::failureIsToldWhileItLasts_data() {
+    // What happens at which second, "fail:<text>" or "ok", and the log
+    // lines and state after the last step.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QList<int>>("seconds");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QString>("state");
+    const QString full = QStringLiteral("fail:a.Log: No space left on device");
+    QTest::newRow("written") << QStringList{QStringLiteral("ok"), QStringLiteral("ok")}
+                             << QList<int>{0, 1} << QStringList{} << "ok";
+    QTest::newRow("a failure every second for a minute")
+        << QStringList(61, full) <<
+        [] {
+            QList<int> seconds;
+            for (int i = 0; i <= 60; ++i)
+                seconds << i;
+            return seconds;
+        }()
+        << QStringList{QStringLiteral("archive: a.Log: No space left on device"),
+                       QStringLiteral("archive: still not written after 60 s: a.Log: No space "
+                                      "left on device")}
+        << "a.Log: No space left on device";
+    QTest::newRow("told once within the minute")
+        << QStringList{full, full, full} << QList<int>{0, 30, 59}
+        << QStringList{QStringLiteral("archive: a.Log: No space left on device")}
+        << "a.Log: No space left on device";
+    QTest::newRow("another reason at once")
+        << QStringList{full, QStringLiteral("fail:b.Seq: Permission denied")} << QList<int>{0, 1}
+        << QStringList{QStringLiteral("archive: a.Log: No space left on device"),
+                       QStringLiteral("archive: b.Seq: Permission denied")}
+        << "b.Seq: Permission denied";
+    QTest::newRow("recovered") << QStringList{full, QStringLiteral("ok"), QStringLiteral("ok")}
+                               << QList<int>{0, 5, 6}
+                               << QStringList{QStringLiteral(
+                                                  "archive: a.Log: No space left on device"),
+                                              QStringLiteral("archive written again")}
+                               << "ok";
+    QTest::newRow("failing anew after recovering")
+        << QStringList{full, QStringLiteral("ok"), full} << QList<int>{0, 5, 6}
+        << QStringList{QStringLiteral("archive: a.Log: No space left on device"),
+                       QStringLiteral("archive written again"),
+                       QStringLiteral("archive: a.Log: No space left on device")}
+        << "a.Log: No space left on device";
+}
+
+void TestDayArchive::failureIsToldWhileItLasts() {
+    QFETCH(QStringList, steps);
+    QFETCH(QList<int>, seconds);
+    QFETCH(QStringList, lines);
+    QFETCH(QString, state);
+    QStringList logged;
+    TArchiveHealth health([&](const QString& line) { logged << line; });
+    const TArchiveHealth::TClock::time_point start{};
+    for (qsizetype i = 0; i < steps.size(); ++i) {
+        const auto now = start + std::chrono::seconds(seconds.value(i));
+        if (steps[i] == QStringLiteral("ok"))
+            health.Written(now);
+        else
+            health.Failed(steps[i].mid(5), now);
+    }
+    QCOMPARE(logged, lines);
+    QCOMPARE(health.State(), state);
 }

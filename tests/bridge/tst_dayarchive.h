@@ -12,4 +12,6 @@ private slots:
     void restartAppendsAndDropsACutRow();
     void oldDaysAreRemoved();
     void fullDiskLeavesTheFilesAlike();
+    void failureIsToldWhileItLasts_data();
+    void failureIsToldWhileItLasts();
 };

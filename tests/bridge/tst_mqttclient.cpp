@@ -2,10 +2,15 @@
 #include "mosquittobroker.h"
 #include "mqttclient.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
+
+#include <chrono>
+#include <thread>
 
 #include <memory>
 
@@ -44,6 +49,10 @@ private slots:
     void survivesDeletionFromSlot_data();
     void survivesDeletionFromSlot();
     void connectsOverTls();
+    void checksTheBrokersNameOverTls_data();
+    void checksTheBrokersNameOverTls();
+    void looksTheBrokerUpAside_data();
+    void looksTheBrokerUpAside();
     void brokerSilentIsNamed();
 
 private:
@@ -374,6 +383,108 @@ void TestMqttClient::connectsOverTls() {
     const QString error = wrongCaErrors.first().at(0).toString();
     QVERIFY2(error.contains(QStringLiteral("certificate verify failed")), qPrintable(error));
     QVERIFY(!wrongCa.IsConnected());
+}
+
+void TestMqttClient::checksTheBrokersNameOverTls_data() {
+    QTest::addColumn<QString>("certifiedFor");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("address for address") << "IP:127.0.0.1"
+                                         << "127.0.0.1" << true;
+    QTest::newRow("name for name") << "DNS:localhost"
+                                   << "localhost" << true;
+    // The name resolves to the certified address, but the name is what the
+    // certificate must vouch for.
+    QTest::newRow("address for name") << "IP:127.0.0.1"
+                                      << "localhost" << false;
+    QTest::newRow("another name") << "DNS:elsewhere.example"
+                                  << "localhost" << false;
+}
+
+void TestMqttClient::checksTheBrokersNameOverTls() {
+    QFETCH(QString, certifiedFor);
+    QFETCH(QString, host);
+    QFETCH(bool, accepted);
+    TMosquittoBroker broker;
+    QVERIFY2(broker.EnableTls(certifiedFor), qPrintable(broker.ErrorString()));
+    QVERIFY2(broker.Start(), qPrintable(broker.ErrorString()));
+    TMqttClient::TSettings settings = broker.ClientSettings();
+    settings.Host = host;
+    settings.Port = broker.TlsPort();
+    settings.TlsCaFile = broker.TlsCaFile();
+    TMqttClient client;
+    QSignalSpy errors(&client, &TMqttClient::Error);
+    QVERIFY(client.Start(settings));
+    if (accepted) {
+        QTRY_VERIFY_WITH_TIMEOUT(client.IsConnected(), kEventTimeoutMs);
+        QCOMPARE(errors.count(), 0);
+        return;
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(errors.count() > 0, kEventTimeoutMs);
+    const QString error = errors.first().at(0).toString();
+    QVERIFY2(error.contains(QStringLiteral("certificate verify failed")), qPrintable(error));
+    QVERIFY(!client.IsConnected());
+}
+
+void TestMqttClient::looksTheBrokerUpAside_data() {
+    QTest::addColumn<int>("delayMs");
+    QTest::addColumn<QStringList>("addresses");
+    QTest::addColumn<QString>("error");
+    // A resolver whose server does not answer for a long while.
+    QTest::newRow("slow resolver") << 3000 << QStringList{QStringLiteral("127.0.0.1")} << "";
+    // Nobody listens on the first address the name has.
+    QTest::newRow("second address")
+        << 0 << QStringList{QStringLiteral("127.0.0.2"), QStringLiteral("127.0.0.1")} << "";
+    QTest::newRow("no address") << 0 << QStringList{} << "could not be looked up: not known here";
+}
+
+void TestMqttClient::looksTheBrokerUpAside() {
+    QFETCH(int, delayMs);
+    QFETCH(QStringList, addresses);
+    QFETCH(QString, error);
+    TMqttClient::TSettings settings = m_broker->ClientSettings();
+    settings.Host = QStringLiteral("broker.glodrik.test");
+    QAtomicInt looked;
+    settings.Resolve = [&](const QByteArray& host) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+        looked.fetchAndAddOrdered(1);
+        return host == "broker.glodrik.test"
+                   ? THostLookup::TResult{.Addresses = addresses,
+                                          .Error = addresses.isEmpty()
+                                                       ? QStringLiteral("not known here")
+                                                       : QString()}
+                   : THostLookup::TResult{};
+    };
+    // Ticks of the event loop while the lookup takes its time.
+    int ticks = 0;
+    QTimer ticker;
+    ticker.setInterval(50);
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start();
+    TMqttClient client;
+    QSignalSpy errors(&client, &TMqttClient::Error);
+    QElapsedTimer started;
+    started.start();
+    QVERIFY(client.Start(settings));
+    QVERIFY(started.elapsed() < delayMs / 2 + 200);
+    if (!error.isEmpty()) {
+        QTRY_VERIFY_WITH_TIMEOUT(errors.count() > 0, kEventTimeoutMs);
+        QVERIFY2(errors.first().at(0).toString().contains(error),
+                 qPrintable(errors.first().at(0).toString()));
+        // Looked up again at the next try.
+        QTRY_VERIFY_WITH_TIMEOUT(looked.loadAcquire() >= 2, kEventTimeoutMs);
+        QCOMPARE(errors.count(), 1);
+        return;
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(client.IsConnected(), delayMs + kEventTimeoutMs);
+    QVERIFY(started.elapsed() >= delayMs);
+    QVERIFY2(ticks >= delayMs / 50 / 2, qPrintable(QString::number(ticks)));
+    QCOMPARE(client.ConnectAttempts(), 1);
+    QCOMPARE(errors.count(), 0);
+    // The lookup was made once, and the client's deletion with a lookup
+    // under way leaves its thread harmless.
+    QCOMPARE(looked.loadAcquire(), 1);
+    client.Stop();
 }
 
 void TestMqttClient::brokerSilentIsNamed() {

@@ -1,5 +1,6 @@
 #include "tst_topictable.h"
 
+#include "archivehealth.h"
 #include "bridgeconfig.h"
 #include "coresupport.h"
 #include "figuretopics.h"
@@ -39,6 +40,8 @@ QMap<QString, TListed> PublishedTopics(const QList<TTopic>& topics) {
     }
     for (const TFigure& figure : BurnerFigures())
         listed.insert(figure.Topic.Id, {figure.Topic.Name, kSensor, figure.Topic.Unit});
+    const TFigureTopic archive = TArchiveHealth::Topic();
+    listed.insert(archive.Id, {archive.Name, kSensor, archive.Unit});
     return listed;
 }
 
