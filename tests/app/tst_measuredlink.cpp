@@ -73,14 +73,16 @@ void TestMeasuredLink::dialogsKeepTheLinkPolling() {
     ConnectShown(form, controller, *links, kCom);
     if (TDialogKind(kind) == TDialogKind::ErrorBox)
         TGlodrikApplication::ErrorBox = previousErrorBox; // the real box
-    const qsizetype without = FramesDuring(controller, 400);
+    // Windows of a second: on a loaded machine (the suite runs two tests at
+    // a time) shorter ones count too few frames to compare.
+    const qsizetype without = FramesDuring(controller, 1000);
     QVERIFY(without > 20);
 
     // From within the event loop, as a click is handled.
     QTimer::singleShot(0, &form, [&] { OpenDialogOfKind(form, TDialogKind(kind), folder.path()); });
     QTRY_VERIFY(StandingDialog());
     QPointer<QDialog> dialog = StandingDialog();
-    const qsizetype with = FramesDuring(controller, 400);
+    const qsizetype with = FramesDuring(controller, 1000);
     QVERIFY2(
         with > without / 2,
         qPrintable(QStringLiteral("%1 frames with the dialog, %2 without").arg(with).arg(without)));
@@ -105,7 +107,7 @@ void TestMeasuredLink::replaceQuestionKeepsTheLinkPolling() {
     KeepingController controller;
     TFormMain form;
     ConnectShown(form, controller, *links, kCom);
-    const qsizetype without = FramesDuring(controller, 300);
+    const qsizetype without = FramesDuring(controller, 1000);
     QTimer::singleShot(0, &form, [&] { form.Form().ButtonSaveTempLoggToFile->click(); });
     QTRY_VERIFY(qobject_cast<QFileDialog*>(StandingDialog()));
     auto* files = qobject_cast<QFileDialog*>(StandingDialog());
@@ -115,7 +117,7 @@ void TestMeasuredLink::replaceQuestionKeepsTheLinkPolling() {
     auto* question = qobject_cast<QMessageBox*>(StandingDialog());
     QVERIFY2(question->text().contains(QStringLiteral("gammal.Log")), qPrintable(question->text()));
     QCOMPARE(question->defaultButton(), question->button(QMessageBox::No));
-    QVERIFY(FramesDuring(controller, 300) > without / 2);
+    QVERIFY(FramesDuring(controller, 1000) > without / 2);
     QCOMPARE(FileBytes(existing), QByteArray("1;2;3;4\r\n"));
     question->button(QMessageBox::Yes)->click();
     QTRY_VERIFY(FileBytes(existing).startsWith("!"));
