@@ -15,9 +15,22 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <optional>
 #include <typeinfo>
 
 namespace {
+
+// The share of its band a turned label may take: a little room between bands.
+constexpr double kLabelShareOfBand = 0.95;
+
+// What the bottom axis, the title and the gaps take of a chart's height as
+// laid out on screen, in its pixels; none for a chart never laid out.
+std::optional<double> ShownMargins(const QCustomPlot& chart) {
+    const double shownPlot = chart.axisRect()->rect().height();
+    if (shownPlot <= 0 || chart.height() <= shownPlot)
+        return std::nullopt;
+    return chart.height() - shownPlot;
+}
 
 // Tick labels in the program's number format: no group separator, and the
 // plain minus sign rather than the locale's typographic one.
@@ -472,29 +485,22 @@ void TChart::Print(QPrinter& printer, const QString& header) {
 
 double TChart::PrintedHeight(double width, double most, const QPaintDevice& device) const {
     double height = width * std::max(1, this->height()) / std::max(1, this->width());
-    // What the bottom axis, the title and the gaps take, as on screen.
-    const double shownPlot = axisRect()->rect().height();
     const double scale = double(device.logicalDpiY()) / std::max(1, logicalDpiY());
-    const double margins =
-        shownPlot > 0 && this->height() > shownPlot ? (this->height() - shownPlot) * scale : 0;
+    const double margins = ShownMargins(*this).value_or(0) * scale;
     for (const TBand& band : FBands) {
         if (band.Value->label().isEmpty() || band.Fraction <= 0)
             continue;
         const double length =
             QFontMetricsF(band.Value->labelFont(), &device).horizontalAdvance(band.Value->label());
-        height = std::max(height, margins + length / (band.Fraction * 0.95));
+        height = std::max(height, margins + length / (band.Fraction * kLabelShareOfBand));
     }
     return std::min(height, most);
 }
 
 QList<QFont> TChart::FitBandLabels(double height, const QPaintDevice& device) {
     QList<QFont> before;
-    // What the bottom axis, the title and the gaps take of the height, as
-    // on screen; a chart never laid out yet is given a usual share.
-    const double shownPlot = axisRect()->rect().height();
-    const double margins = shownPlot > 0 && this->height() > shownPlot
-                               ? double(this->height() - shownPlot)
-                               : 0.2 * height;
+    // A chart never laid out yet is given a usual share for its margins.
+    const double margins = ShownMargins(*this).value_or(0.2 * height);
     const double plot = std::max(1.0, height - margins);
     for (const TBand& band : std::as_const(FBands)) {
         QFont font = band.Value->labelFont();
@@ -503,7 +509,7 @@ QList<QFont> TChart::FitBandLabels(double height, const QPaintDevice& device) {
         if (label.isEmpty())
             continue;
         // The label is turned on its side: its length stands in the band.
-        const double room = band.Fraction * plot * 0.95;
+        const double room = band.Fraction * plot * kLabelShareOfBand;
         const double length = QFontMetricsF(font, &device).horizontalAdvance(label);
         if (length <= room || font.pointSizeF() <= 0)
             continue;

@@ -37,13 +37,22 @@ namespace {
 
 QString chosenFile;
 
-// The texts of the page's rows, newest first.
-QStringList Rows(TFormMain& form) {
+// One column of the page's rows, newest first.
+QStringList Column(TFormMain& form, int column) {
     const TEventTableModel& model = form.Events().Page().Model();
-    QStringList rows;
+    QStringList cells;
     for (int row = 0; row < model.rowCount(); ++row)
-        rows << model.data(model.index(row, 1), Qt::DisplayRole).toString() + u'|' +
-                    model.data(model.index(row, 2), Qt::DisplayRole).toString();
+        cells << model.data(model.index(row, column), Qt::DisplayRole).toString();
+    return cells;
+}
+
+// The type and text of the page's rows, newest first.
+QStringList Rows(TFormMain& form) {
+    const QStringList types = Column(form, TEventTableModel::kType);
+    const QStringList texts = Column(form, TEventTableModel::kText);
+    QStringList rows;
+    for (qsizetype row = 0; row < types.size(); ++row)
+        rows << types[row] + u'|' + texts[row];
     return rows;
 }
 
@@ -297,19 +306,6 @@ void TestWindowEvents::eventsTravelWithTheLog() {
     QCOMPARE(other.Logs().TemperatureSeries().first()->Count(), 3);
 }
 
-namespace {
-
-QStringList Sources(TFormMain& form) {
-    const TEventTableModel& model = form.Events().Page().Model();
-    QStringList sources;
-    for (int row = 0; row < model.rowCount(); ++row)
-        sources << model.data(model.index(row, TEventTableModel::kSource), Qt::DisplayRole)
-                       .toString();
-    return sources;
-}
-
-} // namespace
-
 // A log saved in this run and read back brings its events again: each is
 // the run's own and counted once (the file keeps whole seconds, the run
 // milliseconds); the report lists the alarm once.
@@ -328,7 +324,7 @@ void TestWindowEvents::readingBackTheSameLogCountsEachEventOnce() {
         QTRY_COMPARE(form.Logs().TemperatureSeries().first()->Count(), 3);
         QCOMPARE(Rows(form), before);
     }
-    QCOMPARE(Sources(form), (QStringList{QString(), QString()}));
+    QCOMPARE(Column(form, TEventTableModel::kSource), (QStringList{QString(), QString()}));
     const TServiceReportContent content = form.Events().ReportContent({});
     QCOMPARE(content.Events.size(), 2);
     QCOMPARE(content.FileEvents, 0);
@@ -351,7 +347,7 @@ void TestWindowEvents::aLoadedLogsEventsAreTheFiles() {
     QTest::mouseClick(other.Form().ButtonGetTempLoggFromFile, Qt::LeftButton);
     QTRY_COMPARE(Rows(other).size(), 3);
     QVERIFY(Rows(other).first().startsWith(QString::fromUtf8("Förbindelse|Ansluten till ")));
-    QCOMPARE(Sources(other),
+    QCOMPARE(Column(other, TEventTableModel::kSource),
              (QStringList{QString(), TEventTableModel::FileSource(), TEventTableModel::FileSource()}));
 
     // The file kept its samples' times: the readout has the clock, and the
