@@ -27,7 +27,7 @@ TLinkConnection::~TLinkConnection() {
     }
 }
 
-void TLinkConnection::ButtonStartClick() {
+void TLinkConnection::Toggle() {
     if (FParts.View->Connected()) {
         Disconnect();
         return;
@@ -49,12 +49,12 @@ void TLinkConnection::Connect() {
     }
     if (FReadAllAtConnect) {
         FReadAllAtConnect = false;
-        ButtonUpdateAllClick();
+        ReadAllAgain();
     }
     auto* worker = new TRunComThread(
-        this, [this](TRunComThread* sender) { SyncScan(sender); }, ScanEnabled);
+        this, [this](TRunComThread* sender) { RunStep(sender); }, ScanEnabled);
     connect(worker, &QThread::finished, this, [this, worker] {
-        ComThreadTerminate(worker);
+        WorkerEnded(worker);
         worker->deleteLater(); // frees itself once ended
     });
     FComThread = worker;
@@ -87,7 +87,7 @@ void TLinkConnection::ForgetPort() {
         FParts.ComPort1->SetComNumber(0);
 }
 
-void TLinkConnection::SyncScan(TRunComThread* sender) {
+void TLinkConnection::RunStep(TRunComThread* sender) {
     // Only the current worker's steps run, and never one inside another
     // (a step handed over while an earlier one waits for its reply).
     if (sender != FComThread || FStepRunning)
@@ -114,7 +114,7 @@ void TLinkConnection::EndWorker(TRunComThread* sender, const QString& error) {
     sender->requestInterruption();
 }
 
-void TLinkConnection::ComThreadTerminate(TRunComThread* sender) {
+void TLinkConnection::WorkerEnded(TRunComThread* sender) {
     if (sender != FComThread)
         return; // an earlier connection's worker: the current link is none of its business
     TApdComPort& port = *FParts.ComPort1;
@@ -144,11 +144,11 @@ void TLinkConnection::ComThreadTerminate(TRunComThread* sender) {
         OnLinkError(sender->Error);
 }
 
-void TLinkConnection::ButtonUpdateAllClick() {
+void TLinkConnection::ReadAllAgain() {
     FParts.IOList->ReadAllAgain();
 }
 
-void TLinkConnection::FormClose() {
+void TLinkConnection::Shutdown() {
     if (FParts.View->Connected())
         Disconnect();
     if (FParts.Timer1->isActive())

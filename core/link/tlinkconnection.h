@@ -28,22 +28,24 @@ public:
     TPollScheduler& Scheduler() { return FScheduler; }
     TPollStep& Step() { return FStep; }
 
-    // "Anslut": disconnects when connected, else presets "Inputs" to 255
-    // (without event) and connects.
-    void ButtonStartClick();
+    // Disconnects when connected, else presets "Inputs" to 255 (without
+    // event) and connects: the window's "Anslut" (ButtonStartClick).
+    void Toggle();
     void Connect();
     void Disconnect();
-    // The worker `sender` has ended.
-    void ComThreadTerminate(TRunComThread* sender);
-    // One poll step for the worker `sender`, on the user-interface thread.
-    void SyncScan(TRunComThread* sender);
-    // "Uppdatera Skärm": every point is read once more.
-    void ButtonUpdateAllClick();
+    // The worker `sender` has ended (its terminate event).
+    void WorkerEnded(TRunComThread* sender);
+    // One poll step for the worker `sender`, on the user-interface thread
+    // (the worker's SyncScan hands it over).
+    void RunStep(TRunComThread* sender);
+    // Every point is read once more: the window's "Uppdatera Skärm"
+    // (ButtonUpdateAllClick).
+    void ReadAllAgain();
     // Every point is read again at the next connect, not only the scan: the
     // controller may hold other values (another program, another controller).
     void ReadAllAtNextConnect() { FReadAllAtConnect = true; }
-    // The window closes: switch the link off and close the port.
-    void FormClose();
+    // Switches the link off and closes the port: the window closes (FormClose).
+    void Shutdown();
 
     // The running worker, or none.
     TRunComThread* ComThread() const { return FComThread; }

@@ -11,6 +11,7 @@
 #include "tst_eventlines.h"
 #include "tst_eventtimer.h"
 #include "tst_journal.h"
+#include "tst_liveseries.h"
 #include "tst_logfile.h"
 #include "tst_numbertext.h"
 #include "tst_recorder.h"
@@ -22,5 +23,5 @@ int main(int argc, char** argv) {
     return RunCoreTests<TestNumberText, TestCorePoints, TestEventTimer, TestReplyPace,
                         TestTransaction, TestScheduler, TestLogFile, TestCsvFile, TestJournal,
                         TestRecorder, TestEventHistory, TestEventFeed, TestBurnerStatistics,
-                        TestEventLines, TestBurnerSimulation>(argc, argv);
+                        TestEventLines, TestBurnerSimulation, TestLiveSeries>(argc, argv);
 }

@@ -3,19 +3,9 @@
 #include "tchart.h"
 #include "tprocessimage.h"
 
-namespace {
-
-void Erase(const QList<TLogSeries*>& series, TChart& chart) {
-    for (TLogSeries* one : series)
-        one->Clear();
-    chart.UndoZoom();
-}
-
-} // namespace
-
 TLiveLogs::TLiveLogs(TChart& chart1, TChart& chart2, const TProcessImage& image,
                      std::function<int()> fotoProcent)
-    : Chart1(chart1), Chart2(chart2), FSampler(image), FFotoProcent(std::move(fotoProcent)) {
+    : TLiveSeries(image, std::move(fotoProcent)), Chart1(chart1), Chart2(chart2) {
     SetUpTemperatureChart();
     SetUpSequenceChart();
 }
@@ -35,10 +25,12 @@ void TLiveLogs::SetUpTemperatureChart() {
     integrator->grid()->setVisible(false);
     chart.SetFixedRange(integrator, -1200, 1200);
 
-    FTemperature << &Series(chart, QStringLiteral("Temp"), chart.yAxis, clRed)
-                 << &Series(chart, QStringLiteral("Matning"), chart.yAxis2, clGreen)
-                 << &Series(chart, QStringLiteral("Integrator"), integrator, TColor(0x40FF00u))
-                 << &Series(chart, QStringLiteral("FotoCell.Intens"), chart.yAxis2, clBlue);
+    // "Temp", "Matning", "Integrator", "FotoCell.Intens".
+    const QList<TLogSeries*>& series = TemperatureSeries();
+    chart.AddSeries(*series[0], chart.yAxis, clRed);
+    chart.AddSeries(*series[1], chart.yAxis2, clGreen);
+    chart.AddSeries(*series[2], integrator, TColor(0x40FF00u));
+    chart.AddSeries(*series[3], chart.yAxis2, clBlue);
 
     // The legend goes under the plot: its entries in one row, centred.
     chart.legend->setVisible(true);
@@ -70,19 +62,21 @@ void TLiveLogs::SetUpSequenceChart() {
     chart.axisRect()->setAutoMargins(QCP::msTop | QCP::msRight | QCP::msBottom);
     chart.axisRect()->setMargins(QMargins(90, 0, 0, 0));
 
+    // One band per series, in series order: "Termostat", "Skruv",
+    // "FotoCell", "Rotor", "Spjäll", "Fläkt".
     struct TTrace {
-        const char* Title;
         const char* AxisTitle;
         double Top;
         double Bottom;
         TColor Colour;
     };
     const TTrace traces[] = {
-        {"Termostat", "Termostat", 2, 10, clRed},   {"Skruv", "Skruv", 17, 25, clGreen},
-        {"FotoCell", "Fotocell", 32, 40, clYellow}, {"Rotor", "Rotor", 47, 55, clBlue},
-        {"Spjäll", "Spjäll", 62, 70, clWhite},      {"Fläkt", "Fläkt", 77, 85, clGray},
+        {"Termostat", 2, 10, clRed}, {"Skruv", 17, 25, clGreen},  {"Fotocell", 32, 40, clYellow},
+        {"Rotor", 47, 55, clBlue},   {"Spjäll", 62, 70, clWhite}, {"Fläkt", 77, 85, clGray},
     };
-    for (const TTrace& trace : traces) {
+    const QList<TLogSeries*>& series = SequenceSeries();
+    for (qsizetype i = 0; i < series.size(); ++i) {
+        const TTrace& trace = traces[i];
         QCPAxis* axis = chart.AddBand(trace.Top, trace.Bottom);
         axis->setLabel(QString::fromUtf8(trace.AxisTitle));
         chart.SetFixedRange(axis, 0, 1);
@@ -91,37 +85,16 @@ void TLiveLogs::SetUpSequenceChart() {
         ticker->setScaleStrategy(QCPAxisTickerFixed::ssNone);
         axis->setTicker(ticker);
         axis->setSubTicks(false);
-        FSequence << &Series(chart, QString::fromUtf8(trace.Title), axis, trace.Colour, true);
+        chart.AddSeries(*series[i], axis, trace.Colour, true);
     }
 }
 
-TLogSeries& TLiveLogs::Series(TChart& chart, const QString& title, QCPAxis* axis, TColor colour,
-                              bool stairs) {
-    TLogSeries& series = FSeries.Add(title);
-    chart.AddSeries(series, axis, colour, stairs);
-    return series;
-}
-
-void TLiveLogs::SampleTemperature() {
-    FTemperatureTimes.Set(FTemperature[0]->Count(), Now());
-    const auto values = FSampler.Temperature(FFotoProcent ? FFotoProcent() : 0);
-    for (qsizetype i = 0; i < FTemperature.size(); ++i)
-        FTemperature[i]->AddY(values[size_t(i)]);
-}
-
-void TLiveLogs::SampleSequence() {
-    FSequenceTimes.Set(FSequence[0]->Count(), Now());
-    const auto values = FSampler.Sequence();
-    for (qsizetype i = 0; i < FSequence.size(); ++i)
-        FSequence[i]->AddY(values[size_t(i)]);
-}
-
 void TLiveLogs::EraseTemperature() {
-    Erase(FTemperature, Chart1);
-    FTemperatureTimes.Clear();
+    ClearTemperature();
+    Chart1.UndoZoom();
 }
 
 void TLiveLogs::EraseSequence() {
-    Erase(FSequence, Chart2);
-    FSequenceTimes.Clear();
+    ClearSequence();
+    Chart2.UndoZoom();
 }

@@ -153,8 +153,8 @@ TFormMain::TFormMain(QWidget* parent)
         FWriteMarks->Update(*point);
         FEvents->WriteAnswered(*point);
     };
-    FSilenceWatch = new TSilenceWatch(*FUi->LedConnected, FLink->Transaction(), *FUi->LabelFreq,
-                                      *statusBar(), this);
+    FSilenceWatch =
+        new TSilenceWatch(*parts.View, FLink->Transaction(), *FUi->LabelFreq, *statusBar(), this);
     // Values no longer live look so: after the link went off, and while the
     // controller is silent, until each point's next reply.
     FStaleValues = std::make_unique<TStaleValues>(*FImage, *FValueLooks);
@@ -175,8 +175,8 @@ TFormMain::TFormMain(QWidget* parent)
             FStaleValues->AllStale();
         FEvents->SilenceChanged(silent);
     });
-    FParameters = new TParameterCommands(*FImage, *FUi->LedConnected, *ComPort1, *OpenDialog1,
-                                         *statusBar(), this);
+    FParameters =
+        new TParameterCommands(*FImage, *parts.View, *ComPort1, *OpenDialog1, *statusBar(), this);
     FParameters->Now = [] { return Now(); };
     FParameters->Applying = [this](const std::function<void()>& apply) {
         FEvents->FromParameterFile(apply);
@@ -374,7 +374,7 @@ void TFormMain::ScanNext() {
 }
 
 void TFormMain::ButtonStartClick() {
-    TGlodrikApplication::Guarded([this] { FLink->ButtonStartClick(); });
+    TGlodrikApplication::Guarded([this] { FLink->Toggle(); });
 }
 
 void TFormMain::Connect() {
@@ -386,7 +386,7 @@ void TFormMain::Disconnect() {
 }
 
 void TFormMain::ButtonUpdateAllClick() {
-    FLink->ButtonUpdateAllClick();
+    FLink->ReadAllAgain();
 }
 
 void TFormMain::CheckBoxStateLiveClick() {
@@ -400,7 +400,7 @@ void TFormMain::CheckBoxStateLiveClick() {
 void TFormMain::FormCreate() {}
 
 void TFormMain::FormClose() {
-    FLink->FormClose();
+    FLink->Shutdown();
 }
 
 void TFormMain::closeEvent(QCloseEvent* event) {
@@ -446,14 +446,14 @@ void TFormMain::ButtonRaderaStateClick() {
 void TFormMain::PrintChart(TChart& chart, QWidget* page, const TLogCommands& log) {
     const QString logName = FUi->PageControl1->tabText(FUi->PageControl1->indexOf(page));
     TGlodrikApplication::Guarded([&] {
-        PrintDialog1->Open(this, [this, logName, chart = QPointer<TChart>(&chart),
-                                  log = &log](QPrinter& printer) {
-            if (chart)
-                TGlodrikApplication::Guarded([&] {
-                    chart->Print(printer, ChartPrintHeader(logName, *FImage, Now(), QLocale(),
-                                                           log->FileVersion()));
-                });
-        });
+        PrintDialog1->Open(
+            this, [this, logName, chart = QPointer<TChart>(&chart), log = &log](QPrinter& printer) {
+                if (chart)
+                    TGlodrikApplication::Guarded([&] {
+                        chart->Print(printer, ChartPrintHeader(logName, *FImage, Now(), QLocale(),
+                                                               log->FileVersion()));
+                    });
+            });
     });
 }
 

@@ -1,5 +1,6 @@
 #include "tparametercommands.h"
 
+#include "linkview.h"
 #include "logfile.h"
 #include "parameterfile.h"
 #include "parameterkeys.h"
@@ -7,7 +8,6 @@
 #include "tapdcomport.h"
 #include "tfiledialogs.h"
 #include "tglodrikapplication.h"
-#include "tled.h"
 #include "tmessagebox.h"
 #include "tparameterreviewdialog.h"
 #include "tprocessimage.h"
@@ -28,12 +28,11 @@ const QString kNeverRead = QStringLiteral("...");
 
 } // namespace
 
-TParameterCommands::TParameterCommands(TProcessImage& image, const TLed& connected,
+TParameterCommands::TParameterCommands(TProcessImage& image, const TLinkView& link,
                                        const TApdComPort& port, TFileDialog& openDialog,
                                        QStatusBar& statusBar, QWidget* window)
     : QObject(window), SaveDialog(new TFileDialog(this, TFileDialog::TKind::Save)), FImage(image),
-      FConnected(connected), FPort(port), FOpenDialog(openDialog), FStatusBar(statusBar),
-      FWindow(window) {
+      FLink(link), FPort(port), FOpenDialog(openDialog), FStatusBar(statusBar), FWindow(window) {
     SaveDialog->setObjectName(QStringLiteral("SaveDialogParametrar"));
     SaveDialog->Filter = QString::fromLatin1(kParameterFilter);
     SaveDialog->DefaultExt = QStringLiteral("Txt");
@@ -91,7 +90,7 @@ void TParameterCommands::Review(const QString& fileName) {
 void TParameterCommands::Save() {
     if (FReading)
         return; // the reading already under way ends in the save
-    if (!FConnected.GetOn()) {
+    if (!FLink.Connected()) {
         SaveNow();
         return;
     }
@@ -116,7 +115,7 @@ void TParameterCommands::CheckReading() {
         SaveNow();
         return;
     }
-    if (!FConnected.GetOn() || FReadClock.elapsed() > ReadTimeoutMs) {
+    if (!FLink.Connected() || FReadClock.elapsed() > ReadTimeoutMs) {
         FReadTimer.stop();
         FReading = false;
         FStatusBar.clearMessage();

@@ -13,7 +13,7 @@ class QStatusBar;
 class QWidget;
 class TApdComPort;
 class TFileDialog;
-class TLed;
+class TLinkView;
 class TProcessImage;
 class TZuIO;
 
@@ -26,7 +26,7 @@ class TParameterCommands : public QObject {
     Q_OBJECT
 
 public:
-    TParameterCommands(TProcessImage& image, const TLed& connected, const TApdComPort& port,
+    TParameterCommands(TProcessImage& image, const TLinkView& link, const TApdComPort& port,
                        TFileDialog& openDialog, QStatusBar& statusBar, QWidget* window);
 
     void Load();
@@ -51,7 +51,7 @@ private:
     void Review(const QString& fileName);
 
     TProcessImage& FImage;
-    const TLed& FConnected;
+    const TLinkView& FLink;
     const TApdComPort& FPort;
     TFileDialog& FOpenDialog;
     QStatusBar& FStatusBar;

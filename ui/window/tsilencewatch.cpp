@@ -1,6 +1,6 @@
 #include "tsilencewatch.h"
 
-#include "tled.h"
+#include "linkview.h"
 #include "ttransaction.h"
 
 #include <QDateTime>
@@ -15,9 +15,9 @@ constexpr int kCheckIntervalMs = 250;
 
 } // namespace
 
-TSilenceWatch::TSilenceWatch(const TLed& connected, const TTransaction& transaction,
+TSilenceWatch::TSilenceWatch(const TLinkView& link, const TTransaction& transaction,
                              QLabel& rateLabel, QStatusBar& statusBar, QObject* parent)
-    : QObject(parent), FConnected(connected), FTransaction(transaction), FRateLabel(rateLabel),
+    : QObject(parent), FLink(link), FTransaction(transaction), FRateLabel(rateLabel),
       FMessage(new QLabel(&statusBar)), FTimer(new QTimer(this)),
       FRatePalette(rateLabel.palette()) {
     FMessage->setObjectName(QStringLiteral("LabelSilence"));
@@ -34,8 +34,8 @@ QString TSilenceWatch::Message() const {
 }
 
 void TSilenceWatch::Check() {
-    using Clock = std::chrono::steady_clock;
-    if (!FConnected.GetOn()) {
+    using Clock = TSilence::Clock;
+    if (!FLink.Connected()) {
         FWasConnected = false;
         ShowSilence(false);
         return;
@@ -44,19 +44,18 @@ void TSilenceWatch::Check() {
     if (!FWasConnected) {
         FWasConnected = true;
         FReplies = FTransaction.Replies;
-        FAliveSince = now;
+        FSilence.Start(now);
     } else if (FTransaction.Replies != FReplies) {
         FReplies = FTransaction.Replies;
-        FAliveSince = FTransaction.LastReply;
+        FSilence.Heard(FTransaction.LastReply);
     }
-    const auto quiet = now - FAliveSince;
-    if (quiet < Limit) {
+    if (!FSilence.Silent(now)) {
         ShowSilence(false);
         return;
     }
     if (!FSilent) {
         const QDateTime since = QDateTime::currentDateTime().addMSecs(
-            -std::chrono::duration_cast<std::chrono::milliseconds>(quiet).count());
+            -std::chrono::duration_cast<std::chrono::milliseconds>(FSilence.Quiet(now)).count());
         FMessage->setText(QString::fromUtf8("Inget svar från styrningen sedan ") +
                           since.toString(QStringLiteral("HH:mm:ss")));
     }

@@ -107,7 +107,7 @@ void TBridgeLink::TryOpen() {
     // The controller found may be another one, or have changed: every
     // point is read again.
     ReadAll();
-    FHeard = steady_clock::now();
+    FSilence.Start(steady_clock::now());
     FParameters.start();
     SetState(TState::Waiting, FDevice);
     Step();
@@ -172,8 +172,9 @@ void TBridgeLink::Take() {
 }
 
 void TBridgeLink::TakeLate(const QByteArray& text) {
-    const auto late = std::find_if(FLate.begin(), FLate.end(),
-                                   [&text](const TPollRequest& r) { return ReplyFits(text, *r.Point); });
+    const auto late = std::find_if(FLate.begin(), FLate.end(), [&text](const TPollRequest& r) {
+        return ReplyFits(text, *r.Point);
+    });
     if (late == FLate.end())
         return;
     FLate.erase(late);
@@ -202,7 +203,7 @@ void TBridgeLink::Finish() {
         end = std::min(took, kLongestReplyEnd);
     else if (FWakes == 1)
         end = std::max(microseconds(0), end - kEarlier);
-    FHeard = FBook.LastReply;
+    FSilence.Heard(FBook.LastReply);
     FLongestReply = std::max(FLongestReply, took);
     FScheduler.Done(request, true);
     if (FState == TState::Silent)
@@ -241,8 +242,7 @@ void TBridgeLink::TimedOut() {
         if (OnWriteUnanswered)
             OnWriteUnanswered(point);
     }
-    const auto silentFor = steady_clock::now() - FHeard;
-    if (FState != TState::Silent && silentFor >= kSilence)
+    if (FState != TState::Silent && FSilence.Silent(steady_clock::now()))
         SetState(TState::Silent);
     if (FState == TState::Silent)
         FRetry.start(kRetry - Timeout(request)); // one request every kRetry

@@ -2,6 +2,7 @@
 
 #include "frames.h"
 #include "replybook.h"
+#include "silence.h"
 #include "tpollscheduler.h"
 
 #include <QHash>
@@ -51,7 +52,7 @@ public:
 
     static constexpr std::chrono::milliseconds kTimeout{1000};
     static constexpr std::chrono::milliseconds kQuickTimeout{250};
-    static constexpr std::chrono::milliseconds kSilence{3000};
+    static constexpr std::chrono::milliseconds kSilence = TSilence::kLimit;
     static constexpr std::chrono::milliseconds kRetry{5000};
 
     TBridgeLink(TProcessImage& image, QObject* parent = nullptr);
@@ -129,7 +130,7 @@ private:
     TReplyAssembler FReply;
     int FReceived = 0;
     std::chrono::steady_clock::time_point FSent;
-    std::chrono::steady_clock::time_point FHeard; // the last reply, or the opening
+    TSilence FSilence; // alive since the last reply, or the opening
     // The longest a reply took since the line opened; zero before the first.
     std::chrono::microseconds FLongestReply{0};
     // The latest requests that timed out, oldest first: their replies may still come.

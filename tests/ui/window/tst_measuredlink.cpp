@@ -293,7 +293,7 @@ void TestMeasuredLink::staleValuesLookSo() {
     KeepingController controller;
     controller.registers['C'] = 1; // "FotoCell" on
     TFormMain form;
-    form.SilenceWatch().Limit = std::chrono::milliseconds(600);
+    form.SilenceWatch().SetLimit(std::chrono::milliseconds(600));
     ConnectShown(form, controller, *links, kCom);
     TZuIO* inputs = form.Image().Point(QStringLiteral("Inputs"));
     QLineEdit* box = form.Form().EditTemperatur;

@@ -2,7 +2,6 @@
 
 #include "tapdcomport.h"
 #include "testsupport.h"
-#include "windowcontroller.h"
 #include "tformmain.h"
 #include "tglodrikapplication.h"
 #include "tlinkconnection.h"
@@ -11,6 +10,7 @@
 #include "ttransaction.h"
 #include "twritemarks.h"
 #include "ui_tformmain.h"
+#include "windowcontroller.h"
 
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -130,7 +130,7 @@ void TestWindowValues::scannedBoxCanBeTypedInto() {
 void TestWindowValues::silentControllerIsShown() {
     KeepingController controller;
     TFormMain form;
-    form.SilenceWatch().Limit = std::chrono::milliseconds(600);
+    form.SilenceWatch().SetLimit(std::chrono::milliseconds(600));
     ConnectShown(form, controller, *links, kCom);
     QLabel* rate = form.Form().LabelFreq;
     const QColor normal = rate->palette().color(QPalette::WindowText);
