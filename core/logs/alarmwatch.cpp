@@ -13,11 +13,18 @@ void TAlarmWatch::Reset() {
     FCounter.reset();
 }
 
-void TAlarmWatch::Add(const QDateTime& when, const QString& text) {
-    FHistory.Add(when, TEventType::Larm, text);
+const QDateTime& TAlarmWatch::TReadTime::operator()() {
+    if (!FTime)
+        FTime = FNow();
+    return *FTime;
 }
 
-void TAlarmWatch::Register(const QDateTime& when, int value) {
+void TAlarmWatch::Add(TReadTime& when, const QString& text) {
+    FHistory.Add(when(), TEventType::Larm, text);
+}
+
+void TAlarmWatch::Register(const TClock& now, int value) {
+    TReadTime when(now);
     value &= 0xFF;
     if (!FRegister) {
         FRegister = value;
@@ -37,9 +44,10 @@ void TAlarmWatch::Register(const QDateTime& when, int value) {
     }
 }
 
-void TAlarmWatch::Counter(const QDateTime& when, int value) {
+void TAlarmWatch::Counter(const TClock& now, int value) {
     value &= 0xFF;
     if (FCounter && *FCounter != value) {
+        TReadTime when(now);
         Add(when, QString::fromUtf8("%1 %2 → %3")
                       .arg(QString::fromUtf8(kAlarmCounterCaption))
                       .arg(*FCounter)

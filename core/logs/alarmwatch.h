@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 
+#include <functional>
 #include <optional>
 
 // The captions beside the lamps of the alarm register "LarmRegister" in the
@@ -21,17 +22,34 @@ inline constexpr const char* kAlarmCounterCaption = "Larmräknare";
 // then are reported once each ("Larm aktivt vid anslutning: <caption>"), the
 // counter not at all. A silence keeps the baseline: what differs when the
 // controller answers again did change meanwhile.
+//
+// A read asks the clock for its time only when it makes an event, once for
+// all of them: the registers are read many times a second and seldom change,
+// and the local time costs a look at the system's time zone each time.
 class TAlarmWatch {
 public:
+    using TClock = std::function<QDateTime()>;
+
     explicit TAlarmWatch(TEventHistory& history) : FHistory(history) {}
 
     // The next reads are a baseline again.
     void Reset();
-    void Register(const QDateTime& when, int value);
-    void Counter(const QDateTime& when, int value);
+    void Register(const TClock& now, int value);
+    void Counter(const TClock& now, int value);
 
 private:
-    void Add(const QDateTime& when, const QString& text);
+    // The time of a read's events: the clock's, asked once a read.
+    class TReadTime {
+    public:
+        explicit TReadTime(const TClock& now) : FNow(now) {}
+        const QDateTime& operator()();
+
+    private:
+        const TClock& FNow;
+        std::optional<QDateTime> FTime;
+    };
+
+    void Add(TReadTime& when, const QString& text);
 
     TEventHistory& FHistory;
     std::optional<int> FRegister;

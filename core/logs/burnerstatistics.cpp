@@ -45,11 +45,15 @@ TBurnerFigures& TBurnerStatistics::At(const QDateTime& when) {
 
 void TBurnerStatistics::AddTime(const QDateTime& from, const QDateTime& to, bool burning,
                                 bool screw) {
+    AddTime(from.toMSecsSinceEpoch(), to.toMSecsSinceEpoch(), burning, screw);
+}
+
+void TBurnerStatistics::AddTime(qint64 fromMs, qint64 toMs, bool burning, bool screw) {
     // In milliseconds since the epoch, with the clock hour last found kept:
     // reads come many a second, and finding an hour takes a conversion to
     // local time.
-    qint64 start = from.toMSecsSinceEpoch();
-    const qint64 stop = to.toMSecsSinceEpoch();
+    qint64 start = fromMs;
+    const qint64 stop = toMs;
     while (start < stop) {
         if (start < FHourBegin || start >= FHourEnd) {
             FHourBegin = HourStart(QDateTime::fromMSecsSinceEpoch(start)).toMSecsSinceEpoch();

@@ -44,6 +44,8 @@ public:
     // The stretch from `from` to `to` was observed, with the flame burning
     // and the screw running as given throughout; split at the clock hours.
     void AddTime(const QDateTime& from, const QDateTime& to, bool burning, bool screw);
+    // The same in ms since the epoch.
+    void AddTime(qint64 fromMs, qint64 toMs, bool burning, bool screw);
     void AddStart(const QDateTime& when);
     void AddIgnition(const QDateTime& when, double seconds);
     void AddFailedStart(const QDateTime& when);

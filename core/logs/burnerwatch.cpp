@@ -32,7 +32,7 @@ void TBurnerWatch::Restart() {
     FPortC.reset();
     FTermoState.reset();
     FPhase = TPhase::Baseline;
-    FMark = QDateTime();
+    FMark.reset();
     FLitReads = 0;
     FWarm = false;
 }
@@ -63,13 +63,14 @@ void TBurnerWatch::Add(const QDateTime& when, const QString& text) {
 
 void TBurnerWatch::Read(const QDateTime& when, TSignal signal, int value) {
     // The values read last held until now.
-    if (FPhase != TPhase::Baseline && FMark.isValid()) {
-        const qint64 gap = FMark.msecsTo(when);
+    const qint64 at = when.toMSecsSinceEpoch();
+    if (FPhase != TPhase::Baseline && FMark) {
+        const qint64 gap = at - *FMark;
         if (gap > 0 && gap <= kMaxReadGapMs)
-            FStatistics.AddTime(FMark, when, FPhase == TPhase::Burning, Screw());
+            FStatistics.AddTime(*FMark, at, FPhase == TPhase::Burning, Screw());
     }
-    if (!FMark.isValid() || FMark < when)
-        FMark = when;
+    if (!FMark || *FMark < at)
+        FMark = at;
 
     switch (signal) {
     case TSignal::Inputs:
@@ -116,7 +117,7 @@ void TBurnerWatch::FailStart(const QDateTime& when) {
 void TBurnerWatch::Step(const QDateTime& when) {
     if (FPhase == TPhase::Baseline) {
         if (!FInputs || !FOut1 || !FPortC || !FTermoState) {
-            FMark = QDateTime();
+            FMark.reset();
             return;
         }
         FPhase = Fan() ? TPhase::Unknown : TPhase::Rest;

@@ -71,7 +71,10 @@ private:
 
     std::optional<int> FInputs, FOut1, FPortC, FTermoState;
     TPhase FPhase = TPhase::Baseline;
-    QDateTime FMark; // the last read whose time is counted; none after a restart
+    // The last read whose time is counted, in ms since the epoch; none after
+    // a restart. A number, as a read compares and counts it each time: a
+    // local time would be converted again for each.
+    std::optional<qint64> FMark;
     QDateTime FStartTime;
     bool FArmed = false; // the start's outputs have been seen on
     // The photo cell saw light when the start began, and has not gone dark

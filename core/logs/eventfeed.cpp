@@ -75,16 +75,14 @@ void TEventFeed::Read(QStringView title, int value) {
         signal = TSignal::PortC;
     else if (title == u"TermoState")
         signal = TSignal::TermoState;
-    // Most points tell nothing here: they cost no look at the clock.
-    if (!alarms && !counter && !signal)
-        return;
-    const QDateTime now = FClock();
+    // Most points tell nothing here, and the alarms only when they change:
+    // they cost no look at the clock.
     if (alarms)
-        FAlarms.Register(now, value);
+        FAlarms.Register(FClock, value);
     else if (counter)
-        FAlarms.Counter(now, value);
-    else
-        FBurner.Read(now, *signal, value);
+        FAlarms.Counter(FClock, value);
+    else if (signal)
+        FBurner.Read(FClock(), *signal, value);
 }
 
 void TEventFeed::Written(const QString& caption, const QString& oldText, const QString& newText,

@@ -304,6 +304,50 @@ void TestEventFeed::linkEventsOnlyWhenTheyHappen() {
     QCOMPARE(runner.history.At(0).Type, TEventType::Forbindelse);
 }
 
+void TestEventFeed::alarmReadsAskTheClockOnlyForEvents() {
+    // The alarm registers are read many times a second and seldom change: a
+    // read that makes no event asks the clock nothing, and the events of one
+    // read share one time, asked once, though the clock moves at each ask.
+    int asked = 0;
+    TEventHistory history;
+    TBurnerStatistics statistics;
+    TEventFeed feed(history, statistics, [&] { return kBase.addSecs(++asked); });
+    feed.Connected(QStringLiteral("COM3"));
+    QCOMPARE(asked, 1);
+    for (int i = 0; i < 3; ++i) {
+        feed.Read(u"LarmRegister", 0);
+        feed.Read(u"LarmCounter", 7);
+    }
+    QCOMPARE(asked, 1);
+    QCOMPARE(history.Count(), 1);
+
+    feed.Read(u"LarmRegister", 0x05); // two alarms at once
+    QCOMPARE(asked, 2);
+    feed.Read(u"LarmRegister", 0x05);
+    feed.Read(u"LarmCounter", 8);
+    QCOMPARE(asked, 3);
+    feed.Read(u"LarmCounter", 8);
+    QCOMPARE(asked, 3);
+    QCOMPARE(history.Count(), 4);
+    QCOMPARE(history.At(1).Text, QString::fromUtf8("Larm: Förregling"));
+    QCOMPARE(history.At(2).Text, QString::fromUtf8("Larm: Pellets Slut"));
+    QCOMPARE(history.At(1).Time, kBase.addSecs(2));
+    QCOMPARE(history.At(2).Time, kBase.addSecs(2));
+    QCOMPARE(history.At(3).Text, QString::fromUtf8("Larmräknare 7 → 8"));
+    QCOMPARE(history.At(3).Time, kBase.addSecs(3));
+
+    // After a new connection, alarms already lit are told once each, at the
+    // time of the read that found them.
+    feed.SwitchedOff();
+    feed.Connected(QStringLiteral("COM3"));
+    const int before = asked;
+    feed.Read(u"LarmRegister", 0x03);
+    QCOMPARE(asked, before + 1);
+    QCOMPARE(history.At(history.Count() - 1).Time, history.At(history.Count() - 2).Time);
+    QCOMPARE(history.At(history.Count() - 2).Text,
+             QString::fromUtf8("Larm aktivt vid anslutning: Förregling"));
+}
+
 void TestEventFeed::writeReplies_data() {
     QTest::addColumn<QString>("answered");
     QTest::addColumn<QString>("text");

@@ -9,6 +9,7 @@ private slots:
     void scriptedSequences_data();
     void scriptedSequences();
     void linkEventsOnlyWhenTheyHappen();
+    void alarmReadsAskTheClockOnlyForEvents();
     void writeReplies_data();
     void writeReplies();
     void writeWaitsForTheController();
