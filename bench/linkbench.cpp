@@ -17,6 +17,7 @@
 #include "soakwait.h"
 #include "tapdcomport.h"
 #include "tformmain.h"
+#include "tglodrikapplication.h"
 #include "tlinkconnection.h"
 #include "ui_tformmain.h"
 
@@ -125,6 +126,8 @@ TPolling PollWithSkeleton(int seconds) {
 int main(int argc, char** argv) {
     QTemporaryDir runtime;
     PrepareBenchEnvironment(runtime.path());
+    // As the program starts (GlodrikMain).
+    TGlodrikApplication::ReadTimeZoneOnce();
     QApplication application(argc, argv);
 
     QCommandLineParser parser;

@@ -20,10 +20,10 @@
 #include "soakwait.h"
 #include "tapdcomport.h"
 #include "tformmain.h"
-#include "twindowevents.h"
 #include "tglodrikapplication.h"
 #include "tlinkconnection.h"
 #include "tprocessimage.h"
+#include "twindowevents.h"
 
 #include <QCommandLineParser>
 #include <QElapsedTimer>
@@ -147,6 +147,8 @@ int main(int argc, char** argv) {
     QTemporaryDir runtime;
     PrepareBenchEnvironment(runtime.path());
     qInstallMessageHandler(QuietOffscreenNotes);
+    // As the program starts (GlodrikMain).
+    TGlodrikApplication::ReadTimeZoneOnce();
     TGlodrikApplication application(argc, argv);
     // The soak closes the window itself and goes on waiting for the link after it.
     QApplication::setQuitOnLastWindowClosed(false);

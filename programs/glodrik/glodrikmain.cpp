@@ -18,6 +18,7 @@ void GlodrikResources() {
 
 int GlodrikMain(int& argc, char** argv) {
     GlodrikResources();
+    TGlodrikApplication::ReadTimeZoneOnce();
     // Outside the try: the error box below needs a living application object.
     TGlodrikApplication application(argc, argv);
     try {

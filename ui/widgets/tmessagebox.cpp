@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QMessageBox>
+#include <QPixmapCache>
 #include <QPushButton>
 
 std::function<bool(TMessageBox::TKind, const QString&, bool)> TMessageBox::Override;
@@ -61,6 +62,12 @@ void OpenWithoutLoop(QDialog* dialog) {
     // WA_DeleteOnClose alone would leave it behind: it goes once finished.
     if (dialog->testAttribute(Qt::WA_DeleteOnClose))
         QObject::connect(dialog, &QDialog::finished, dialog, &QObject::deleteLater);
+    // Qt keeps the pixmaps of a dialog's icons in its pixmap cache under
+    // those icons' own keys, which no later dialog asks for: each dialog
+    // opened would leave its icons there, up to the cache's 10 MiB. Once the
+    // dialog is gone the cache starts again; the window's own pixmaps are
+    // made anew at their next paint.
+    QObject::connect(dialog, &QObject::destroyed, [] { QPixmapCache::clear(); });
     if (dialog->parentWidget()) {
         dialog->open();
         return;

@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPointer>
@@ -63,6 +64,12 @@ QString applicationTitle = QStringLiteral("Glodrik");
 
 TGlodrikApplication::TGlodrikApplication(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(applicationTitle);
+}
+
+void TGlodrikApplication::ReadTimeZoneOnce() {
+    const char* const zoneFile = "/etc/localtime";
+    if (!qEnvironmentVariableIsSet("TZ") && QFileInfo::exists(QString::fromLatin1(zoneFile)))
+        qputenv("TZ", QByteArray(":") + zoneFile);
 }
 
 QString TGlodrikApplication::Title() {

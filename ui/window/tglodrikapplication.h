@@ -22,6 +22,15 @@ public:
 
     bool notify(QObject* receiver, QEvent* event) override;
 
+    // The system's time zone read once for the whole run, before the
+    // application object is made. The program converts to local time many
+    // times a second (the events' times, the burner's figures), and with TZ
+    // unset the C library looks at /etc/localtime's file again at every
+    // conversion; naming the file in TZ reads it once. Daylight saving keeps
+    // working (its rules are in the file); a change of the system's zone
+    // shows at the next start. TZ set by the user is left as it is.
+    static void ReadTimeZoneOnce();
+
     // The application's title, shown on the task bar and over the error box.
     // (Kept apart from Qt's display name, which Qt would append to every
     // window caption.)

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPixmapCache>
 #include <QTest>
 
 // Each row: a box with one OK button or with Yes and No, waiting for its
@@ -64,9 +65,8 @@ void TestMessageBox::askReturnsAtOnceAndAnswersLater() {
     window.show();
     QString result;
     QMessageBox* box = TMessageBox::Ask(
-        TMessageBox::TKind::Warning, QStringLiteral("Radera?"), &window,
-        TMessageBox::TDefault::No, [&] { result = QStringLiteral("yes"); },
-        [&] { result = QStringLiteral("no"); });
+        TMessageBox::TKind::Warning, QStringLiteral("Radera?"), &window, TMessageBox::TDefault::No,
+        [&] { result = QStringLiteral("yes"); }, [&] { result = QStringLiteral("no"); });
     QVERIFY(box);
     QVERIFY(result.isEmpty());
     QCOMPARE(box->windowModality(), Qt::WindowModal);
@@ -82,12 +82,31 @@ void TestMessageBox::boxGoesWithItsWindow() {
     auto window = std::make_unique<QMainWindow>();
     window->show();
     bool ran = false;
-    QPointer<QMessageBox> box = TMessageBox::Show(TMessageBox::TKind::Information,
-                                                  QStringLiteral("Sparad"), window.get(),
-                                                  [&] { ran = true; });
+    QPointer<QMessageBox> box =
+        TMessageBox::Show(TMessageBox::TKind::Information, QStringLiteral("Sparad"), window.get(),
+                          [&] { ran = true; });
     QVERIFY(box);
     window.reset();
     QVERIFY(box.isNull());
     QCoreApplication::processEvents();
     QVERIFY(!ran);
+}
+
+// A box's icon is drawn from Qt's pixmap cache under the icon's own key;
+// once the box is gone, nothing of it stays cached (a long visit opens
+// hundreds of dialogs).
+void TestMessageBox::aClosedDialogLeavesNoPixmapsCached() {
+    QMainWindow window;
+    window.show();
+    QPointer<QMessageBox> box =
+        TMessageBox::Show(TMessageBox::TKind::Warning, QStringLiteral("Sparad"), &window);
+    QVERIFY(box);
+    // A pixmap cached while the box stands, as its icon's are.
+    const QString key = QStringLiteral("test-icon-of-a-standing-box");
+    QVERIFY(QPixmapCache::insert(key, QPixmap(32, 32)));
+    QPixmap found;
+    QVERIFY(QPixmapCache::find(key, &found));
+    box->done(QMessageBox::Ok);
+    QTRY_VERIFY(box.isNull());
+    QVERIFY(!QPixmapCache::find(key, &found));
 }

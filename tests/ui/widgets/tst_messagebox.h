@@ -11,4 +11,5 @@ private slots:
     void askReturnsAtOnceAndAnswersLater_data();
     void askReturnsAtOnceAndAnswersLater();
     void boxGoesWithItsWindow();
+    void aClosedDialogLeavesNoPixmapsCached();
 };

@@ -5,11 +5,14 @@
 #include "testsupport.h"
 #include "tmessagebox.h"
 
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
+#include <optional>
 #include <stdexcept>
 
 void TestApplication::errorBoxText_data() {
@@ -131,4 +134,45 @@ void TestApplication::iconIsMadeWhenFirstDrawn() {
     QCOMPARE(icon.availableSizes(), painted.availableSizes());
     QCOMPARE(icon.actualSize(QSize(40, 40)), painted.actualSize(QSize(40, 40)));
     QCOMPARE(made, 1);
+}
+
+void TestApplication::timeZoneIsReadOnce_data() {
+    QTest::addColumn<std::optional<QByteArray>>("before");
+    QTest::addColumn<QByteArray>("after");
+    // Unset: the system's zone file, named once. Set by the user (a zone, or
+    // empty for UTC): left as it is.
+    QTest::newRow("unset") << std::optional<QByteArray>() << QByteArray(":/etc/localtime");
+    QTest::newRow("a zone") << std::optional<QByteArray>("Europe/Stockholm")
+                            << QByteArray("Europe/Stockholm");
+    QTest::newRow("empty") << std::optional<QByteArray>("") << QByteArray("");
+}
+
+void TestApplication::timeZoneIsReadOnce() {
+    QFETCH(std::optional<QByteArray>, before);
+    QFETCH(QByteArray, after);
+    if (!QFileInfo::exists(QStringLiteral("/etc/localtime")))
+        QSKIP("this machine has no /etc/localtime");
+    const std::optional<QByteArray> kept =
+        qEnvironmentVariableIsSet("TZ") ? std::optional(qgetenv("TZ")) : std::nullopt;
+    const auto restore = qScopeGuard([&kept] {
+        if (kept)
+            qputenv("TZ", *kept);
+        else
+            qunsetenv("TZ");
+    });
+    // The local time of an instant before, to compare with after.
+    qunsetenv("TZ");
+    const QDateTime instant = QDateTime::fromMSecsSinceEpoch(1'765'000'000'000);
+    const QString localBefore = instant.toLocalTime().toString(Qt::ISODate);
+    if (before)
+        qputenv("TZ", *before);
+
+    TGlodrikApplication::ReadTimeZoneOnce();
+    QVERIFY(qEnvironmentVariableIsSet("TZ"));
+    QCOMPARE(qgetenv("TZ"), after);
+    if (!before) // the same local time as without TZ
+        QCOMPARE(QDateTime::fromMSecsSinceEpoch(instant.toMSecsSinceEpoch())
+                     .toLocalTime()
+                     .toString(Qt::ISODate),
+                 localBefore);
 }

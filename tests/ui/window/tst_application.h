@@ -14,4 +14,6 @@ private slots:
     void exceptionLeavingAnEventHandlerIsShown();
     void messageLineBreaksAreSingle();
     void iconIsMadeWhenFirstDrawn();
+    void timeZoneIsReadOnce_data();
+    void timeZoneIsReadOnce();
 };
