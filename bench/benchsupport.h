@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QProcess>
 #include <QStringList>
 
 #include <algorithm>
@@ -29,15 +28,14 @@ inline double Median(std::vector<double> values) {
 }
 
 #ifdef KOLVO_SIM_PATH
-// Starts kolvo-sim and waits for the line that says which port it serves.
-inline bool StartSimulator(QProcess& simulator, const QStringList& arguments) {
-    simulator.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    simulator.start(QStringLiteral(KOLVO_SIM_PATH), arguments);
-    if (!simulator.waitForStarted() || !simulator.waitForReadyRead(5000)) {
-        std::fprintf(stderr, "kolvo-sim did not start\n");
-        return false;
-    }
-    simulator.readLine();
-    return true;
+#include "kolvosim.h"
+
+// Starts kolvo-sim on COMn with `options` until its port is published; says
+// so on the error output when it is not.
+inline bool StartSimulator(TKolvoSim& simulator, int com, const QStringList& options = {}) {
+    if (simulator.Start(com, options))
+        return true;
+    std::fprintf(stderr, "kolvo-sim did not start on COM%d\n", com);
+    return false;
 }
 #endif

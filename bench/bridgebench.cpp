@@ -102,14 +102,12 @@ TTranscriptCount CountTranscript(const QString& path) {
 }
 
 // A kolvo-sim of its own on COMn.
-std::unique_ptr<QProcess> StartSimulator(int com, const QString& transcript = {}) {
-    auto simulator = std::make_unique<QProcess>();
-    QStringList arguments{QStringLiteral("--com"), QString::number(com)};
+std::unique_ptr<TKolvoSim> StartSimulator(int com, const QString& transcript = {}) {
+    auto simulator = std::make_unique<TKolvoSim>();
+    QStringList options;
     if (!transcript.isEmpty())
-        arguments << QStringLiteral("--transcript") << transcript;
-    simulator->start(QStringLiteral(KOLVO_SIM_PATH), arguments);
-    simulator->waitForStarted();
-    simulator->waitForReadyRead(5000);
+        options << QStringLiteral("--transcript") << transcript;
+    StartSimulator(*simulator, com, options);
     return simulator;
 }
 
@@ -195,8 +193,7 @@ TBridgeFigures MeasureBridge(const TMosquittoBroker& broker, int seconds, const 
     const double cpu = CpuSeconds(pid) - cpu0, sleeps = Sleeps(pid) - sleeps0;
     const TTranscriptCount count = CountTranscript(transcript);
     StopBridge(*bridge);
-    simulator->terminate();
-    simulator->waitForFinished(5000);
+    simulator->Stop();
     const double transactions = count.Requests - count0.Requests;
     TBridgeFigures figures;
     figures.Cpu = 100.0 * cpu / elapsed;
@@ -272,8 +269,7 @@ int main(int argc, char** argv) {
         }
         const double last = ResidentKb(bridge->processId());
         StopBridge(*bridge);
-        simulator->terminate();
-        simulator->waitForFinished(5000);
+        simulator->Stop();
         std::printf("memory over %d minutes: %.0f kB after the first, %.0f kB at the end, "
                     "%.0f kB at most; growth %.2f %% (goal < 1 %%)\n",
                     memoryMinutes, first, last, highest, 100.0 * (last - first) / first);
@@ -291,7 +287,8 @@ int main(int argc, char** argv) {
         subscriber.Subscribe(QStringLiteral("glodrik/+/state/#"), 0);
         subscriber.Start(broker.ClientSettings(QStringLiteral("bench-subscriber")));
         RunFor(1000);
-        std::vector<std::unique_ptr<QProcess>> simulators, fleet;
+        std::vector<std::unique_ptr<TKolvoSim>> simulators;
+        std::vector<std::unique_ptr<QProcess>> fleet;
         for (int i = 0; i < bridges; ++i)
             simulators.push_back(StartSimulator(kFirstCom + i));
         for (int i = 0; i < bridges; ++i)
@@ -323,10 +320,11 @@ int main(int argc, char** argv) {
             if (published[i] > 0 && got == published[i])
                 ++complete;
         }
+        // All told to stop at once, then waited for.
         for (const auto& simulator : simulators)
-            simulator->terminate();
+            simulator->Signal(SIGTERM);
         for (const auto& simulator : simulators)
-            simulator->waitForFinished(5000);
+            simulator->Stop();
         std::printf("fleet of %d bridges for %.0f s: %.0f state messages published, %.0f arrived; "
                     "every message of %d of %d bridges arrived\n",
                     bridges, elapsed, sent, arrived, complete, bridges);

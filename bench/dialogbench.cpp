@@ -58,8 +58,8 @@ int main(int argc, char** argv) {
     const int ms = std::max(1, parser.value(QStringLiteral("seconds")).toInt()) * 1000;
     const int rounds = std::max(1, parser.value(QStringLiteral("rounds")).toInt());
 
-    QProcess simulator;
-    if (!StartSimulator(simulator, {QStringLiteral("--com"), QString::number(kCom)}))
+    TKolvoSim simulator;
+    if (!StartSimulator(simulator, kCom))
         return 1;
     TFormMain form;
     form.show();
@@ -96,8 +96,7 @@ int main(int argc, char** argv) {
     }
     form.ButtonStartClick();
     RunFor(300);
-    simulator.terminate();
-    simulator.waitForFinished(5000);
+    simulator.Stop();
 
     std::printf("polling while a dialog stands (%d rounds of %d s each, kolvo-sim at 19200 baud)\n",
                 rounds, ms / 1000);

@@ -23,7 +23,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPointer>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -52,9 +51,8 @@ int main(int argc, char** argv) {
             file.write(line + "\r\n");
     }
 
-    QProcess simulator;
-    if (!StartSimulator(simulator, {QStringLiteral("--com"), QString::number(kCom),
-                                    QStringLiteral("--bootloader")}))
+    TKolvoSim simulator;
+    if (!StartSimulator(simulator, kCom, {QStringLiteral("--bootloader")}))
         return 1;
 
     QString outcome;
@@ -83,8 +81,7 @@ int main(int argc, char** argv) {
     timer.start();
     form->ButtonStartClick();
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
-    simulator.terminate();
-    simulator.waitForFinished(5000);
+    simulator.Stop();
 
     qint64 sent = 0;
     for (const QByteArray& line : lines)

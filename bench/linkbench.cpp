@@ -26,7 +26,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -149,11 +148,11 @@ int main(int argc, char** argv) {
     const bool skeleton = parser.isSet(QStringLiteral("skeleton"));
     const bool rests = parser.isSet(QStringLiteral("rests"));
 
-    QProcess simulator;
-    QStringList arguments{QStringLiteral("--com"), QString::number(kCom)};
+    TKolvoSim simulator;
+    QStringList options;
     if (fast)
-        arguments << QStringLiteral("--fast");
-    if (!StartSimulator(simulator, arguments))
+        options << QStringLiteral("--fast");
+    if (!StartSimulator(simulator, kCom, options))
         return 1;
 
     TFormMain form;
@@ -193,8 +192,7 @@ int main(int argc, char** argv) {
     RunFor(300);
     form.ComPort1->SetOpen(false); // the skeleton opens the same port
     const TPolling bare = skeleton ? PollWithSkeleton(seconds) : TPolling();
-    simulator.terminate();
-    simulator.waitForFinished(5000);
+    simulator.Stop();
 
     const double lineLimit = polling.CharsEach() > 0 ? kCharsPerSecond / polling.CharsEach() : 0;
     std::printf("line timing            %s\n", fast ? "off (--fast)" : "19200 baud 8N1");

@@ -5,12 +5,9 @@
 #include <csignal>
 #include <cstdio>
 
-#include <sys/prctl.h>
-#include <unistd.h>
 
 namespace {
 
-constexpr int kStartMs = 5000;
 constexpr int kLineMs = 3000;
 constexpr int kStopMs = 3000;
 
@@ -18,19 +15,7 @@ constexpr int kStopMs = 3000;
 
 TSimulatorProcess::TSimulatorProcess(QString phase, QStringList faultOptions, QString transcript)
     : FPhase(std::move(phase)), FFaultOptions(std::move(faultOptions)),
-      FTranscript(std::move(transcript)), FProcess(std::make_unique<QProcess>()) {
-    FProcess->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    // A simulator must not outlive the soak, however the soak ends (also when it
-    // ended before the child could ask for the signal).
-    const pid_t soak = ::getpid();
-    FProcess->setChildProcessModifier([soak] {
-        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-        if (::getppid() != soak)
-            ::_exit(1);
-    });
-    QObject::connect(FProcess.get(), &QProcess::readyReadStandardOutput, FProcess.get(),
-                     [this] { ReadOutput(); });
-}
+      FTranscript(std::move(transcript)), FSim(std::make_unique<TKolvoSim>()) {}
 
 TSimulatorProcess::~TSimulatorProcess() {
     if (Running())
@@ -38,31 +23,34 @@ TSimulatorProcess::~TSimulatorProcess() {
 }
 
 bool TSimulatorProcess::Start(int comNumber, int seed, QString& error) {
-    if (!FProcess) {
+    if (!FSim) {
         error = QStringLiteral("a simulator process is started only once");
         return false;
     }
-    QStringList arguments{QStringLiteral("--com"),        QString::number(comNumber),
-                          QStringLiteral("--seed"),       QString::number(seed),
-                          QStringLiteral("--transcript"), FTranscript};
-    arguments << FFaultOptions;
-    FProcess->start(QStringLiteral(KOLVO_SIM_PATH), arguments);
-    if (!FProcess->waitForStarted(kStartMs)) {
-        error = QStringLiteral("kolvo-sim did not start: %1").arg(FProcess->errorString());
+    const QStringList options = QStringList{QStringLiteral("--seed"), QString::number(seed),
+                                            QStringLiteral("--transcript"), FTranscript} +
+                                FFaultOptions;
+    if (!FSim->Start(comNumber, options)) {
+        error = FSim->Process().error() == QProcess::FailedToStart
+                    ? QStringLiteral("kolvo-sim did not start: %1").arg(FSim->Process().errorString())
+                    : QStringLiteral("kolvo-sim (%1) published no port").arg(FPhase);
         return false;
     }
-    if (!WaitUntil([this] { return FPlugged || !Running(); }, kStartMs) || !FPlugged) {
-        error = QStringLiteral("kolvo-sim (%1) published no port").arg(FPhase);
-        return false;
-    }
+    FPlugged = true;
+    ++FPublications;
+    for (const QString& line : FSim->Lines())
+        if (TKolvoSim::DeviceOf(line, comNumber).isEmpty() && !line.isEmpty())
+            std::fprintf(stderr, "%s\n", qPrintable(line));
+    // From here on its output is taken as it comes.
+    QProcess& process = FSim->Process();
+    QObject::connect(&process, &QProcess::readyReadStandardOutput, &process,
+                     [this] { ReadOutput(); });
+    ReadOutput();
     return true;
 }
 
 bool TSimulatorProcess::Signal(int number) {
-    if (!Running())
-        return false;
-    const qint64 pid = FProcess->processId();
-    return pid > 0 && ::kill(pid_t(pid), number) == 0;
+    return Running() && FSim->Signal(number);
 }
 
 bool TSimulatorProcess::Pull() {
@@ -76,17 +64,15 @@ bool TSimulatorProcess::Plug() {
 bool TSimulatorProcess::Stop() {
     if (!Running()) {
         FPlugged = false;
-        FProcess.reset();
+        FSim.reset();
         return true;
     }
-    FProcess->terminate();
+    // Waited for with the soak's event loop running, as the rest of it is.
+    Signal(SIGTERM);
     const bool ended = WaitUntil([this] { return !Running(); }, kStopMs);
-    if (!ended) {
-        FProcess->kill();
-        FProcess->waitForFinished(kStopMs);
-    }
+    FSim->Stop(0); // killed, if it has not ended
     FPlugged = false;
-    FProcess.reset(); // a long soak keeps no buffers of ended simulators
+    FSim.reset(); // a long soak keeps no buffers of ended simulators
     FPartialLine = QByteArray();
     return ended;
 }
@@ -99,7 +85,7 @@ std::optional<QMap<char, int>> TSimulatorProcess::Holdings() {
 }
 
 void TSimulatorProcess::ReadOutput() {
-    FPartialLine += FProcess->readAllStandardOutput();
+    FPartialLine += FSim->Process().readAllStandardOutput();
     for (qsizetype end = FPartialLine.indexOf('\n'); end >= 0; end = FPartialLine.indexOf('\n')) {
         const QByteArray line = FPartialLine.left(end).trimmed();
         FPartialLine.remove(0, end + 1);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kolvosim.h"
+
 #include <QByteArray>
 #include <QMap>
 #include <QProcess>
@@ -12,7 +14,8 @@
 // One kolvo-sim process of the soak: started with its fault options and a
 // transcript of its own, watched through the lines it prints (a published
 // port, a pulled line), pulled and plugged by signal, and stopped with a
-// deadline. The process gets SIGTERM should the soak itself die first.
+// deadline. The process gets SIGTERM should the soak itself die first
+// (TKolvoSim sees to that).
 class TSimulatorProcess {
 public:
     TSimulatorProcess(QString phase, QStringList faultOptions, QString transcript);
@@ -32,7 +35,7 @@ public:
     std::optional<QMap<char, int>> Holdings();
 
     bool Plugged() const { return FPlugged; }
-    bool Running() const { return FProcess && FProcess->state() != QProcess::NotRunning; }
+    bool Running() const { return FSim && FSim->Running(); }
     const QString& Phase() const { return FPhase; }
     const QString& TranscriptPath() const { return FTranscript; }
     int Publications() const { return FPublications; }
@@ -44,7 +47,7 @@ private:
     QString FPhase;
     QStringList FFaultOptions;
     QString FTranscript;
-    std::unique_ptr<QProcess> FProcess; // none once stopped
+    std::unique_ptr<TKolvoSim> FSim; // none once stopped
     QByteArray FPartialLine;
     bool FPlugged = false;
     int FPublications = 0;

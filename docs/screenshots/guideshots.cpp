@@ -188,15 +188,12 @@ QByteArray DamagedProgramFile() {
     return lines.join('\n');
 }
 
-bool StartSim(QProcess& simulator, const QStringList& arguments) {
-    return StartSimulator(simulator,
-                          QStringList{QStringLiteral("--com"), QString::number(kCom)} + arguments);
+bool StartSim(TKolvoSim& simulator, const QStringList& options) {
+    return StartSimulator(simulator, kCom, options);
 }
 
-void StopSim(QProcess& simulator) {
-    simulator.terminate();
-    if (!simulator.waitForFinished(3000))
-        simulator.kill();
+void StopSim(TKolvoSim& simulator) {
+    simulator.Stop(3000);
 }
 
 void ShowPage(TFormMain& form, QWidget* page) {
@@ -235,10 +232,10 @@ int main(int argc, char** argv) {
         !WriteFile(damaged, DamagedProgramFile()))
         Fail(QStringLiteral("cannot write the sample files"));
 
-    QProcess simulator;
+    TKolvoSim simulator;
     QTimer::singleShot(kShotsDeadlineMs, [&simulator] {
         std::fprintf(stderr, "guideshots: did not finish in time\n");
-        simulator.kill();
+        simulator.Signal(SIGKILL);
         std::_Exit(1);
     });
     // Faster than life, with a steady demand for heat: the start sequence within a minute.
@@ -439,7 +436,7 @@ int main(int argc, char** argv) {
 
     // A controller that stops answering: the status bar says since when, and
     // a value typed meanwhile waits, marked, to be sent.
-    ::kill(pid_t(simulator.processId()), SIGSTOP);
+    simulator.Signal(SIGSTOP);
     ui.EditTempSetpoint->setFocus(Qt::MouseFocusReason);
     ui.EditTempSetpoint->selectAll();
     QTest::keyClicks(ui.EditTempSetpoint, QStringLiteral("72"));
@@ -447,7 +444,7 @@ int main(int argc, char** argv) {
     ui.EditTemperatur->setFocus(Qt::TabFocusReason);
     RunFor(4500);
     Save(&form, QStringLiteral("tyst-styrning"));
-    ::kill(pid_t(simulator.processId()), SIGCONT);
+    simulator.Signal(SIGCONT);
     WaitUntil([&] { return !form.Image().Point(QStringLiteral("EETempSet"))->WriteRequest; },
               kStepMs);
 

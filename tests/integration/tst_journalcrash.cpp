@@ -1,5 +1,6 @@
 #include "tst_journalcrash.h"
 
+#include "kolvosim.h"
 #include "testpty.h"
 #include "testsupport.h"
 
@@ -32,12 +33,8 @@ QStringList LinesOf(const QByteArray& output, const QString& prefix) {
 void TestJournalCrash::killedProgramsLogsComeBack() {
     ComLinkFolderScope links;
     StateFolderScope state;
-    QProcess simulator;
-    simulator.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    simulator.start(QStringLiteral(KOLVO_SIM_PATH),
-                    {QStringLiteral("--com"), QString::number(kCom)});
-    QVERIFY(simulator.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(simulator.canReadLine(), 5000);
+    TKolvoSim simulator;
+    QVERIFY(simulator.Start(kCom));
 
     // The program in Swedish, as its users run it.
     QProcessEnvironment swedish = QProcessEnvironment::systemEnvironment();
@@ -98,6 +95,5 @@ void TestJournalCrash::killedProgramsLogsComeBack() {
     // The restored logs were journaled again and left with the clean end.
     QCOMPARE(state.Files(), QStringList());
 
-    simulator.terminate();
-    QVERIFY(simulator.waitForFinished(5000));
+    QVERIFY(simulator.Stop());
 }

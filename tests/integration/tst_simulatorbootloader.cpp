@@ -1,5 +1,6 @@
 #include "tst_simulatorbootloader.h"
 
+#include "kolvosim.h"
 #include "programfile.h"
 #include "tapdcomport.h"
 #include "tdownloadform.h"
@@ -8,7 +9,6 @@
 #include "ui_tdownloadform.h"
 
 #include <QPointer>
-#include <QProcess>
 
 namespace {
 
@@ -82,15 +82,10 @@ void TestSimulatorBootLoader::download() {
         file.write(kBelow[0] + "\r\n" + kBelow[1] + "\r\n" + kAbove[0] + "\r\n" + fourth +
                    "\r\n\r\n" + kAbove[1] + "\r\n" + kBelow[3] + "\r\n" + kEnd + "\r\n");
     }
-    QProcess simulator;
-    simulator.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    simulator.start(QStringLiteral(KOLVO_SIM_PATH),
-                    QStringList{"--com", QString::number(kCom), "--bootloader", "--bl-output",
-                                records, "--transcript", transcript} +
-                        fault);
-    QVERIFY(simulator.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(simulator.canReadLine(), 5000);
-    simulator.readLine();
+    TKolvoSim simulator;
+    QVERIFY(simulator.Start(kCom, QStringList{"--bootloader", "--bl-output", records,
+                                              "--transcript", transcript} +
+                                      fault));
 
     QStringList shown;
     TMessageBox::Override = [&](TMessageBox::TKind, const QString& text, bool) {
@@ -127,8 +122,7 @@ void TestSimulatorBootLoader::download() {
 
     if (damaged) {
         // Not a record reached the boot loader.
-        simulator.terminate();
-        QVERIFY(simulator.waitForFinished(5000));
+        QVERIFY(simulator.Stop());
         QFile file(transcript);
         QVERIFY(!file.open(QIODevice::ReadOnly) || !file.readAll().contains(" RX "));
         return;
@@ -141,6 +135,5 @@ void TestSimulatorBootLoader::download() {
         // Exactly the records below the limit, in order, then the end record.
         QCOMPARE(kept.mid(0, accepted), kBelow + QList<QByteArray>{kEnd});
     }
-    simulator.terminate();
-    QVERIFY(simulator.waitForFinished(5000));
+    QVERIFY(simulator.Stop());
 }

@@ -1,10 +1,10 @@
 #include "tst_simulatorlink.h"
 
 #include "eventtimer.h"
+#include "kolvosim.h"
 #include "tapdcomport.h"
 #include "testpty.h"
 
-#include <QProcess>
 #include <QRegularExpression>
 #include <QThread>
 
@@ -15,7 +15,7 @@ namespace {
 constexpr int kSimulatorCom = 48;
 
 std::unique_ptr<ComLinkFolderScope> links;
-std::unique_ptr<QProcess> simulator;
+std::unique_ptr<TKolvoSim> simulator;
 
 // One request and its reply, the way the link's transaction collects it:
 // up to the carriage return within the one-second timer, starting over at
@@ -46,22 +46,13 @@ QByteArray Transact(TApdComPort& port, const QByteArray& frame) {
 
 void TestSimulatorLink::init() {
     links = std::make_unique<ComLinkFolderScope>();
-    simulator = std::make_unique<QProcess>();
-    simulator->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    simulator->start(QStringLiteral(KOLVO_SIM_PATH),
-                     {QStringLiteral("--com"), QString::number(kSimulatorCom)});
-    QVERIFY(simulator->waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(simulator->canReadLine(), 5000);
-    const QString line = QString::fromLocal8Bit(simulator->readLine()).trimmed();
-    QVERIFY2(line.contains(QStringLiteral("COM%1").arg(kSimulatorCom)), qPrintable(line));
+    simulator = std::make_unique<TKolvoSim>();
+    QVERIFY(simulator->Start(kSimulatorCom));
 }
 
 void TestSimulatorLink::cleanup() {
-    if (simulator) {
-        simulator->terminate();
-        QVERIFY(simulator->waitForFinished(5000));
-        QCOMPARE(simulator->exitCode(), 0);
-    }
+    if (simulator)
+        QVERIFY(simulator->Stop());
     simulator.reset();
     links.reset();
 }

@@ -5,6 +5,7 @@
 #include "testpty.h"
 #include "testsupport.h"
 #include "tfiledialogs.h"
+#include "kolvosim.h"
 #include "tformmain.h"
 #include "tlinkconnection.h"
 #include "tparameterreviewdialog.h"
@@ -14,7 +15,6 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -51,13 +51,9 @@ QByteArray Codes(const QList<QByteArray>& requests, qsizetype from, qsizetype co
     return codes;
 }
 
-// Starts kolvo-sim on kCom with a transcript; true once its port is published.
-bool StartSimulator(QProcess& simulator, const QString& transcript) {
-    simulator.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    simulator.start(QStringLiteral(KOLVO_SIM_PATH), {QStringLiteral("--com"), QString::number(kCom),
-                                                     QStringLiteral("--transcript"), transcript});
-    return simulator.waitForStarted() &&
-           QTest::qWaitFor([&simulator] { return simulator.canReadLine(); }, 5000);
+// kolvo-sim on kCom with a transcript.
+QStringList WithTranscript(const QString& transcript) {
+    return {QStringLiteral("--transcript"), transcript};
 }
 
 } // namespace
@@ -66,8 +62,8 @@ void TestSimulatorWindow::connectPollWriteAndDisconnect() {
     ComLinkFolderScope links;
     QTemporaryDir dir;
     const QString transcript = dir.filePath(QStringLiteral("transcript.txt"));
-    QProcess simulator;
-    QVERIFY(StartSimulator(simulator, transcript));
+    TKolvoSim simulator;
+    QVERIFY(simulator.Start(kCom, WithTranscript(transcript)));
 
     TFormMain form;
     // "Anslut" asks for the port: choose the simulator's.
@@ -115,8 +111,7 @@ void TestSimulatorWindow::connectPollWriteAndDisconnect() {
     QTRY_VERIFY(!form.ComPort1->Open());
     QTRY_VERIFY(!form.ComThread());
 
-    simulator.terminate();
-    QVERIFY(simulator.waitForFinished(5000));
+    QVERIFY(simulator.Stop());
 }
 
 // The backup before a program update and the restore after it: saved from
@@ -127,8 +122,8 @@ void TestSimulatorWindow::parametersSavedAndRestored() {
     ComLinkFolderScope links;
     QTemporaryDir dir;
     const QString transcript = dir.filePath(QStringLiteral("transcript.txt"));
-    QProcess simulator;
-    QVERIFY(StartSimulator(simulator, transcript));
+    TKolvoSim simulator;
+    QVERIFY(simulator.Start(kCom, WithTranscript(transcript)));
     TFormMain form;
     form.ComPort1->SetComNumber(kCom);
     QTest::mouseClick(form.Form().ButtonStart, Qt::LeftButton);
@@ -182,6 +177,5 @@ void TestSimulatorWindow::parametersSavedAndRestored() {
 
     QTest::mouseClick(form.Form().ButtonStart, Qt::LeftButton);
     QTRY_VERIFY(!form.ComPort1->Open());
-    simulator.terminate();
-    QVERIFY(simulator.waitForFinished(5000));
+    QVERIFY(simulator.Stop());
 }

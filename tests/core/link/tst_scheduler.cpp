@@ -18,8 +18,8 @@ void SetFlags(LinkFixture& f, const QByteArray& flags) {
         point->UpdateRequest = flag == 'U' || flag == 'B';
         point->AutoScan = flag == 'A';
         if (flag == 'W' || flag == 'B') {
-            point->WriteMsg = QByteArray(" W") + kCodes[i] + "0009\r";
-            point->WriteRequest = true;
+            point->UpdateWithNoEvent(9);
+            RequestWrite(*point);
         }
     }
 }
@@ -150,10 +150,7 @@ void TestScheduler::editDuringItsOwnWriteIsNotLost() {
     LinkFixture f(kCodes);
     f.list.OnIOChange = nullptr;
     TZuIO* point = f['2'];
-    point->OnIOChange = [](TZuIO* sender) {
-        sender->WriteMsg = WriteFrame(*sender);
-        sender->WriteRequest = true;
-    };
+    point->OnIOChange = [](TZuIO* sender) { RequestWrite(*sender); }; // as the window does
     point->SetValue(5);
     f.peer.Delay = [](const QByteArray&) { return 150; };
     QTimer::singleShot(50, [&] { point->SetValue(6); }); // typed while the write waits
@@ -169,10 +166,7 @@ void TestScheduler::editDuringItsOwnWriteIsNotLost() {
 void TestScheduler::twoEditsBeforeAStepSendOneFrame() {
     LinkFixture f(kCodes);
     TZuIO* point = f['4'];
-    point->OnIOChange = [](TZuIO* sender) {
-        sender->WriteMsg = WriteFrame(*sender);
-        sender->WriteRequest = true;
-    };
+    point->OnIOChange = [](TZuIO* sender) { RequestWrite(*sender); }; // as the window does
     point->SetValue(0x11);
     point->SetValue(0x22);
     f.step->ScanNext();
@@ -187,10 +181,7 @@ void TestScheduler::twoEditsBeforeAStepSendOneFrame() {
 void TestScheduler::writeReplyIsDecoded() {
     LinkFixture f(kCodes);
     TZuIO* point = f['3'];
-    point->OnIOChange = [](TZuIO* sender) {
-        sender->WriteMsg = WriteFrame(*sender);
-        sender->WriteRequest = true;
-    };
+    point->OnIOChange = [](TZuIO* sender) { RequestWrite(*sender); }; // as the window does
     f.peer.Reply = [](const QByteArray& frame) {
         const int value = frame.mid(3, frame.size() - 4).toInt(nullptr, 16) & 0xFF;
         return QByteArray(" ") + frame[2] + QByteArray::number(value, 16).toUpper() + '\r';

@@ -1,8 +1,7 @@
 #include "tst_corepoints.h"
 
-#include "bitlamp.h"
 #include "coresupport.h"
-#include "pointbox.h"
+#include "plainpoints.h"
 #include "tprocessimage.h"
 #include "tzubit.h"
 #include "tzuio.h"
@@ -11,40 +10,6 @@
 #include <QTest>
 
 namespace {
-
-// A box that keeps a text; the test says whether the user is in it.
-class TTextBox : public TPointBox {
-public:
-    QString Text() const override { return FText; }
-    void SetText(const QString& text) override { FText = text; }
-    bool Focused() const override { return InBox; }
-    void Bind(TZuIO* point) override { Point = point; }
-
-    // The user types `text` over the box's text.
-    void Type(const QString& text) {
-        InBox = true;
-        FText = text;
-        if (Point)
-            Point->BoxEdited();
-    }
-    // The user presses a key (13: Return).
-    void Press(int key) {
-        if (Point)
-            Point->EditKeyDown(this, key, TShiftState());
-    }
-
-    bool InBox = false;
-    TZuIO* Point = nullptr;
-
-private:
-    QString FText = QStringLiteral("...");
-};
-
-class TPlainLamp : public TBitLamp {
-public:
-    void SetOn(bool on) override { On = on; }
-    bool On = false;
-};
 
 // A scaled word point with a box, or a byte point with eight lamps.
 struct CorePoint {

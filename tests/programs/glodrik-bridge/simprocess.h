@@ -1,10 +1,10 @@
 #pragma once
 
+#include "kolvosim.h"
 #include "testpty.h"
 
 #include <QEventLoop>
 #include <QHash>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
@@ -24,42 +24,22 @@ inline void RunEventLoop(int ms) {
 // own, with its transcript of every frame in a temporary folder.
 class TSimulatorProcess {
 public:
-    explicit TSimulatorProcess(int comNumber, const QStringList& options = {}) : FCom(comNumber) {
-        FProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        FProcess.start(QStringLiteral(KOLVO_SIM_PATH),
-                       QStringList{QStringLiteral("--com"), QString::number(comNumber),
-                                   QStringLiteral("--transcript"), TranscriptPath()} +
-                           options);
-        FStarted = FProcess.waitForStarted() && WaitForLine(QStringLiteral("COM"), 5000);
-    }
-    ~TSimulatorProcess() {
-        FProcess.terminate();
-        if (!FProcess.waitForFinished(5000))
-            FProcess.kill();
-        FProcess.waitForFinished(1000);
+    explicit TSimulatorProcess(int comNumber, const QStringList& options = {}) {
+        FStarted = FSim.Start(comNumber,
+                              QStringList{QStringLiteral("--transcript"), TranscriptPath()} +
+                                  options);
     }
 
     bool Started() const { return FStarted; }
-    QString Port() const { return QStringLiteral("COM%1").arg(FCom); }
-    qint64 Pid() const { return FProcess.processId(); }
-    void Signal(int signal) { ::kill(pid_t(FProcess.processId()), signal); }
-    void Pull() { Signal(SIGUSR1); }
-    void Plug() { Signal(SIGUSR2); }
+    QString Port() const { return FSim.Port(); }
+    qint64 Pid() const { return FSim.Pid(); }
+    void Signal(int signal) { FSim.Signal(signal); }
+    void Pull() { FSim.Pull(); }
+    void Plug() { FSim.Plug(); }
 
     // Waits for a line of the simulator's output that contains `text`.
     bool WaitForLine(const QString& text, int timeoutMs) {
-        QDeadlineTimer deadline(timeoutMs);
-        while (!deadline.hasExpired()) {
-            while (FProcess.canReadLine()) {
-                const QString line = QString::fromLocal8Bit(FProcess.readLine()).trimmed();
-                FLines.append(line);
-                if (line.contains(text))
-                    return true;
-            }
-            FProcess.waitForReadyRead(50);
-            QCoreApplication::processEvents();
-        }
-        return false;
+        return FSim.WaitForLine(text, timeoutMs);
     }
 
     // Every value the simulator holds now, by point code.
@@ -69,7 +49,7 @@ public:
         if (!WaitForLine(QStringLiteral("holds"), 5000))
             return values;
         static const QRegularExpression pair(QStringLiteral("(\\S)=([0-9A-F]+)"));
-        for (auto it = pair.globalMatch(FLines.last()); it.hasNext();) {
+        for (auto it = pair.globalMatch(FSim.Lines().last()); it.hasNext();) {
             const auto match = it.next();
             values.insert(match.captured(1).at(0).toLatin1(), match.captured(2).toInt(nullptr, 16));
         }
@@ -99,9 +79,7 @@ public:
     QString TranscriptPath() const { return FFolder.path() + QStringLiteral("/transcript.txt"); }
 
 private:
-    int FCom;
-    QTemporaryDir FFolder;
-    QProcess FProcess;
-    QStringList FLines;
+    QTemporaryDir FFolder; // before the simulator, which writes into it until it stops
+    TKolvoSim FSim;
     bool FStarted = false;
 };

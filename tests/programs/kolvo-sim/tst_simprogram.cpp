@@ -1,5 +1,7 @@
 #include "tst_simprogram.h"
 
+#include "kolvosim.h"
+
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
@@ -20,56 +22,23 @@ namespace {
 
 constexpr int kTimeoutMs = 5000;
 
-// kolvo-sim running with its link folder in a temporary XDG_RUNTIME_DIR.
-class SimProcess {
+// kolvo-sim with its link folder in a temporary XDG_RUNTIME_DIR, its error
+// output kept for the test to read.
+class SimProcess : public TKolvoSim {
 public:
-    bool Start(const QStringList& arguments) {
-        if (!FRuntime.isValid())
-            return false;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), FRuntime.path());
-        FProcess.setProcessEnvironment(environment);
-        FProcess.start(QStringLiteral(KOLVO_SIM_PATH), arguments);
-        return FProcess.waitForStarted(kTimeoutMs);
+    SimProcess() {
+        KeepErrorOutput();
+        SetRuntimeFolder(FRuntime.path());
     }
-
-    ~SimProcess() {
-        if (FProcess.state() != QProcess::NotRunning) {
-            FProcess.kill();
-            FProcess.waitForFinished(kTimeoutMs);
-        }
-    }
-
-    // The next line of standard output, without the line end; empty after the deadline.
-    QString ReadLine() {
-        QDeadlineTimer deadline(kTimeoutMs);
-        while (!FProcess.canReadLine() && !deadline.hasExpired()) {
-            if (!FProcess.waitForReadyRead(int(deadline.remainingTime())))
-                break;
-        }
-        return QString::fromLocal8Bit(FProcess.readLine()).trimmed();
-    }
-
-    // The device of a "kolvo-sim: COMn -> /dev/pts/N" line.
-    static QString DeviceOf(const QString& line, int comNumber) {
-        const QRegularExpression pattern(
-            QStringLiteral("^kolvo-sim: COM%1 -> (/dev/\\S+)$").arg(comNumber));
-        const QRegularExpressionMatch match = pattern.match(line);
-        return match.hasMatch() ? match.captured(1) : QString();
-    }
+    ~SimProcess() { Stop(); } // before its folder goes
 
     QString LinkPath(int comNumber) const {
         return FRuntime.filePath(QStringLiteral("glodrik/COM%1").arg(comNumber));
     }
     QString TempFile(const QString& name) const { return FRuntime.filePath(name); }
 
-    void Signal(int number) { ::kill(pid_t(FProcess.processId()), number); }
-    bool Finish() { return FProcess.waitForFinished(kTimeoutMs); }
-    QProcess& Process() { return FProcess; }
-
 private:
     QTemporaryDir FRuntime;
-    QProcess FProcess;
 };
 
 // The PC's side of the line, opened through the published link with plain POSIX calls.
@@ -132,7 +101,7 @@ private:
 void TestSimProgram::protocolOverThePty() {
     SimProcess sim;
     const QString transcript = sim.TempFile(QStringLiteral("transcript.txt"));
-    QVERIFY(sim.Start({"--com", "45", "--fast", "--transcript", transcript}));
+    QVERIFY(sim.Launch({"--com", "45", "--fast", "--transcript", transcript}));
     const QString device = SimProcess::DeviceOf(sim.ReadLine(), 45);
     QVERIFY(!device.isEmpty());
     const QFileInfo link(sim.LinkPath(45));
@@ -186,7 +155,7 @@ void TestSimProgram::protocolOverThePty() {
 
 void TestSimProgram::repliesTakeLineTime() {
     SimProcess sim;
-    QVERIFY(sim.Start({"--com", "44"}));
+    QVERIFY(sim.Launch({"--com", "44"}));
     QVERIFY(!SimProcess::DeviceOf(sim.ReadLine(), 44).isEmpty());
     Port port;
     QVERIFY(port.Open(sim.LinkPath(44)));
@@ -204,7 +173,7 @@ void TestSimProgram::repliesTakeLineTime() {
 
 void TestSimProgram::pulledLineComesBack() {
     SimProcess sim;
-    QVERIFY(sim.Start({"--com", "43", "--fast", "--replug-after", "0.2"}));
+    QVERIFY(sim.Launch({"--com", "43", "--fast", "--replug-after", "0.2"}));
     const QString first = SimProcess::DeviceOf(sim.ReadLine(), 43);
     QVERIFY(!first.isEmpty());
     Port port;
@@ -234,7 +203,7 @@ void TestSimProgram::pulledLineComesBack() {
 void TestSimProgram::bootLoaderDownload() {
     SimProcess sim;
     const QString output = sim.TempFile(QStringLiteral("records.hex"));
-    QVERIFY(sim.Start({"--com", "46", "--bootloader", "--bl-output", output, "--bl-fail", "2"}));
+    QVERIFY(sim.Launch({"--com", "46", "--bootloader", "--bl-output", output, "--bl-fail", "2"}));
     QVERIFY(!SimProcess::DeviceOf(sim.ReadLine(), 46).isEmpty());
     Port port;
     QVERIFY(port.Open(sim.LinkPath(46)));
@@ -272,7 +241,7 @@ void TestSimProgram::bootLoaderDownload() {
 
 void TestSimProgram::badOptionExitsNonZero() {
     SimProcess sim;
-    QVERIFY(sim.Start({"--com", "77"}));
+    QVERIFY(sim.Launch({"--com", "77"}));
     QVERIFY(sim.Finish());
     QVERIFY(sim.Process().exitCode() != 0);
     QVERIFY(sim.Process().readAllStandardError().contains("--com"));

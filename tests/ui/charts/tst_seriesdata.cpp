@@ -1,14 +1,12 @@
 #include "tst_seriesdata.h"
 
 #include "seriesdata.h"
-#include "seriesvalues.h"
 #include "tseriesoutline.h"
 
 #include <QRandomGenerator>
 #include <QTest>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -218,59 +216,4 @@ void TestSeriesData::outlineAsTheDataGrowsIsTheOutlineAfresh() {
             QCOMPARE(outline[i].value, expected[i].value);
         }
     }
-}
-
-void TestSeriesData::valuesReadBackToTheBit_data() {
-    QTest::addColumn<double>("value");
-    QTest::addColumn<qsizetype>("bytesPerValue"); // of the chunk it lands in
-    const double nan = std::bit_cast<double>(quint64(0x7FF8'0000'0000'1234));
-    QTest::newRow("a word") << 650.0 << qsizetype(2);
-    QTest::newRow("lowest word") << -32768.0 << qsizetype(2);
-    QTest::newRow("highest word") << 32767.0 << qsizetype(2);
-    QTest::newRow("just above a word") << 32768.0 << qsizetype(4);
-    QTest::newRow("just below a word") << -32769.0 << qsizetype(4);
-    QTest::newRow("a half") << 1.5 << qsizetype(4);
-    QTest::newRow("minus zero") << -0.0 << qsizetype(4);
-    QTest::newRow("infinity") << -double(INFINITY) << qsizetype(4);
-    QTest::newRow("a tenth") << 0.1 << qsizetype(8);
-    QTest::newRow("beyond single precision") << 1e300 << qsizetype(8);
-    QTest::newRow("below single precision") << 1e-46 << qsizetype(8);
-    QTest::newRow("more digits than single") << 16'777'217.0 << qsizetype(8);
-    QTest::newRow("a NaN with a payload") << nan << qsizetype(8);
-}
-
-// Every value reads back to the bit among plain readings before and after
-// it, and takes the narrowest form that holds it.
-void TestSeriesData::valuesReadBackToTheBit() {
-    QFETCH(double, value);
-    QFETCH(qsizetype, bytesPerValue);
-    TSeriesValues values;
-    for (int i = 0; i < 100; ++i)
-        values.Append(600 + i);
-    values.Append(value);
-    for (int i = 0; i < 100; ++i)
-        values.Append(-i);
-    QCOMPARE(values.Count(), qsizetype(201));
-    QCOMPARE(std::bit_cast<quint64>(values[100]), std::bit_cast<quint64>(value));
-    for (int i = 0; i < 100; ++i) {
-        QCOMPARE(values[i], double(600 + i));
-        QCOMPARE(values[101 + i], double(-i));
-    }
-    QCOMPARE(values.BytesHeld(), bytesPerValue * TSeriesValues::kChunkSize);
-}
-
-// A value that needs more room widens only the chunk it lands in.
-void TestSeriesData::aWideValueWidensItsChunkAlone() {
-    TSeriesValues values;
-    const qsizetype chunk = TSeriesValues::kChunkSize;
-    for (qsizetype i = 0; i < 3 * chunk; ++i)
-        values.Append(i == chunk + 5 ? 0.1 : double(i % 1000));
-    QCOMPARE(values.BytesHeld(), (2 + 8 + 2) * chunk);
-    for (qsizetype i = 0; i < 3 * chunk; ++i)
-        QCOMPARE(values[i], i == chunk + 5 ? 0.1 : double(i % 1000));
-    values.Clear();
-    QCOMPARE(values.Count(), qsizetype(0));
-    QCOMPARE(values.BytesHeld(), qsizetype(0));
-    values.Append(2.5);
-    QCOMPARE(values[0], 2.5);
 }

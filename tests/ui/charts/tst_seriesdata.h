@@ -2,6 +2,9 @@
 
 #include <QObject>
 
+// The outline a chart draws of a series (TSeriesOutline): every extreme
+// kept, the newest points shown, and the same outline however the data
+// grew. The values themselves are the core's (tests/core/logs).
 class TestSeriesData : public QObject {
     Q_OBJECT
 
@@ -14,7 +17,4 @@ private slots:
     void clearStartsAgain();
     void outlineAsTheDataGrowsIsTheOutlineAfresh_data();
     void outlineAsTheDataGrowsIsTheOutlineAfresh();
-    void valuesReadBackToTheBit_data();
-    void valuesReadBackToTheBit();
-    void aWideValueWidensItsChunkAlone();
 };

@@ -2,27 +2,17 @@
 
 #include <QObject>
 
+// A point through the window's controls: a real QLineEdit as its box (the
+// keys, the focus, typing while values arrive) and TLed lamps as its bits.
+// The conversions and the rules are the core's (tests/core/points).
 class TestPoints : public QObject {
     Q_OBJECT
 
 private slots:
-    void setValue_data();
-    void setValue();
-    void updateWithNoEventRaisesNothing();
-    void scaleValue_data();
-    void scaleValue();
-    void typedValues_data();
-    void typedValues();
     void enterAndReturnBothConvert();
     void enterThenLeavingWritesOnce();
-    void shownScaledValuesReadBackUnchanged_data();
-    void shownScaledValuesReadBackUnchanged();
-    void textAndBitPointsIgnoreTheBox();
     void lampClicks_data();
     void lampClicks();
-    void bitsFollowByteValue();
-    void bitsOfOtherTypesAreNotDriven();
-    void addBitOnceAndBindsReadOnlyLamps();
     void laterPointTakesOverTheBox();
     void undoReturnsTheTextFromBeforeTheEdit_data();
     void undoReturnsTheTextFromBeforeTheEdit();

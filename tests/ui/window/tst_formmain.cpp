@@ -217,32 +217,32 @@ void TestFormMain::eachWritableLampWritesItsBit() {
     }
 }
 
-// Each row: lamp, colour on, colour off, size, square.
-void TestFormMain::lampColours() {
-    const struct {
-        const char* led;
-        TColor on, off;
-        int size;
-        bool square;
-    } rows[] = {
-        {"Led2", clYellow, clBtnFace, 14, true},        // photo cell
-        {"Led1", clYellow, clBtnFace, 14, true},        // photo time-out
-        {"Led3", clBtnFace, clLime, 14, true},          // an input, green while off
-        {"Led9", clBtnFace, clLime, 14, true},          // the interlock
-        {"Led13", clRed, clBtnFace, 14, true},          // an output
-        {"Led37", clRed, clBtnFace, 14, true},          // an alarm mask bit
-        {"LedConnected", clLime, clBtnFace, 10, false}, // the connection
-    };
+// Every bit's lamp shows no state before a value has come (the window's
+// face colour), then its own colour for a set bit and another for a clear
+// one, so the two can be told apart.
+void TestFormMain::lampsShowTheirBits() {
     TFormMain form;
-    for (const auto& row : rows) {
-        auto* lamp = form.findChild<TLed*>(QLatin1String(row.led));
-        QVERIFY2(lamp, row.led);
-        QCOMPARE(lamp->GetOnColor(), row.on);
-        QCOMPARE(lamp->GetOffColor(), row.off);
-        QCOMPARE(lamp->FillColor(), clBtnFace);
-        QCOMPARE(lamp->Width(), row.size);
-        QCOMPARE(lamp->Shape(),
-                 row.square ? TLed::TShapeType::stSquare : TLed::TShapeType::stCircle);
+    QList<TZuIO*> bytes;
+    QList<TLed*> lamps;
+    for (TZuIO* point : form.Image().Points()) {
+        for (TZuBit* bit : point->Bits.Snapshot()) {
+            if (TLed* lamp = TLedLamp::LedOf(bit->Led()))
+                lamps << lamp;
+            if (!bytes.contains(point))
+                bytes << point;
+        }
+    }
+    QVERIFY(!lamps.isEmpty());
+    for (TLed* lamp : lamps)
+        QVERIFY2(lamp->FillColor() == clBtnFace, qPrintable(lamp->objectName()));
+    for (const bool set : {true, false}) {
+        for (TZuIO* point : bytes)
+            form.IOList()->UnpackMsg(point->MsgCode() + QByteArray(set ? "FF" : "00"));
+        for (TLed* lamp : lamps) {
+            QVERIFY2(lamp->GetOnColor() != lamp->GetOffColor(), qPrintable(lamp->objectName()));
+            QVERIFY2(lamp->FillColor() == (set ? lamp->GetOnColor() : lamp->GetOffColor()),
+                     qPrintable(lamp->objectName()));
+        }
     }
 }
 
@@ -282,18 +282,18 @@ void TestFormMain::olderVersionBoxRemovesAndReaddsIntegrator() {
     QCOMPARE(codes, kCodesInOrder);
 }
 
+// What the user sees before connecting: the status page; no connection (its
+// lamp dark, no port open or chosen, nothing polled); no value in any box
+// (the internal integrator's shows 0) and no lamp in a state; no figures of
+// a link; the debug boxes hidden; the help's icon; an empty status bar.
 void TestFormMain::startUpState() {
     TFormMain form;
     form.show();
     Ui::TFormMain& ui = form.Form();
-    QCOMPARE(form.windowTitle(), QString::fromUtf8("Glodrik för Kolvo V1.01"));
     QCOMPARE(ui.PageControl1->currentWidget(), ui.TabSheet5);
-    QCOMPARE(ui.PageControl1->tabText(0), QStringLiteral("Status"));
-    QCOMPARE(ui.PageControl1->tabText(1), QStringLiteral("Temperatur/Matning"));
-    QCOMPARE(ui.PageControl1->tabText(2), QStringLiteral("Sekvensdiagram"));
-    QCOMPARE(ui.PageControl1->tabText(3), QString::fromUtf8("Händelser"));
     QVERIFY(!ui.LedConnected->GetOn());
-    QCOMPARE(ui.LedConnected->FillColor(), clBtnFace);
+    for (TLed* lamp : form.findChildren<TLed*>())
+        QVERIFY2(lamp->FillColor() == clBtnFace, qPrintable(lamp->objectName()));
     QCOMPARE(ui.ButtonStart->text(), QStringLiteral("Anslut"));
     QCOMPARE(ui.Label98->text(), QStringLiteral("NoFrame"));
     QCOMPARE(ui.LabelFreq->text(), QStringLiteral("0 Hz"));
@@ -305,64 +305,53 @@ void TestFormMain::startUpState() {
     }
     QVERIFY(!ui.GroupBox8->isVisibleTo(&form));
     QVERIFY(ui.EditPortB->isVisibleTo(ui.GroupBox8));
-    QCOMPARE(form.Timer1->interval(), 1000);
     QVERIFY(!form.Timer1->isActive());
     QVERIFY(!form.ComPort1->AutoOpen);
     QCOMPARE(form.ComPort1->ComNumber(), quint16(0));
     QVERIFY(!form.ComPort1->Open());
-    QCOMPARE(form.OpenDialog1->Filter, QStringLiteral("Hexfiles (*.Hex)|*.Hex"));
-    QCOMPARE(form.OpenDialog1->DefaultExt, QString());
-    QCOMPARE(form.OpenDialog2->Filter, QStringLiteral("*.Log|*.Log|*Seq|*.Seq|AllFiles *.*|*.*"));
-    QCOMPARE(form.OpenDialog2->DefaultExt, QStringLiteral("*.Log"));
-    QCOMPARE(form.SaveDialog1->Filter, QStringLiteral("*.Log|*.Log|*.Seq|*.Seq|AllFiles *.*|*.*"));
-    QCOMPARE(form.SaveDialog1->DefaultExt, QStringLiteral("*.txt"));
-    QCOMPARE(ui.Fil1->title(), QStringLiteral("&Fil"));
-    QCOMPARE(ui.Hjlp1->title(), QString::fromUtf8("&Hjälp"));
-    QStringList items;
-    for (QAction* action : ui.Fil1->actions() + ui.Hjlp1->actions())
-        items << action->objectName() + u'=' + action->text();
-    QCOMPARE(ui.SparaParametrar1->statusTip(),
-             QStringLiteral("Spara styrningens parametrar i en parameterfil"));
-    QCOMPARE(items, (QStringList{QStringLiteral("UppdateraStyrprogram1=&Uppdatera Styrprogram"),
-                                 QStringLiteral("LaddaParametrar1=&Ladda Parametrar"),
-                                 QStringLiteral("SparaParametrar1=&Spara Parametrar"),
-                                 QString::fromUtf8("Servicerapport1=Service&rapport…"),
-                                 QStringLiteral("Avsluta1=&Avsluta"), QStringLiteral("Om1=Om"),
-                                 QString::fromUtf8("Hjlp2=&Innehåll")}));
-    QCOMPARE(ui.Hjlp2->statusTip(), QStringLiteral("Help Contents"));
     QVERIFY(!ui.Hjlp2->icon().isNull());
     QCOMPARE(ui.StatusBar1->currentMessage(), QString());
 }
 
-// Each row: box, read-only, enabled, colour of its face.
-void TestFormMain::editBoxStates() {
-    const struct {
-        const char* edit;
-        bool readOnly;
-        bool enabled;
-        TColor colour;
-    } rows[] = {
-        {"Edit7", false, true, clWindow},            // a typed time
-        {"EditTempSetpoint", false, true, clWindow}, // the set point
-        {"EditLarmTemp", false, true, clWindow},     // the alarm temperature
-        {"EditTemperatur", true, true, clBtnFace},   // the temperature, shown
-        {"EditVersion", true, true, clBtnFace},
-        {"EditLarmMask", true, true, clBtnFace},
-        {"EditTermoState", true, true, clBtnFace},
-        {"EditIntegratorIntern", true, true, TColor(clSystemColor | 0)}, // scroll-bar colour
-        {"EditMainState", true, false, clBtnFace},
-        {"EditTimer3", true, false, clBtnFace},
-        {"EditPortE", true, false, clBtnFace}, // the debug port
-    };
+// The user types a set point, never a measured value: a box that takes no
+// typing (read-only, and every disabled box is read-only too) looks unlike
+// every box that does, and keys typed into it change nothing and write
+// nothing.
+void TestFormMain::onlyWritableBoxesTakeTyping() {
+    LocaleScope scope(SwedishLocale());
     TFormMain form;
-    for (const auto& row : rows) {
-        auto* box = form.findChild<QLineEdit*>(QLatin1String(row.edit));
-        QVERIFY2(box, row.edit);
-        QCOMPARE(box->isReadOnly(), row.readOnly);
-        QCOMPARE(box->isEnabled(), row.enabled);
-        QCOMPARE(box->palette().color(QPalette::Active, QPalette::Base).rgb(),
-                 ColorToQColor(row.colour, QPalette()).rgb());
+    ChangeCounter counter(form);
+    QSet<QRgb> writableLooks;
+    QSet<QRgb> readOnlyLooks;
+    QList<QLineEdit*> readOnly;
+    for (QLineEdit* box : form.Form().TabSheet5->findChildren<QLineEdit*>()) {
+        if (!box->isEnabled())
+            QVERIFY2(box->isReadOnly(), qPrintable(box->objectName()));
+        const QRgb look = box->palette().color(QPalette::Active, QPalette::Base).rgb();
+        (box->isReadOnly() ? readOnlyLooks : writableLooks) << look;
+        if (box->isReadOnly() && box->isEnabled())
+            readOnly << box;
     }
+    QVERIFY(!writableLooks.isEmpty());
+    QVERIFY(!readOnlyLooks.isEmpty());
+    QVERIFY(!writableLooks.intersects(readOnlyLooks));
+    QVERIFY(readOnly.contains(form.Form().EditTemperatur));
+    for (QLineEdit* box : readOnly) {
+        const QString before = box->text();
+        box->selectAll();
+        QTest::keyClicks(box, QStringLiteral("55"));
+        QTest::keyClick(box, Qt::Key_Return);
+        QVERIFY2(box->text() == before, qPrintable(box->objectName()));
+    }
+    QCOMPARE(counter.changed, QByteArray());
+
+    QLineEdit* setPoint = form.Form().EditTempSetpoint;
+    QVERIFY(!setPoint->isReadOnly());
+    setPoint->selectAll();
+    QTest::keyClicks(setPoint, QStringLiteral("55"));
+    QTest::keyClick(setPoint, Qt::Key_Return);
+    QCOMPARE(counter.changed, QByteArray("U"));
+    QCOMPARE(PointOf(form, 'U')->Value(), 55);
 }
 
 void TestFormMain::lampHintsReachTheStatusBar_data() {

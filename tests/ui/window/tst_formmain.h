@@ -8,11 +8,11 @@ class TestFormMain : public QObject {
 private slots:
     void aReplyForEachPointReachesItsBoxAndLamps();
     void eachWritableLampWritesItsBit();
-    void lampColours();
+    void lampsShowTheirBits();
     void typedTimeIsWrittenInRawUnits();
     void olderVersionBoxRemovesAndReaddsIntegrator();
     void startUpState();
-    void editBoxStates();
+    void onlyWritableBoxesTakeTyping();
     void lampHintsReachTheStatusBar_data();
     void lampHintsReachTheStatusBar();
     void aboutBoxClosesOnEnter();

@@ -1,24 +1,20 @@
 #include "tst_pointlist.h"
 
-#include "testsupport.h"
-#include "tled.h"
-#include "tledlamp.h"
-#include "tlineeditbox.h"
+#include "frames.h"
+#include "plainpoints.h"
 #include "tzubit.h"
 #include "tzuiolist.h"
 
-#include <QLineEdit>
 #include <QTest>
-#include <QWidget>
 
 #include <map>
 
 namespace {
 
 // A small process image: a byte point "C" with eight lamps, words "a" and
-// "A", a signed word "j" and the text point "V", each with an edit box.
+// "A", a signed word "j" and the text point "V", each with a box.
 struct ListFixture {
-    ListFixture() : list(&window) {
+    ListFixture() : list(&owner) {
         list.OnIOChange = [this](TZuIO*) { ++changes; };
         Add("Inputs", 'C', IOType::sByte);
         Add("Temperatur", 'a', IOType::sWord);
@@ -27,7 +23,7 @@ struct ListFixture {
         Add("Version", 'V', IOType::sString);
         for (int n = 0; n < 8; ++n) {
             auto* bit = new TZuBit(points['C'], QStringLiteral("Bit%1").arg(n), n);
-            bit->SetLed(TLedLamp::Of(new TLed(&window)));
+            bit->SetLed(&lamps[n]);
             points['C']->AddBit(bit);
             const TZuBit::TBitChangeEvent toPoint = bit->OnBitChange;
             bit->OnBitChange = [this, toPoint](TZuBit* s, int b, int v) {
@@ -39,15 +35,16 @@ struct ListFixture {
     }
 
     void Add(const char* title, char code, IOType type) {
-        auto* edit = new QLineEdit(&window);
-        edit->setText(QStringLiteral("..."));
-        auto* point = new TZuIO(&window, QString::fromLatin1(title), code, type, IODir::In,
-                                TLineEditBox::Of(edit));
+        auto* point =
+            new TZuIO(&owner, QString::fromLatin1(title), code, type, IODir::In, &boxes[code]);
         list.AddIO(point);
         points[code] = point;
     }
 
-    QWidget window;
+    // The boxes and lamps outlive the points that show in them.
+    std::map<char, TTextBox> boxes;
+    TPlainLamp lamps[8];
+    QObject owner;
     TZuIOList list;
     std::map<char, TZuIO*> points;
     QList<TZuBit*> bits;
@@ -126,7 +123,7 @@ void TestPointList::unpackMsg() {
 void TestPointList::everyMatchingPointIsDecoded() {
     ListFixture f;
     auto* twin =
-        new TZuIO(&f.window, QStringLiteral("Tvilling"), 'a', IOType::sByte, IODir::In, nullptr);
+        new TZuIO(&f.owner, QStringLiteral("Tvilling"), 'a', IOType::sByte, IODir::In, nullptr);
     f.list.AddIO(twin);
     f.list.UnpackMsg("a0102");
     QCOMPARE(f.points['a']->Value(), 0x102);
@@ -153,7 +150,7 @@ void TestPointList::pointWithWaitingWriteKeepsItsValue() {
     ListFixture f;
     TZuIO* c = f.points['C'];
     c->SetValue(0x5A); // the user's value, its write waiting
-    c->WriteRequest = true;
+    RequestWrite(*c);
     f.list.UnpackMsg("C07"); // the controller still has the old value
     QCOMPARE(c->Value(), 0x5A);
     f.list.UnpackMsg("C07", f.points['a']); // another point's write: still a read
@@ -186,7 +183,7 @@ void TestPointList::hookIsCopiedWhenAdded() {
     f.points['a']->SetValue(9);
     QCOMPARE(f.changes, 1); // the old hook stayed with the point
     auto* late =
-        new TZuIO(&f.window, QStringLiteral("Sen"), 'q', IOType::sWord, IODir::In, nullptr);
+        new TZuIO(&f.owner, QStringLiteral("Sen"), 'q', IOType::sWord, IODir::In, nullptr);
     f.list.AddIO(late);
     late->SetValue(3);
     QCOMPARE(f.changes, 1);

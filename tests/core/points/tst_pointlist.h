@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+// The point list's rules (decoding a reply, a waiting write, adding a
+// point, the re-entrant lock) on plain boxes and lamps.
 class TestPointList : public QObject {
     Q_OBJECT
 

@@ -1,57 +1,22 @@
 #include "tst_parameterfile.h"
 
 #include "ansitext.h"
+#include "coresupport.h"
 #include "inifile.h"
 #include "logfile.h"
 #include "numbertext.h"
 #include "parameterfile.h"
+#include "parameterfilecases.h"
 #include "parameterreview.h"
-#include "testsupport.h"
-#include "tparameterreviewdialog.h"
-#include "testimage.h"
 
 #include <QDir>
 #include <QFile>
-#include <QLabel>
-#include <QPushButton>
-#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <sys/stat.h>
 
 #include <optional>
-
-namespace {
-
-constexpr int kStartValue = 1;
-
-// Every point at kStartValue, set as if received: no change event yet.
-void StartAll(TestImage& image, int value = kStartValue) {
-    for (TZuIO* point : image.image.Points())
-        point->UpdateWithNoEvent(value);
-}
-
-// "title=value" for every point of the image: those named get the values
-// given, all others kStartValue.
-QStringList Values(const TestImage& image) {
-    QStringList values;
-    for (const TZuIO* point : image.image.Points())
-        values.append(point->Title() + u'=' + QString::number(point->Value()));
-    return values;
-}
-QStringList ExpectedValues(const TestImage& image, const QStringList& titles,
-                           const QList<int>& values) {
-    QStringList expected;
-    for (const TZuIO* point : image.image.Points()) {
-        const qsizetype named = titles.indexOf(point->Title());
-        expected.append(point->Title() + u'=' +
-                        QString::number(named < 0 ? kStartValue : values[named]));
-    }
-    return expected;
-}
-
-} // namespace
 
 // Each row: file bytes, section and key asked for; the value, or none.
 void TestParameterFile::iniValues_data() {
@@ -166,117 +131,9 @@ void TestParameterFile::parseInteger() {
     QCOMPARE(ParseParameterInteger(text), value);
 }
 
-// Each row: the file, the locale; the points whose change event is raised,
-// in the order of the key table, and their values. All other points keep 1.
+// The table of files: see AddParameterFileRows.
 void TestParameterFile::loadParameters_data() {
-    QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<QString>("locale");
-    QTest::addColumn<QStringList>("points");
-    QTest::addColumn<QList<int>>("values");
-
-    const QByteArray section = "[Parametrar]\r\n";
-    const QString pt = QString::fromUtf8("K-Värde Täljare");
-    const QString pn = QString::fromUtf8("K-Värde Nämnare");
-
-    QTest::newRow("MaxTid only") << section + "MaxTid=200\r\n"
-                                 << "sv" << QStringList{"EEMaxtid"} << QList<int>{200};
-    QTest::newRow("lower-case keys, section in capitals")
-        << QByteArray("[PARAMETRAR]\r\nmaxtid = 200\r\ntempset = 55\r\n") << "sv"
-        << QStringList{"EETempSet", "EEMaxtid"} << QList<int>{55, 200};
-
-    // Every key, in reverse order in the file: set in table order all the same.
-    const QList<std::pair<const char*, const char*>> keys = {
-        {"T1", "T1"},
-        {"T2", "T2"},
-        {"T2B", "T2B"},
-        {"T3", "T3"},
-        {"T4", "T4"},
-        {"Periodtid", "T6"},
-        {"T7", "T7"},
-        {"T8", "T8"},
-        {"VMax", "VMax"},
-        {"VTill", "VTill"},
-        {"Reduceringstid", "EEReduceringstid"},
-        {"N_FelInnanLarm", "EEN_FelInnanLarm"},
-        {"TempSet", "EETempSet"},
-        {"PulsKvotMax", "EEPulsKvotMax"},
-        {"PulsKvotMin", "EEPulsKvotMin"},
-        {"Reduceringsprocent", "EEReduceringsprocent"},
-        {"DriftTid", "EEDriftTid"},
-        {"DriftGrans", "EEDriftGrans"},
-        {"PT", "K-V\xc3\xa4rde T\xc3\xa4ljare"},
-        {"PN", "K-V\xc3\xa4rde N\xc3\xa4mnare"},
-        {"Integrator", "Integrator"},
-        {"LarmMask", "LarmMask"},
-        {"LarmTemp", "EELarmTemp"},
-        {"MaxTid", "EEMaxtid"},
-    };
-    QByteArray all;
-    QStringList allPoints;
-    QList<int> allValues;
-    for (qsizetype i = 0; i < keys.size(); ++i) {
-        // Scaled keys get i + 1 seconds (1 s = 1000000 / 65536 units), raw keys
-        // the value 100 + i.
-        const bool scaled = i < 11;
-        const int value = scaled ? int((i + 1) * 1000000 / 65536) : 100 + int(i);
-        all.prepend(QByteArray(keys[i].first) + "=" +
-                    (scaled ? QByteArray::number(i + 1) : QByteArray::number(value)) + "\r\n");
-        allPoints.append(QString::fromUtf8(keys[i].second));
-        allValues.append(value);
-    }
-    all.prepend(section);
-    QTest::newRow("every key") << all << "sv" << allPoints << allValues;
-
-    QTest::newRow("0,5 Swedish") << section + "T1=0,5\r\n"
-                                 << "sv" << QStringList{"T1"} << QList<int>{7};
-    QTest::newRow("0.5 point locale") << section + "T1=0.5\r\n"
-                                      << "en" << QStringList{"T1"} << QList<int>{7};
-    QTest::newRow("0,5 under a point locale is no number")
-        << section + "T1=0,5\r\n"
-        << "en" << QStringList{"T1"} << QList<int>{1525};
-    QTest::newRow("60 seconds") << section + "T1=60\r\n"
-                                << "sv" << QStringList{"T1"} << QList<int>{915};
-    QTest::newRow("empty scaled value") << section + "T1=\r\n"
-                                        << "sv" << QStringList{"T1"} << QList<int>{1525};
-    QTest::newRow("negative scaled value truncated toward zero")
-        << section + "T2=-0,5\r\n"
-        << "sv" << QStringList{"T2"} << QList<int>{65536 - 7};
-    QTest::newRow("beyond 64 bits") << section + "T3=1E300\r\n"
-                                    << "sv" << QStringList{"T3"} << QList<int>{1525};
-    QTest::newRow("not a number") << section + "TempSet=abc\r\nDriftTid=abc\r\nMaxTid=abc\r\n"
-                                  << "sv" << QStringList{"EETempSet", "EEDriftTid", "EEMaxtid"}
-                                  << QList<int>{3, 0, 180};
-    QTest::newRow("empty raw values")
-        << section + "TempSet=\r\nDriftTid=\r\nMaxTid=\r\n"
-        << "sv" << QStringList{"EETempSet", "EEDriftTid", "EEMaxtid"} << QList<int>{3, 0, 180};
-    QTest::newRow("0x1F") << section + "LarmMask=0x1F\r\n"
-                          << "sv" << QStringList{"LarmMask"} << QList<int>{31};
-    QTest::newRow("$1F") << section + "LarmMask=$1F\r\n"
-                         << "sv" << QStringList{"LarmMask"} << QList<int>{31};
-    QTest::newRow("negative raw value") << section + "Integrator=-1\r\n"
-                                        << "sv" << QStringList{"Integrator"} << QList<int>{65535};
-    QTest::newRow("beyond 16 bits")
-        << section + "TempSet=70000\r\n"
-        << "sv" << QStringList{"EETempSet"} << QList<int>{70000 - 65536};
-    QTest::newRow("beyond 32 bits") << section + "TempSet=4294967296\r\n"
-                                    << "sv" << QStringList{"EETempSet"} << QList<int>{3};
-    QTest::newRow("T5 has no key") << section + "T5=60\r\nPeriodtid=60\r\n"
-                                   << "sv" << QStringList{"T6"} << QList<int>{915};
-    QTest::newRow("PT and PN") << section + "PN=6\r\nPT=5\r\n"
-                               << "sv" << QStringList{pt, pn} << QList<int>{5, 6};
-    QTest::newRow("other sections") << QByteArray("[Annat]\r\nMaxTid=200\r\n") + section +
-                                           "TempSet=55\r\n[Mer]\r\nLarmTemp=9\r\n"
-                                    << "sv" << QStringList{"EETempSet"} << QList<int>{55};
-    QTest::newRow("no section") << QByteArray("MaxTid=200\r\n") << "sv" << QStringList{}
-                                << QList<int>{};
-    QTest::newRow("values equal to the current ones")
-        << section + "T1=0,065536\r\nTempSet=1\r\nDriftTid=1\r\nMaxTid=1\r\n"
-        << "sv" << QStringList{} << QList<int>{};
-    QTest::newRow("a log file sets nothing")
-        << QByteArray("!;Datum:2003-05-14 13:45:10\r\n!;Kolvo Version:\r\n![Parametrar]\r\n"
-                      "!T1 = 59,96544\r\n!MaxTid = 180\r\n#Ny skruv monterad\r\n"
-                      "612;45;-12;35\r\n")
-        << "sv" << QStringList{} << QList<int>{};
+    AddParameterFileRows();
 }
 
 void TestParameterFile::loadParameters() {
@@ -396,130 +253,6 @@ void TestParameterFile::parameterFilePath() {
                                   .arg(path)
                             : QString());
     QCOMPARE(image.changed, points);
-}
-
-// The table of parameter files through the review. "Avbryt" changes no
-// point. Return writes every changing row but the operating-time counter,
-// which starts unticked. With "Markera alla", "Skriv till styrningen" sets
-// exactly what loading the file sets, in the same order.
-void TestParameterFile::reviewedLoad_data() {
-    loadParameters_data();
-}
-
-void TestParameterFile::reviewedLoad() {
-    QFETCH(QByteArray, bytes);
-    QFETCH(QString, locale);
-    QFETCH(QStringList, points);
-    QFETCH(QList<int>, values);
-    LocaleScope scope(LocaleNamed(locale));
-    enum class Answer { Cancel, Return, All };
-    for (const Answer answer : {Answer::Cancel, Answer::Return, Answer::All}) {
-        TestImage image;
-        StartAll(image);
-        const QList<TParameterRow> rows = ReviewParameters(bytes, image.image, QLocale());
-        QCOMPARE(image.changed, QStringList()); // looking changes nothing
-        OnModal<TParameterReviewDialog>([answer](TParameterReviewDialog* dialog) {
-            QVERIFY(dialog->WriteButton()->isDefault());
-            QCOMPARE(dialog->windowTitle(), QStringLiteral("Ladda parametrar"));
-            QCOMPARE(dialog->Table()->rowCount(), 24);
-            if (answer == Answer::Cancel)
-                dialog->CancelButton()->click();
-            if (answer == Answer::All)
-                dialog->ChooseAllButton()->click();
-            if (answer == Answer::Return || !dialog->WriteButton()->isEnabled())
-                QTest::keyClick(dialog->Table(), Qt::Key_Return);
-            else if (answer == Answer::All)
-                dialog->WriteButton()->click();
-            // Nothing chosen (only the counter changes): Return writes
-            // nothing, and the dialog is closed as "Avbryt".
-            if (dialog->isVisible())
-                dialog->CancelButton()->click();
-        });
-        QPointer<TParameterReviewDialog> dialog = TParameterReviewDialog::Open(
-            QStringLiteral("prov.Txt"), rows, nullptr,
-            [](const QList<TParameterRow>& chosen) { ApplyParameters(chosen); });
-        QTRY_VERIFY(dialog.isNull());
-        QStringList expectedPoints;
-        QList<int> expectedValues;
-        for (qsizetype i = 0; i < points.size() && answer != Answer::Cancel; ++i) {
-            if (answer == Answer::Return && points[i] == QStringLiteral("EEDriftTid"))
-                continue;
-            expectedPoints << points[i];
-            expectedValues << values[i];
-        }
-        QCOMPARE(image.changed, expectedPoints);
-        QCOMPARE(Values(image), ExpectedValues(image, expectedPoints, expectedValues));
-    }
-}
-
-// The tick boxes: one in front of each row that changes, the counter's
-// unticked with its note; Space ticks the current row; "Avmarkera alla"
-// leaves nothing to write, and only the ticked rows are written.
-void TestParameterFile::reviewTicks() {
-    LocaleScope scope(SwedishLocale());
-    TestImage image;
-    StartAll(image);
-    const QList<TParameterRow> rows = ReviewParameters(
-        "[Parametrar]\r\nT1 = 60\r\nDriftTid = 500\r\nMaxTid = 1\r\nLarmTemp = 90\r\n", image.image,
-        QLocale());
-    TParameterReviewDialog dialog(QStringLiteral("prov.Txt"), rows);
-    const QTableWidget& table = *dialog.Table();
-    const auto ticks = [&] {
-        QStringList ticked;
-        for (int r = 0; r < table.rowCount(); ++r) {
-            const QTableWidgetItem* tick = table.item(r, 0);
-            if (tick->flags() & Qt::ItemIsUserCheckable)
-                ticked << table.item(r, 1)->text() +
-                              (tick->checkState() == Qt::Checked ? u'+' : u'-');
-        }
-        return ticked;
-    };
-    const auto stateOf = [&](const QString& key) {
-        for (int r = 0; r < table.rowCount(); ++r)
-            if (table.item(r, 1)->text() == key)
-                return table.item(r, 5)->text();
-        return QString();
-    };
-    QCOMPARE(ticks(), (QStringList{"T1+", "DriftTid-", "LarmTemp+"}));
-    QCOMPARE(stateOf(QStringLiteral("DriftTid")),
-             QString::fromUtf8("ändras; räknare – återställs normalt inte"));
-    QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("LabelSummary"))->text(),
-             QString::fromUtf8("3 av 24 parametrar ändras, 2 av dem skrivs."));
-
-    dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    dialog.Table()->setFocus();
-    dialog.Table()->setCurrentCell(0, 0);
-    QTest::keyClick(dialog.Table(), Qt::Key_Space);
-    QCOMPARE(ticks(), (QStringList{"T1-", "DriftTid-", "LarmTemp+"}));
-    dialog.ChooseNoneButton()->click();
-    QCOMPARE(ticks(), (QStringList{"T1-", "DriftTid-", "LarmTemp-"}));
-    QVERIFY(!dialog.WriteButton()->isEnabled());
-    dialog.ChooseAllButton()->click();
-    QCOMPARE(ticks(), (QStringList{"T1+", "DriftTid+", "LarmTemp+"}));
-    QVERIFY(dialog.WriteButton()->isEnabled());
-    dialog.Table()->setCurrentCell(0, 0);
-    QTest::keyClick(dialog.Table(), Qt::Key_Space);
-
-    ApplyParameters(dialog.Rows());
-    QCOMPARE(image.changed, (QStringList{"EEDriftTid", "EELarmTemp"}));
-}
-
-// Escape is "Avbryt".
-void TestParameterFile::escapeChangesNothing() {
-    LocaleScope scope(SwedishLocale());
-    TestImage image;
-    StartAll(image);
-    const QList<TParameterRow> rows =
-        ReviewParameters("[Parametrar]\r\nMaxTid=200\r\n", image.image, QLocale());
-    OnModal<TParameterReviewDialog>(
-        [](TParameterReviewDialog* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
-    bool written = false;
-    QPointer<TParameterReviewDialog> dialog =
-        TParameterReviewDialog::Open(QStringLiteral("prov.Txt"), rows, nullptr,
-                                     [&written](const QList<TParameterRow>&) { written = true; });
-    QTRY_VERIFY(dialog.isNull());
-    QVERIFY(!written);
 }
 
 // What each row of the review says: the value given as the box would show

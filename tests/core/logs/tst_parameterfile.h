@@ -2,6 +2,9 @@
 
 #include <QObject>
 
+// Parameter files without a window: the INI reading, the numbers, loading a
+// file into the points, the saved file and reading it back, and the review's
+// rows (what each key gives and whether it is written).
 class TestParameterFile : public QObject {
     Q_OBJECT
 
@@ -18,10 +21,6 @@ private slots:
     void everyTimerValueReadsBack();
     void parameterFilePath_data();
     void parameterFilePath();
-    void reviewedLoad_data();
-    void reviewedLoad();
-    void reviewTicks();
-    void escapeChangesNothing();
     void reviewRows_data();
     void reviewRows();
     void savedFileLoadsBackUnchanged_data();

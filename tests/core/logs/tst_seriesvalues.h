@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QObject>
+
+// A log series' values on their own: each read back to the bit, in chunks
+// as narrow as their values allow, and cleared.
+class TestSeriesValues : public QObject {
+    Q_OBJECT
+
+private slots:
+    void valuesReadBackToTheBit_data();
+    void valuesReadBackToTheBit();
+    void aWideValueWidensItsChunkAlone();
+};
