@@ -62,8 +62,9 @@ int main(int argc, char** argv) {
     };
     QPointer<TDownLoadForm> form(new TDownLoadForm);
     form->ApdComPort1->SetComNumber(kCom);
-    form->LoadProgramFile(path);
+    // The limit first: the file is checked against it as it is loaded.
     form->FAddressLimit = 16384;
+    form->LoadProgramFile(path);
     form->show();
     const QString count = form->Form().LabelStorlek->text();
 
