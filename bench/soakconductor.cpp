@@ -29,18 +29,20 @@ constexpr int kQuietMs = 1500;  // longer than a reply's time-out: late replies 
 
 const QList<TPhase>& PhaseCycle() {
     using TKind = TPhase::TKind;
+    // A pulled line and a new simulator come early, so that even the
+    // suite's one-minute run (whose phases its checks lengthen) has both.
     static const QList<TPhase> cycle{
         {QStringLiteral("dropped replies"), {QStringLiteral("--drop"), QStringLiteral("20")}},
+        {QStringLiteral("pulled, plugged in again"), {}, TKind::PullAndReplug},
         {QStringLiteral("late replies"), {QStringLiteral("--late"), QStringLiteral("10")}},
+        {QStringLiteral("pulled, new simulator"), {}, TKind::PullAndNewProcess},
         {QStringLiteral("split replies"), {QStringLiteral("--split"), QStringLiteral("40")}},
         {QStringLiteral("noisy replies"), {QStringLiteral("--noise"), QStringLiteral("40")}},
         {QStringLiteral("CR LF"), {QStringLiteral("--crlf")}},
-        {QStringLiteral("pulled, plugged in again"), {}, TKind::PullAndReplug},
         {QStringLiteral("all faults a little"),
          {QStringLiteral("--drop"), QStringLiteral("5"), QStringLiteral("--late"),
           QStringLiteral("5"), QStringLiteral("--noise"), QStringLiteral("10"),
           QStringLiteral("--split"), QStringLiteral("10"), QStringLiteral("--crlf")}},
-        {QStringLiteral("pulled, new simulator"), {}, TKind::PullAndNewProcess},
         {QStringLiteral("clean"), {}},
     };
     return cycle;
