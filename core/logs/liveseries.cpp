@@ -9,8 +9,8 @@ TLiveSeries::TLiveSeries(const TProcessImage& image, std::function<int()> fotoPr
 
 QList<TLogSeries*> TLiveSeries::MakeSeries(TLogSeriesList& list, const LogLayout& layout) {
     QList<TLogSeries*> series;
-    for (const char* title : layout.SeriesTitles)
-        series << &list.Add(QString::fromUtf8(title));
+    for (const QString& title : layout.Titles())
+        series << &list.Add(title);
     return series;
 }
 

@@ -79,6 +79,13 @@ double FieldValue(QStringView field, const QLocale& locale) {
 
 } // namespace
 
+QStringList LogLayout::Titles() const {
+    QStringList titles;
+    for (const char* title : SeriesTitles)
+        titles << QString::fromUtf8(title);
+    return titles;
+}
+
 const LogLayout kTempLogLayout{kTempLogTitles, true};
 const LogLayout kStateLogLayout{kStateLogTitles, false};
 

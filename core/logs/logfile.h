@@ -29,6 +29,8 @@ struct LogLayout {
     bool LastZeroWhenMissing;
 
     qsizetype SeriesCount() const { return qsizetype(SeriesTitles.size()); }
+    // The titles as text, in order.
+    QStringList Titles() const;
 };
 
 // The temperature log (.Log): "Temp";"Matning";"Integrator";"FotoCell.Intens".

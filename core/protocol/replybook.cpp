@@ -2,26 +2,16 @@
 
 #include "tzuiolist.h"
 
-#include <algorithm>
-
-namespace {
-
-bool IsHexDigit(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
-
-} // namespace
-
 bool ReplyFits(const QByteArray& text, const TZuIO& point) {
     if (text.isEmpty() || text[0] != point.MsgCode())
         return false;
     const QByteArrayView digits = QByteArrayView(text).sliced(1);
     switch (point.Type()) {
     case IOType::sByte:
-        return digits.size() == 2 && std::all_of(digits.begin(), digits.end(), IsHexDigit);
+        return digits.size() == 2 && HexWord(digits).has_value();
     case IOType::sWord:
     case IOType::SignsWord:
-        return digits.size() == 4 && std::all_of(digits.begin(), digits.end(), IsHexDigit);
+        return digits.size() == 4 && HexWord(digits).has_value();
     case IOType::sString:
         return true;
     case IOType::sBit:

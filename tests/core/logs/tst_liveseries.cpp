@@ -15,21 +15,14 @@ QStringList Titles(const QList<TLogSeries*>& series) {
     return titles;
 }
 
-QStringList Titles(const LogLayout& layout) {
-    QStringList titles;
-    for (const char* title : layout.SeriesTitles)
-        titles << QString::fromUtf8(title);
-    return titles;
-}
-
 } // namespace
 
 void TestLiveSeries::seriesAreTheFilesColumns() {
     TestImage fixture;
     const TLiveSeries live(fixture.image, nullptr);
     // What the charts draw is what a saved log's columns are named.
-    QCOMPARE(Titles(live.TemperatureSeries()), Titles(kTempLogLayout));
-    QCOMPARE(Titles(live.SequenceSeries()), Titles(kStateLogLayout));
+    QCOMPARE(Titles(live.TemperatureSeries()), kTempLogLayout.Titles());
+    QCOMPARE(Titles(live.SequenceSeries()), kStateLogLayout.Titles());
 }
 
 void TestLiveSeries::samplesTakeThePointsAndTheClock() {

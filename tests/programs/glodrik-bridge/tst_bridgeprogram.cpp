@@ -439,10 +439,7 @@ void TestBridgeProgram::dayFilesReadBackInGlodrik() {
     QVERIFY2(
         lines.filter(QStringLiteral("!T1 = ")).value(0).startsWith(QStringLiteral("!T1 = 9,96")),
         qPrintable(lines.join(u'\n')));
-    QStringList titles;
-    for (const LogLayout* layout : {&kTempLogLayout, &kStateLogLayout})
-        for (const char* title : layout->SeriesTitles)
-            titles << QString::fromUtf8(title);
+    const QStringList titles = kTempLogLayout.Titles() + kStateLogLayout.Titles();
     QVERIFY(FileBytes(csvPath).startsWith(CsvHead(titles, swedish)));
     const QStringList csv =
         QString::fromUtf8(FileBytes(f.Archive() + u'/' + day + QStringLiteral(".csv")))
