@@ -20,6 +20,10 @@ std::function<std::optional<int>(QObject*)> TApdComPort::PortPrompt;
 
 namespace {
 
+// How long after a look at the line that found nothing CharReady takes
+// that answer rather than looking again.
+constexpr std::chrono::microseconds kLookAgainAfter(100);
+
 QSerialPort::Parity ToQt(TApdComPort::TParity parity) {
     switch (parity) {
     case TApdComPort::TParity::pOdd:
@@ -190,8 +194,10 @@ void TApdComPort::PullReceived() {
 #ifdef Q_OS_UNIX
     // One look at the line: characters waiting are taken in, a hang-up noted.
     pollfd line{int(FSerial.handle()), POLLIN, 0};
-    if (::poll(&line, 1, 0) <= 0)
+    if (::poll(&line, 1, 0) <= 0) {
+        FFoundEmpty = std::chrono::steady_clock::now();
         return;
+    }
     if (line.revents & POLLIN)
         FSerial.waitForReadyRead(0);
     else if (line.revents & (POLLHUP | POLLERR | POLLNVAL))
@@ -225,6 +231,13 @@ bool TApdComPort::CharReady() {
     RequireOpen();
     if (FSerial.bytesAvailable() > 0)
         return true;
+    // A waiting loop lets the port look at the line and then asks for a
+    // character straight away: a second look so soon (a character at this
+    // line's speed takes half a millisecond) would find nothing new.
+    if (std::chrono::steady_clock::now() - FFoundEmpty < kLookAgainAfter) {
+        CheckLine();
+        return false;
+    }
     PullReceived();
     if (FSerial.bytesAvailable() > 0)
         return true;

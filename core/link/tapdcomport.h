@@ -114,6 +114,8 @@ private:
     qint32 FBaud = 19200;
     QSerialPort FSerial;
     QString FLineError;
+    // When the line was last found with nothing to take in (see CharReady).
+    std::chrono::steady_clock::time_point FFoundEmpty{};
     quint64 FCharsSent = 0;
     quint64 FCharsReceived = 0;
 };

@@ -15,8 +15,14 @@
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 // The longest the reply wait sleeps without looking at the clock.
 constexpr int kLongestSleepMs = 50;
+
+// The events of the window wait at most this long between two runs while
+// the wait takes characters, as long as an idle pass's sleep.
+constexpr auto kEventsFresh = std::chrono::milliseconds(1);
 
 } // namespace
 
@@ -26,7 +32,10 @@ QString FrameCaption(const QByteArray& frame) {
 
 TTransaction::TTransaction(const TLinkParts& parts)
     : TReplyBook(*parts.IOList, parts.Inputs, parts.FotoCell, TAcceptance::AnyReply),
-      FParts(parts) {}
+      FParts(parts) {
+    FWake.setSingleShot(true);
+    FWake.setTimerType(Qt::PreciseTimer);
+}
 
 TTransaction::~TTransaction() = default;
 
@@ -36,7 +45,7 @@ bool TTransaction::SendMsg(const QByteArray& frame, TZuIO* writing) {
     if (!port.Open())
         return false;
     port.PutString(frame);
-    const auto sent = std::chrono::steady_clock::now();
+    const auto sent = Clock::now();
     FParts.View->ShowFrame(FrameCaption(frame));
     // The request goes out and its reply comes back at line pace, as long
     // after sending as last time: nothing worth waking for comes before all
@@ -53,37 +62,36 @@ bool TTransaction::SendMsg(const QByteArray& frame, TZuIO* writing) {
     // faster) still ends the wait soon after its time-out. Sleeping on the
     // line instead of a millisecond at a time saves most of the wake-ups of
     // a transaction.
-    QTimer wake;
-    wake.setSingleShot(true);
-    wake.setTimerType(Qt::PreciseTimer);
-    bool slept = false;
+    //
+    // When the events were last run. A pass sooner than kEventsFresh after
+    // that (the last character's rest, or the sleep on the line just ended)
+    // would find none waiting and spend a round of the event loop on it.
+    Clock::time_point eventsRun{};
     int received = 0;
     do {
         port.ProcessCommunications();
         // Handlers run here: a disconnect, even the window closing, ends
         // the wait at the lamp test below, before the port is used again.
-        // A pass straight after a sleep has just run them; looking again a
-        // moment later finds nothing and costs a system call.
-        if (!slept) {
+        if (Clock::now() - eventsRun >= kEventsFresh) {
             QCoreApplication::processEvents();
+            eventsRun = Clock::now();
             if (!FParts.View->Connected())
                 return false;
         }
-        slept = false;
         if (port.CharReady()) {
-            if (Take(reply, received, frame, timer))
-                slept = false; // events may have come during the rest
+            Take(reply, received, frame, timer);
         } else {
-            wake.start(std::clamp(MsUntilExpired(timer), 1, kLongestSleepMs));
+            FWake.start(std::clamp(MsUntilExpired(timer), 1, kLongestSleepMs));
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            eventsRun = Clock::now();
+            FWake.stop();
             // Handlers may have run during the sleep as well.
             if (!FParts.View->Connected())
                 return false;
-            slept = true;
             // The character that ended the sleep is taken in the same pass,
             // so each character of a reply costs one sleep, not two passes.
-            if (port.CharReady() && Take(reply, received, frame, timer))
-                slept = false;
+            if (port.CharReady())
+                Take(reply, received, frame, timer);
         }
     } while (!reply.Complete() && !TimerExpired(timer));
 
@@ -94,7 +102,7 @@ bool TTransaction::SendMsg(const QByteArray& frame, TZuIO* writing) {
     return answered;
 }
 
-bool TTransaction::Take(TReplyAssembler& reply, int& received, const QByteArray& frame,
+void TTransaction::Take(TReplyAssembler& reply, int& received, const QByteArray& frame,
                         const EventTimer& timer) {
     TApdComPort& port = *FParts.ComPort1;
     // Every character already taken in from the line goes into the reply at
@@ -107,13 +115,13 @@ bool TTransaction::Take(TReplyAssembler& reply, int& received, const QByteArray&
         ++received;
     } while (!reply.Complete() && port.InBuffUsed() > 0);
     if (reply.Complete())
-        return false;
+        return;
     // A rest of a few milliseconds at most, within the time-out, like the
     // millisecond sleeps of a waiting loop: the events wait that long.
     const auto rest =
         std::min<std::chrono::microseconds>(Pace.Rest(frame, received, port.CharTime()),
                                             std::chrono::milliseconds(MsUntilExpired(timer)));
-    return RestUnlessWaiting(std::chrono::steady_clock::now() + rest);
+    RestUnlessWaiting(Clock::now() + rest);
 }
 
 bool TTransaction::RestUnlessWaiting(std::chrono::steady_clock::time_point until) {

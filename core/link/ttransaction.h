@@ -4,6 +4,7 @@
 #include "tlinkparts.h"
 
 #include <QByteArray>
+#include <QTimer>
 #include <QtGlobal>
 
 #include <chrono>
@@ -39,11 +40,13 @@ private:
     bool RestUnlessWaiting(std::chrono::steady_clock::time_point until);
     // Takes the received characters waiting into `reply`; when the reply
     // goes on and none of the rest is waiting yet, sleeps until all but its
-    // last character are due. True when it slept.
-    bool Take(TReplyAssembler& reply, int& received, const QByteArray& frame,
+    // last character are due.
+    void Take(TReplyAssembler& reply, int& received, const QByteArray& frame,
               const EventTimer& timer);
 
     TLinkParts FParts;
+    // Ends the reply wait's sleep on the line (see SendMsg).
+    QTimer FWake;
 };
 
 // The caption of the frame label for a frame: the frame as sent.

@@ -114,6 +114,7 @@ void TZuIO::PutText(const QString& text) {
     if (FEdit->Text() != text)
         FEdit->SetText(text);
     FShownText = text;
+    FShownNumber.reset();
     FBoxBehind = false;
     FUserTyped = false;
 }
@@ -127,7 +128,15 @@ void TZuIO::Show(int v, bool fromController) {
         FBoxBehind = true;
         return;
     }
+    // Most replies repeat the value shown: formatting it again would only
+    // find the same text.
+    const std::pair<int, double> number(v, Scale);
+    if (FType != IOType::sString && FShownNumber == number && !FBoxBehind && !FUserTyped &&
+        FEdit->Text() == FShownText)
+        return;
     PutText(ShownText(v));
+    if (FType != IOType::sString)
+        FShownNumber = number;
 }
 
 void TZuIO::DriveBits(int v, bool withEvents) {

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <utility>
 
 class TZuBit;
 
@@ -124,4 +125,7 @@ private:
     // The user has typed in the box since the program last filled it, even
     // if the text is back to what it was.
     bool FUserTyped = false;
+    // The number and scale FShownText was made from, while it still is
+    // what the box shows: a reply with the same value needs no new text.
+    std::optional<std::pair<int, double>> FShownNumber;
 };

@@ -4,12 +4,16 @@
 #include <QMutexLocker>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 
 namespace {
 
 QMutex clockLock;
 TMillisecondClock injectedClock;
+// Whether a clock is injected: the real clock, asked for at every pass of
+// a reply wait, then needs no lock.
+std::atomic<bool> clockInjected{false};
 
 std::uint32_t SystemMilliseconds() {
     const auto now = std::chrono::steady_clock::now().time_since_epoch();
@@ -21,10 +25,13 @@ std::uint32_t SystemMilliseconds() {
 
 void SetMillisecondClock(TMillisecondClock clock) {
     QMutexLocker locker(&clockLock);
+    clockInjected = bool(clock);
     injectedClock = std::move(clock);
 }
 
 std::uint32_t MillisecondClock() {
+    if (!clockInjected.load(std::memory_order_acquire))
+        return SystemMilliseconds();
     TMillisecondClock clock;
     {
         QMutexLocker locker(&clockLock);

@@ -102,6 +102,36 @@ void TestCorePoints::controllerValueWaitsForTheUser() {
 
 // The whole register map without a window: every point and bit, and a
 // reply for each point decoded into it.
+// A reply repeating the value shown needs no new text, unless what the text
+// was made from has changed since.
+void TestCorePoints::repeatedValueFollowsWhatChanged_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("nothing") << QString() << QStringLiteral("5");
+    QTest::newRow("scale") << QStringLiteral("scale") << QStringLiteral("10");
+    QTest::newRow("box written by another") << QStringLiteral("box") << QStringLiteral("5");
+    QTest::newRow("typed and escaped") << QStringLiteral("escape") << QStringLiteral("5");
+}
+
+void TestCorePoints::repeatedValueFollowsWhatChanged() {
+    QFETCH(QString, change);
+    QFETCH(QString, shown);
+    CorePoint word(IOType::sWord);
+    word.point->UpdateWithNoEvent(5);
+    QCOMPARE(word.box.Text(), QStringLiteral("5"));
+    if (change == u"scale") {
+        word.point->Scale = 2.0;
+    } else if (change == u"box") {
+        word.box.SetText(QStringLiteral("77"));
+    } else if (change == u"escape") {
+        word.box.Type(QStringLiteral("9"));
+        word.box.Press(27);
+        word.box.Leave();
+    }
+    word.point->UpdateWithNoEvent(5);
+    QCOMPARE(word.box.Text(), shown);
+}
+
 void TestCorePoints::imageWithoutWindowDecodesReplies() {
     QObject owner;
     TProcessImage image(&owner, {});

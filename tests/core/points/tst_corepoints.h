@@ -12,6 +12,8 @@ private slots:
     void typingThroughThePlainBox_data();
     void typingThroughThePlainBox();
     void controllerValueWaitsForTheUser();
+    void repeatedValueFollowsWhatChanged_data();
+    void repeatedValueFollowsWhatChanged();
     void imageWithoutWindowDecodesReplies();
     void pointListInScanOrder();
 };
