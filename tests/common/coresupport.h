@@ -100,8 +100,13 @@ inline QLocale LocaleNamed(const QString& name) {
     return name == QLatin1String("sv") ? SwedishLocale() : PointLocale();
 }
 
+// GLODRIK_TEST_CLASS names the one class to run, when set (for working on
+// one class of a program with several).
 template <typename Test> int RunTest(int argc, char** argv) {
     Test test;
+    const QByteArray only = qgetenv("GLODRIK_TEST_CLASS");
+    if (!only.isEmpty() && only != test.metaObject()->className())
+        return 0;
     return QTest::qExec(&test, argc, argv);
 }
 

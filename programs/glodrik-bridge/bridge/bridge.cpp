@@ -2,15 +2,20 @@
 
 #include "archivehealth.h"
 #include "auditlog.h"
+#include "counterkeeper.h"
 #include "dayarchive.h"
 #include "figuretopics.h"
 #include "frames.h"
 #include "logsampler.h"
 #include "mqttclient.h"
+#include "ownercounters.h"
 #include "remotewrites.h"
 #include "statepublisher.h"
 #include "tprocessimage.h"
 #include "tzuiolist.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <cstdio>
 #include <thread>
@@ -20,6 +25,32 @@ namespace {
 // The feed writes its events into a history; the bridge shows none, so a
 // few recent ones are all it keeps.
 constexpr qsizetype kHistoryLimit = 64;
+
+// Where the owner's counts are kept: the service's state folder (systemd's
+// StateDirectory= gives it), else the archive's folder.
+QString CounterPath(const TBridgeConfig& config) {
+    const QString folder = qEnvironmentVariableIsSet("STATE_DIRECTORY")
+                               ? qEnvironmentVariable("STATE_DIRECTORY").section(u':', 0, 0)
+                               : config.Archive.Folder;
+    return folder + QStringLiteral("/counters.json");
+}
+
+// How often the counts are written at most: a minute, or for tests what
+// GLODRIK_BRIDGE_TEST_COUNTER_MS says.
+std::chrono::milliseconds CounterInterval() {
+    const int ms = qEnvironmentVariableIntValue("GLODRIK_BRIDGE_TEST_COUNTER_MS");
+    return ms > 0 ? std::chrono::milliseconds(ms) : TCounterKeeper::kInterval;
+}
+
+// For tests: the wall clock as if it had been GLODRIK_BRIDGE_TEST_CLOCK
+// (an ISO date and time with its offset) when the bridge started.
+qint64 ClockOffsetMs() {
+    const QString start = qEnvironmentVariable("GLODRIK_BRIDGE_TEST_CLOCK");
+    if (start.isEmpty())
+        return 0;
+    const QDateTime then = QDateTime::fromString(start, Qt::ISODate);
+    return then.isValid() ? QDateTime::currentDateTimeUtc().msecsTo(then) : 0;
+}
 
 } // namespace
 
@@ -36,7 +67,13 @@ TBridge::TBridge(TBridgeConfig config, QObject* parent)
       // The feed looks at the clock for many reads a second; local time costs
       // a time-zone conversion each, and the bridge shows no event's time.
       FFeed(FHistory, FStatistics, [] { return QDateTime::currentDateTimeUtc(); }),
-      FMqtt(new TMqttClient(this)), FAudit(std::make_unique<TAuditLog>(FConfig.Archive.Folder)) {
+      FCounters(std::make_unique<TOwnerCounters>(FConfig.Pellets.ScrewKgPerHour,
+                                                 FConfig.Pellets.KwhPerKg)),
+      FKeeper(std::make_unique<TCounterKeeper>(
+          CounterPath(FConfig), *FCounters, [this](const QString& line) { Log(line); },
+          CounterInterval())),
+      FClockOffsetMs(ClockOffsetMs()), FMqtt(new TMqttClient(this)),
+      FAudit(std::make_unique<TAuditLog>(FConfig.Archive.Folder)) {
     // Without a window nobody ticks "Visa i realtid": the burner's state and
     // its timers are scanned all the time.
     FImage->SetSwitchedScan(true);
@@ -57,6 +94,7 @@ TBridge::TBridge(TBridgeConfig config, QObject* parent)
             return TopicValue(topic);
         });
     AddFigures();
+    AddOwnerFigures();
     // Whether the day files are written, whatever the controller does.
     FFigures.append(TArchiveHealth::Topic());
     FStates->Add(TArchiveHealth::Topic().Id, [this]() -> std::optional<QString> {
@@ -103,9 +141,50 @@ void TBridge::AddFigures() {
                      [this, value = std::move(figure.Value)]() -> std::optional<QString> {
                          if (FRead.isEmpty())
                              return std::nullopt;
-                         return value(FStatistics.Total());
+                         return value(FKeeper->Written().Burner);
                      });
     }
+}
+
+void TBridge::AddOwnerFigures() {
+    for (TOwnerFigure& figure : OwnerFigures(FConfig.Pellets)) {
+        FFigures.append(figure.Topic);
+        if (!figure.Value)
+            continue; // a button has no state
+        FStates->Add(figure.Topic.Id,
+                     [this, value = std::move(figure.Value)]() -> std::optional<QString> {
+                         if (FRead.isEmpty())
+                             return std::nullopt;
+                         return value(FKeeper->Written());
+                     });
+    }
+}
+
+QDateTime TBridge::Now() const {
+    const QDateTime now = QDateTime::currentDateTime();
+    return FClockOffsetMs == 0 ? now : now.addMSecs(FClockOffsetMs);
+}
+
+void TBridge::Cleaned(const QByteArray& payload, bool retained) {
+    const bool ok = !retained && payload == "PRESS";
+    const QString reason = retained ? QStringLiteral("retained command")
+                           : ok     ? QString()
+                                    : QStringLiteral("not PRESS");
+    if (ok) {
+        FCounters->Cleaned();
+        FKeeper->Flush();
+    }
+    QJsonObject result{{QStringLiteral("ok"), ok}, {QStringLiteral("reason"), reason}};
+    result.insert(QStringLiteral("value"), FKeeper->Written().SinceCleaningKg);
+    FMqtt->Publish(FBase + QStringLiteral("/set/") + kCleanedButton + QStringLiteral("/result"),
+                   QJsonDocument(result).toJson(QJsonDocument::Compact), false, 1);
+    FAudit->Append(QStringLiteral("set %1 \"%2\": %3%4, burnt since cleaning %5 kg")
+                       .arg(kCleanedButton, QString::fromUtf8(payload.left(40)),
+                            ok ? QStringLiteral("ok") : QStringLiteral("refused"),
+                            ok ? QString() : QStringLiteral(" (") + reason + u')')
+                       .arg(FKeeper->Written().SinceCleaningKg, 0, 'f', 1),
+                   false);
+    FStates->Tick(QDateTime::currentDateTime());
 }
 
 bool TBridge::Start() {
@@ -138,6 +217,7 @@ bool TBridge::Start() {
     FMqtt->Subscribe(FBase + QStringLiteral("/set/+"), 1, true);
     if (!FMqtt->Start(settings))
         return false;
+    FKeeper->Load();
     FLink->Start(FConfig.Serial.Port);
     FRunning.start();
     FTick.start();
@@ -156,6 +236,8 @@ void TBridge::Stop() {
         FMqtt->Publish(FBase + QStringLiteral("/availability"), "offline", true, 1);
     FMqtt->Stop();
     FLink->Stop();
+    FCounters->Advance(FStatistics.Total(), Now().date());
+    FKeeper->Flush();
 }
 
 quint64 TBridge::StatesPublished() const {
@@ -216,6 +298,8 @@ void TBridge::Tick() {
         }
     }
     FWrites->Tick();
+    FCounters->Advance(FStatistics.Total(), Now().date());
+    FKeeper->Tick(TCounterKeeper::TClock::now());
     if (!FMqtt->IsConnected())
         return;
     PublishDiscovery();
@@ -260,7 +344,10 @@ void TBridge::MqttMessage(const QString& topic, const QByteArray& payload, bool 
     // not a command of its own.
     if (id.isEmpty() || id.contains(u'/') || payload.isEmpty())
         return;
-    FWrites->Command(id, payload, retained);
+    if (id == kCleanedButton && FConfig.Pellets.ScrewKgPerHour > 0)
+        Cleaned(payload, retained);
+    else
+        FWrites->Command(id, payload, retained);
 }
 
 void TBridge::Log(const QString& line) {

@@ -17,6 +17,8 @@
 
 class TArchiveHealth;
 class TAuditLog;
+class TCounterKeeper;
+class TOwnerCounters;
 class TDayArchive;
 class TLogSampler;
 class TMqttClient;
@@ -58,6 +60,11 @@ private:
     // Every point read since the line opened: the files' head is complete.
     bool AllRead() const;
     void AddFigures();
+    void AddOwnerFigures();
+    // The owner pressed "Sotad".
+    void Cleaned(const QByteArray& payload, bool retained);
+    // The wall clock; a test may set it to run from another time.
+    QDateTime Now() const;
     void Log(const QString& line);
 
     TBridgeConfig FConfig;
@@ -74,6 +81,9 @@ private:
     TEventHistory FHistory;
     TBurnerStatistics FStatistics;
     TEventFeed FFeed;
+    std::unique_ptr<TOwnerCounters> FCounters;
+    std::unique_ptr<TCounterKeeper> FKeeper;
+    qint64 FClockOffsetMs = 0;
     TMqttClient* FMqtt;
     std::unique_ptr<TStatePublisher> FStates;
     std::unique_ptr<TAuditLog> FAudit;

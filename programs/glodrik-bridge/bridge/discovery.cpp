@@ -101,7 +101,24 @@ QList<QPair<QString, QByteArray>> DiscoveryMessages(const TBridgeConfig& config,
             messages.append({configTopic("number", topic.Id), QByteArray()});
     }
     for (const TFigureTopic& figure : figures) {
-        QJsonObject entity = common("sensor", figure.Id, figure.Name);
+        const QByteArray component = figure.Component.toLatin1();
+        QJsonObject entity = common(component.constData(), figure.Id, figure.Name);
+        if (figure.Component == u"button") {
+            entity.remove(QStringLiteral("state_topic"));
+            entity.insert(QStringLiteral("command_topic"),
+                          base + QStringLiteral("/set/") + figure.Id);
+            entity.insert(QStringLiteral("payload_press"), QStringLiteral("PRESS"));
+            messages.append({configTopic("button", figure.Id), Json(entity)});
+            continue;
+        }
+        if (figure.Component == u"binary_sensor") {
+            entity.insert(QStringLiteral("payload_on"), QStringLiteral("1"));
+            entity.insert(QStringLiteral("payload_off"), QStringLiteral("0"));
+            if (!figure.DeviceClass.isEmpty())
+                entity.insert(QStringLiteral("device_class"), figure.DeviceClass);
+            messages.append({configTopic("binary_sensor", figure.Id), Json(entity)});
+            continue;
+        }
         if (!figure.Unit.isEmpty())
             entity.insert(QStringLiteral("unit_of_measurement"), figure.Unit);
         if (!figure.DeviceClass.isEmpty())

@@ -20,6 +20,9 @@ struct TFigureTopic {
     QString StateClass;
     // "diagnostic" for the bridge's own state; empty for the burner's.
     QString EntityCategory = {};
+    // "sensor"; "binary_sensor" for a state of 0 and 1; "button" for a
+    // command without a state, pressed on "<prefix>/<name>/set/<id>".
+    QString Component = QStringLiteral("sensor");
 };
 
 // Home Assistant's discovery: one retained config message per topic under

@@ -1,6 +1,7 @@
 #include "figuretopics.h"
 
 #include "burnerstatistics.h"
+#include "ownercounters.h"
 
 namespace {
 
@@ -54,4 +55,54 @@ QList<TFigure> BurnerFigures() {
         Hours("brinntid", "Brinntid", &TBurnerFigures::BurnSeconds),
         Hours("skruvtid", "Skruvtid", &TBurnerFigures::ScrewSeconds),
     };
+}
+
+namespace {
+
+TOwnerFigure Total(const char* id, const char* name, const char* unit, const char* deviceClass,
+                   int decimals, double TOwnerCounts::*field, double scale = 1.0) {
+    return {{QString::fromUtf8(id), QString::fromUtf8(name), QString::fromUtf8(unit),
+             QString::fromUtf8(deviceClass), QStringLiteral("total_increasing")},
+            [field, decimals, scale](const TOwnerCounts& counts) {
+                return QString::number(counts.*field * scale, 'f', decimals);
+            }};
+}
+
+} // namespace
+
+QList<TOwnerFigure> OwnerFigures(const TBridgeConfig::TPellets& pellets) {
+    QList<TOwnerFigure> figures{
+        Total("brinntid_idag", "Brinntid i dag", "h", "duration", 2,
+              &TOwnerCounts::TodayBurnSeconds, 1.0 / 3600.0),
+        {{QStringLiteral("starter_idag"),
+          QStringLiteral("Starter i dag"),
+          {},
+          {},
+          QStringLiteral("total_increasing")},
+         [](const TOwnerCounts& counts) { return QString::number(counts.TodayStarts); }},
+    };
+    if (pellets.ScrewKgPerHour <= 0)
+        return figures;
+    figures << Total("pellets_idag", "Pellets i dag", "kg", "weight", 2, &TOwnerCounts::TodayKg)
+            << Total("pellets", "Pellets totalt", "kg", "weight", 2, &TOwnerCounts::PelletsKg)
+            << Total("energi", "Energi totalt", "kWh", "energy", 2, &TOwnerCounts::EnergyKWh)
+            << Total("sedan_sotning", "Bränt sedan sotning", "kg", "weight", 1,
+                     &TOwnerCounts::SinceCleaningKg);
+    TFigureTopic button{kCleanedButton, QString::fromUtf8("Sotad"), {}, {}, {}};
+    button.Component = QStringLiteral("button");
+    figures << TOwnerFigure{button, {}};
+    if (pellets.CleanAfterKg > 0) {
+        TFigureTopic due{QStringLiteral("dags_att_sota"),
+                         QStringLiteral("Dags att sota"),
+                         {},
+                         QStringLiteral("problem"),
+                         {}};
+        due.Component = QStringLiteral("binary_sensor");
+        const double limit = pellets.CleanAfterKg;
+        figures << TOwnerFigure{due, [limit](const TOwnerCounts& counts) {
+                                    return counts.SinceCleaningKg >= limit ? QStringLiteral("1")
+                                                                           : QStringLiteral("0");
+                                }};
+    }
+    return figures;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bridgeconfig.h"
 #include "discovery.h"
 
 #include <QList>
@@ -9,6 +10,7 @@
 #include <optional>
 
 struct TBurnerFigures;
+struct TOwnerCounts;
 
 // The burner's figures since the bridge started, published as states
 // beside the controller's: starts, ignitions, failed starts, flames lost,
@@ -20,3 +22,17 @@ struct TFigure {
 };
 
 QList<TFigure> BurnerFigures();
+
+// The owner's counts that [pellets] allows: the pellets burnt and their
+// energy (totals for Home Assistant's energy dashboard), today's figures,
+// the pellets since the last cleaning with the button that says it was
+// done, and whether it is time to clean.
+struct TOwnerFigure {
+    TFigureTopic Topic;
+    std::function<QString(const TOwnerCounts&)> Value; // none for a button
+};
+
+QList<TOwnerFigure> OwnerFigures(const TBridgeConfig::TPellets& pellets);
+
+// The id of the button "Sotad".
+inline const QString kCleanedButton = QStringLiteral("sotad");

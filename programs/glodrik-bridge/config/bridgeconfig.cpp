@@ -217,7 +217,17 @@ bool CommentAfterValue(QStringView value) {
 }
 
 const QLatin1StringView kSections[] = {QLatin1StringView("serial"), QLatin1StringView("mqtt"),
-                                       QLatin1StringView("archive"), QLatin1StringView("write")};
+                                       QLatin1StringView("archive"), QLatin1StringView("write"),
+                                       QLatin1StringView("pellets")};
+
+// A quantity of [pellets]: a plain decimal number within [min, max].
+double Quantity(const TEntry& entry, double min, double max) {
+    const double value = Decimal(entry, entry.Value);
+    if (value < min || value > max)
+        entry.Fail(
+            QStringLiteral("out of range %1..%2: %3").arg(min).arg(max).arg(Quoted(entry.Value)));
+    return value;
+}
 
 // Sets the value of one line of a section.
 void SetValue(TBridgeConfig& config, QStringView section, const TEntry& entry) {
@@ -260,6 +270,18 @@ void SetValue(TBridgeConfig& config, QStringView section, const TEntry& entry) {
             config.Archive.KeepDays = value.isEmpty() ? 400 : Integer(entry, 1, 100000);
         else
             entry.Fail(QStringLiteral("unknown key in [archive]"));
+    } else if (section == u"pellets") {
+        TBridgeConfig::TPellets& pellets = config.Pellets;
+        if (key == u"screw_kg_per_h") {
+            pellets.ScrewKgPerHour = value.isEmpty() ? 0 : Quantity(entry, 0, 1000);
+            if (!value.isEmpty() && pellets.ScrewKgPerHour <= 0)
+                entry.Fail(QStringLiteral("must be above 0: %1").arg(Quoted(value)));
+        } else if (key == u"kwh_per_kg")
+            pellets.KwhPerKg = value.isEmpty() ? 4.8 : Quantity(entry, 1, 10);
+        else if (key == u"clean_after_kg")
+            pellets.CleanAfterKg = value.isEmpty() ? 0 : Quantity(entry, 0, 1e6);
+        else
+            entry.Fail(QStringLiteral("unknown key in [pellets]"));
     } else { // write
         if (key == u"max_per_hour") {
             config.Write.MaxPerHour = value.isEmpty() ? 20 : Integer(entry, 1, 3600);
@@ -351,7 +373,7 @@ TBridgeConfig ParseBridgeConfig(QByteArrayView text, const QString& fileName) {
             if (std::find(std::begin(kSections), std::end(kSections), name) == std::end(kSections))
                 Fail(fileName, lineNumber, {},
                      QStringLiteral("unknown section [%1]; the sections are [serial], [mqtt], "
-                                    "[archive] and [write]")
+                                    "[archive], [write] and [pellets]")
                          .arg(name));
             section = name.toString();
             if (sections.contains(section))

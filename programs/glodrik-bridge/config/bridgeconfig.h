@@ -22,7 +22,7 @@
 // is '#' or ';'), a section header "[name]" or "key = value"; blanks and tabs
 // around the section name, the key and the value do not count. A comment
 // after a value ("port = COM1 # the adapter") is an error. The sections are
-// [serial], [mqtt], [archive] and [write], each at most once, in lower case;
+// [serial], [mqtt], [archive], [write] and [pellets], each at most once, in lower case;
 // the keys are the lower-case names below, each at most once in its section.
 // An empty value means the default; serial.port has none and must be given.
 // Numbers are plain decimal digits. Anything else - a key before the first
@@ -36,6 +36,12 @@
 // the parameter's point can hold and at least one of its steps apart; and
 // max_per_hour, how many writes an hour it accepts at most. Without [write]
 // the bridge only reads.
+//
+// [pellets] gives screw_kg_per_h, the feed screw's capacity in kg an hour
+// (above 0 up to 1000; without it no pellets or energy are told),
+// kwh_per_kg, the pellets' energy content (1..10, default 4.8), and
+// clean_after_kg, the pellets burnt between two cleanings (0 = no reminder),
+// each a plain decimal number with a decimal point.
 
 // What is wrong with a configuration file and where.
 class TBridgeConfigError : public std::runtime_error {
@@ -81,11 +87,17 @@ struct TBridgeConfig {
         QList<TWriteBound> Bounds; // in file order
         int MaxPerHour = 20;       // 1..3600
     };
+    struct TPellets {
+        double ScrewKgPerHour = 0; // the feed screw's capacity; 0: not given, no pellets told
+        double KwhPerKg = 4.8;     // the pellets' energy content, 1..10
+        double CleanAfterKg = 0;   // pellets between two cleanings; 0: no reminder
+    };
 
     TSerial Serial;
     TMqtt Mqtt;
     TArchive Archive;
     TWrite Write;
+    TPellets Pellets;
     // The line each key was given on, by "section.key" ("mqtt.password_file",
     // "write.TempSet" with the key spelled as in ParameterKeys()).
     QHash<QString, int> Lines;

@@ -25,9 +25,8 @@ inline void RunEventLoop(int ms) {
 class TSimulatorProcess {
 public:
     explicit TSimulatorProcess(int comNumber, const QStringList& options = {}) {
-        FStarted = FSim.Start(comNumber,
-                              QStringList{QStringLiteral("--transcript"), TranscriptPath()} +
-                                  options);
+        FStarted = FSim.Start(
+            comNumber, QStringList{QStringLiteral("--transcript"), TranscriptPath()} + options);
     }
 
     bool Started() const { return FStarted; }

@@ -34,6 +34,9 @@ QMap<QString, QString> Fields(const TBridgeConfig& config) {
         {"archive.folder", config.Archive.Folder},
         {"archive.keep_days", QString::number(config.Archive.KeepDays)},
         {"write.max_per_hour", QString::number(config.Write.MaxPerHour)},
+        {"pellets.screw_kg_per_h", QString::number(config.Pellets.ScrewKgPerHour)},
+        {"pellets.kwh_per_kg", QString::number(config.Pellets.KwhPerKg)},
+        {"pellets.clean_after_kg", QString::number(config.Pellets.CleanAfterKg)},
     };
     QStringList bounds;
     for (const TWriteBound& bound : config.Write.Bounds)
@@ -198,6 +201,15 @@ void TestBridgeConfig::goodFiles_data() {
         << QByteArray("# Pannrummets brännare\n[serial]\nport = COM1\n"
                       "[mqtt]\ntopic_prefix = hus/källare/glödrik\n")
         << QStringList{QString::fromUtf8("mqtt.topic_prefix=hus/källare/glödrik")};
+    QTest::newRow("pellets") << QByteArray(
+                                    "[serial]\nport = COM1\n[pellets]\nscrew_kg_per_h = 7.5\n"
+                                    "kwh_per_kg = 4.6\nclean_after_kg = 1500\n")
+                             << QStringList{"pellets.screw_kg_per_h=7.5", "pellets.kwh_per_kg=4.6",
+                                            "pellets.clean_after_kg=1500"};
+    QTest::newRow("pellets by default")
+        << QByteArray("[serial]\nport = COM1\n[pellets]\nscrew_kg_per_h =\n")
+        << QStringList{"pellets.screw_kg_per_h=0", "pellets.kwh_per_kg=4.8",
+                       "pellets.clean_after_kg=0"};
     QTest::newRow("password file named, not read")
         << QByteArray("[serial]\nport = COM1\n[mqtt]\nusername = u p\n"
                       "password_file = /nonexistent/pw\n")
@@ -231,9 +243,23 @@ void TestBridgeConfig::badFiles_data() {
     // Lines and sections.
     QTest::newRow("key before a section") << QByteArray("port = COM1\n[serial]\n") << 1 << "port"
                                           << "key before the first section";
-    QTest::newRow("unknown section")
-        << QByteArray("[serial]\nport = COM1\n[serail]\n") << 3 << ""
-        << "unknown section [serail]; the sections are [serial], [mqtt], [archive] and [write]";
+    QTest::newRow("unknown section") << QByteArray("[serial]\nport = COM1\n[serail]\n") << 3 << ""
+                                     << "unknown section [serail]; the sections are [serial], "
+                                        "[mqtt], [archive], [write] and [pellets]";
+    QTest::newRow("screw capacity 0")
+        << QByteArray("[serial]\nport = COM1\n[pellets]\nscrew_kg_per_h = 0\n") << 4
+        << "screw_kg_per_h"
+        << "must be above 0";
+    QTest::newRow("screw capacity with a comma")
+        << QByteArray("[serial]\nport = COM1\n[pellets]\nscrew_kg_per_h = 7,5\n") << 4
+        << "screw_kg_per_h"
+        << "not a number: '7,5'";
+    QTest::newRow("energy content out of range")
+        << QByteArray("[serial]\nport = COM1\n[pellets]\nkwh_per_kg = 48\n") << 4 << "kwh_per_kg"
+        << "out of range 1..10: '48'";
+    QTest::newRow("unknown pellets key")
+        << QByteArray("[serial]\nport = COM1\n[pellets]\nstore_kg = 5\n") << 4 << "store_kg"
+        << "unknown key in [pellets]";
     QTest::newRow("section in capitals") << QByteArray("[Serial]\nport = COM1\n") << 1 << ""
                                          << "unknown section [Serial]";
     QTest::newRow("section twice")
@@ -703,7 +729,8 @@ void TestBridgeConfig::secrets() {
 
 void TestBridgeConfig::shippedExample() {
     // The example shows every key with its default and the port COM1.
-    const QString path = QStringLiteral(GLODRIK_SOURCE_DIR "/programs/glodrik-bridge/glodrik-bridge.conf");
+    const QString path =
+        QStringLiteral(GLODRIK_SOURCE_DIR "/programs/glodrik-bridge/glodrik-bridge.conf");
     const auto withoutLines = [](QMap<QString, QString> fields) {
         for (auto field = fields.begin(); field != fields.end();)
             field = field.key().startsWith("line:") ? fields.erase(field) : std::next(field);

@@ -27,6 +27,9 @@ const QString kSensor = QStringLiteral("sensor");
 const QString kBinarySensor = QStringLiteral("binary_sensor");
 const QString kNumber = QStringLiteral("number när [write] tillåter, annars sensor");
 
+// [pellets] with everything that adds topics.
+const TBridgeConfig::TPellets kAllPellets{7.5, 4.8, 1500};
+
 // Every state topic the bridge publishes, by id, as the page must list it.
 QMap<QString, TListed> PublishedTopics(const QList<TTopic>& topics) {
     QMap<QString, TListed> listed;
@@ -40,6 +43,9 @@ QMap<QString, TListed> PublishedTopics(const QList<TTopic>& topics) {
     }
     for (const TFigure& figure : BurnerFigures())
         listed.insert(figure.Topic.Id, {figure.Topic.Name, kSensor, figure.Topic.Unit});
+    for (const TOwnerFigure& figure : OwnerFigures(kAllPellets))
+        listed.insert(figure.Topic.Id,
+                      {figure.Topic.Name, figure.Topic.Component, figure.Topic.Unit});
     const TFigureTopic archive = TArchiveHealth::Topic();
     listed.insert(archive.Id, {archive.Name, kSensor, archive.Unit});
     return listed;
@@ -141,6 +147,8 @@ void TestTopicTable::idsAreUniqueAscii() {
     for (const TTopic& topic : BridgeTopics(image))
         ids << topic.Id;
     for (const TFigure& figure : BurnerFigures())
+        ids << figure.Topic.Id;
+    for (const TOwnerFigure& figure : OwnerFigures(kAllPellets))
         ids << figure.Topic.Id;
 
     // The id is a topic level and goes into unique ids and entity ids.
