@@ -12,6 +12,7 @@
 #include "tprocessimage.h"
 #include "tzuio.h"
 
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QScopeGuard>
@@ -34,6 +35,8 @@ struct ProgramFixture {
     QString host;
     // The archive's folder; empty: one in the test's folder.
     QString archive;
+    // Lines after [mqtt]'s own: more of [mqtt], or further sections.
+    QString Extra;
 
     explicit ProgramFixture(const QStringList& simulatorOptions = {})
         : simulator(kCom, simulatorOptions) {
@@ -53,6 +56,7 @@ struct ProgramFixture {
         return archive.isEmpty() ? folder.filePath(QStringLiteral("archive")) : archive;
     }
     QString Config(const QString& write = {}, const QString& mqtt = {}) {
+        const QString extra = mqtt.isEmpty() ? Extra : mqtt;
         const QString password = folder.filePath(QStringLiteral("password"));
         QFile file(password);
         file.open(QIODevice::WriteOnly);
@@ -67,7 +71,7 @@ struct ProgramFixture {
                                            "[write]\n%7\n")
                                 .arg(simulator.Port(), host)
                                 .arg(broker.Port())
-                                .arg(broker.User(), password, Archive(), write, mqtt)
+                                .arg(broker.User(), password, Archive(), write, extra)
                                 .toUtf8());
         return path;
     }
@@ -82,6 +86,28 @@ struct ProgramFixture {
 QByteArray Payload(const TMqttProbe& probe, const QString& topic) {
     const auto last = probe.Last(topic);
     return last ? last->Payload : QByteArray("<none>");
+}
+
+// [pellets] for the owner's counts, given where the fixture puts the
+// broker's extra lines (a section of its own after [mqtt]).
+const QString kPellets =
+    QStringLiteral("\n[pellets]\nscrew_kg_per_h = 36\nkwh_per_kg = 5\nclean_after_kg = 0.05");
+
+// The last number published on the state topic of `id`; -1 for none.
+double State(const TMqttProbe& probe, const QString& id) {
+    const auto last = probe.Last(kBase + QStringLiteral("/state/") + id);
+    bool ok = false;
+    const double value = last ? last->Payload.toDouble(&ok) : -1;
+    return ok ? value : -1;
+}
+
+// The bridge's environment for the owner's counts: written every half
+// second instead of every minute.
+QProcessEnvironment CounterEnvironment() {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("STATE_DIRECTORY"));
+    environment.insert(QStringLiteral("GLODRIK_BRIDGE_TEST_COUNTER_MS"), QStringLiteral("500"));
+    return environment;
 }
 
 } // namespace
@@ -620,4 +646,118 @@ void TestBridgeProgram::badConfigurationStopsBeforeStarting() {
     QCOMPARE(probe.Count(), 0);
     QVERIFY(!QFile::exists(f.Archive()));
     QVERIFY(f.simulator.Received().isEmpty());
+}
+
+// The counts are told as the file holds them: killed at any moment, the
+// bridge goes on from the file, and nothing it told is ever lower after.
+void TestBridgeProgram::countsGoOnAfterAKillAndNeverGoBack() {
+    ProgramFixture f({QStringLiteral("--speed"), QStringLiteral("10"), QStringLiteral("--demand"),
+                      QStringLiteral("on")});
+    QVERIFY(f.simulator.Started());
+    f.Extra = kPellets;
+    TMqttProbe probe(f.broker);
+    QVERIFY(probe.WaitReady());
+    f.bridge.setProcessEnvironment(CounterEnvironment());
+    QVERIFY(f.StartBridge());
+    // The feed has run a while: a few hundredths of a kilogram.
+    QVERIFY2(probe.WaitFor(
+                 kBase + QStringLiteral("/state/pellets"),
+                 [](const TMqttProbe::TReceived& m) { return m.Payload.toDouble() >= 0.06; },
+                 60000),
+             qPrintable(f.BridgeLog()));
+    // The energy is the pellets at 5 kWh/kg, the pellets the screw's hours at 36 kg/h.
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(State(probe, QStringLiteral("energi")) -
+                                  5 * State(probe, QStringLiteral("pellets"))) <= 0.011,
+                             5000);
+    // The screw's hours are told in hundredths: 0.18 kg either way.
+    QVERIFY(qAbs(State(probe, QStringLiteral("pellets")) -
+                 36 * State(probe, QStringLiteral("skruvtid"))) <= 0.181);
+    QCOMPARE(Payload(probe, kBase + QStringLiteral("/state/dags_att_sota")), QByteArray("1"));
+
+    QStringList ids{QStringLiteral("pellets"),       QStringLiteral("energi"),
+                    QStringLiteral("sedan_sotning"), QStringLiteral("skruvtid"),
+                    QStringLiteral("brinntid"),      QStringLiteral("starter")};
+    const auto topic = [](const QString& id) { return kBase + QStringLiteral("/state/") + id; };
+    QHash<QString, double> told;       // the highest value told before a kill
+    QHash<QString, qsizetype> counted; // the messages of each topic before it
+    {
+        for (const QString& id : std::as_const(ids)) {
+            for (const TMqttProbe::TReceived& m : probe.Received(topic(id)))
+                told[id] = std::max(told.value(id), m.Payload.toDouble());
+            counted[id] = probe.Received(topic(id)).size();
+        }
+        f.bridge.kill();
+        QVERIFY(f.bridge.waitForFinished(5000));
+        const QString log = f.BridgeLog();
+        QVERIFY(f.StartBridge());
+        QVERIFY2(probe.WaitFor(
+                     topic(QStringLiteral("pellets")),
+                     [&](const TMqttProbe::TReceived& m) {
+                         return m.Payload.toDouble() > told.value(QStringLiteral("pellets"));
+                     },
+                     60000),
+                 qPrintable(log + f.BridgeLog()));
+        // Every message since the kill: none lower than one before it.
+        for (const QString& id : std::as_const(ids)) {
+            const QList<TMqttProbe::TReceived> received = probe.Received(topic(id));
+            for (qsizetype i = counted.value(id); i < received.size(); ++i)
+                QVERIFY2(received[i].Payload.toDouble() >= told.value(id),
+                         qPrintable(QStringLiteral("%1: %2 after %3")
+                                        .arg(id, QString::fromUtf8(received[i].Payload))
+                                        .arg(told.value(id))));
+        }
+    }
+
+    // "Sotad": the pellets since the cleaning begin again at 0, and it is
+    // no longer time to clean; the audit has it.
+    probe.Client().Publish(kBase + QStringLiteral("/set/sotad"), "PRESS", false, 1);
+    QVERIFY(probe.WaitForAny(kBase + QStringLiteral("/set/sotad/result"), 10000));
+    QVERIFY(Payload(probe, kBase + QStringLiteral("/set/sotad/result")).contains("\"ok\":true"));
+    QVERIFY(probe.WaitFor(
+        kBase + QStringLiteral("/state/sedan_sotning"),
+        [](const TMqttProbe::TReceived& m) { return m.Payload.toDouble() < 0.05; }, 5000));
+    QVERIFY(probe.WaitForPayload(kBase + QStringLiteral("/state/dags_att_sota"), "0", 5000));
+    QVERIFY(
+        FileBytes(f.Archive() + QStringLiteral("/audit.log")).contains("set sotad \"PRESS\": ok"));
+}
+
+// Today's figures begin again at midnight in the bridge's time zone; the
+// totals go on. The bridge's clock is set to run from half a minute before.
+void TestBridgeProgram::todayBeginsAgainAtLocalMidnight() {
+    ProgramFixture f({QStringLiteral("--speed"), QStringLiteral("10"), QStringLiteral("--demand"),
+                      QStringLiteral("on")});
+    QVERIFY(f.simulator.Started());
+    f.Extra = kPellets;
+    TMqttProbe probe(f.broker);
+    QVERIFY(probe.WaitReady());
+    QProcessEnvironment environment = CounterEnvironment();
+    // Central European time as a rule, without the zone files.
+    environment.insert(QStringLiteral("TZ"), QStringLiteral("CET-1CEST,M3.5.0,M10.5.0/3"));
+    environment.insert(QStringLiteral("GLODRIK_BRIDGE_TEST_CLOCK"),
+                       QStringLiteral("2026-12-14T23:59:35+01:00"));
+    f.bridge.setProcessEnvironment(environment);
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(f.StartBridge());
+    const QString today = kBase + QStringLiteral("/state/pellets_idag");
+    QVERIFY2(
+        probe.WaitFor(
+            today, [](const TMqttProbe::TReceived& m) { return m.Payload.toDouble() > 0; }, 20000),
+        qPrintable(f.BridgeLog()));
+    QVERIFY2(clock.elapsed() < 20000, "the feed began too late to see it before midnight");
+    const double beforeMidnight = State(probe, QStringLiteral("pellets_idag"));
+    // Past midnight: the day's figure went down, once; the total did not.
+    QVERIFY2(probe.WaitFor(
+                 today,
+                 [beforeMidnight](const TMqttProbe::TReceived& m) {
+                     return m.Payload.toDouble() < beforeMidnight;
+                 },
+                 40000),
+             qPrintable(f.BridgeLog()));
+    QVERIFY(clock.elapsed() >= 24000);
+    QVERIFY(State(probe, QStringLiteral("pellets")) >= beforeMidnight);
+    QTRY_VERIFY_WITH_TIMEOUT(State(probe, QStringLiteral("pellets_idag")) > 0, 20000);
+    QVERIFY(State(probe, QStringLiteral("pellets")) > State(probe, QStringLiteral("pellets_idag")));
+    const QByteArray counters = FileBytes(f.Archive() + QStringLiteral("/counters.json"));
+    QVERIFY2(counters.contains("\"today\": \"2026-12-15\""), counters.constData());
 }

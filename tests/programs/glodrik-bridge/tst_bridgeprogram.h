@@ -20,6 +20,8 @@ private slots:
     void pollingGoesOnWhileTheBrokerIsLookedUp();
     void twoBridgesOfOneNameDoNotFight();
     void archiveFailureIsPublished();
+    void countsGoOnAfterAKillAndNeverGoBack();
+    void todayBeginsAgainAtLocalMidnight();
     void badConfigurationStopsBeforeStarting_data();
     void badConfigurationStopsBeforeStarting();
 };

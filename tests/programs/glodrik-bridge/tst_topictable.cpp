@@ -3,11 +3,14 @@
 #include "archivehealth.h"
 #include "bridgeconfig.h"
 #include "coresupport.h"
+#include "discovery.h"
 #include "figuretopics.h"
 #include "parameterkeys.h"
 #include "topictable.h"
 #include "tprocessimage.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMap>
 #include <QRegularExpression>
 #include <QSet>
@@ -159,6 +162,69 @@ void TestTopicTable::idsAreUniqueAscii() {
         QVERIFY2(form.match(id).hasMatch(), qPrintable(QStringLiteral("id '%1'").arg(id)));
         QVERIFY2(!seen.contains(id), qPrintable(QStringLiteral("id '%1' given twice").arg(id)));
         seen.insert(id);
+    }
+}
+
+// The fields Home Assistant's MQTT discovery documents for each kind: a
+// total for the energy dashboard (device class energy in kWh, a total that
+// only grows), a weight, a daily meter that begins again at 0, a button
+// (a command topic and its payload, no state), a problem sensor of 0 and 1.
+void TestTopicTable::ownersFiguresAsHomeAssistantTakesThem_data() {
+    QTest::addColumn<QString>("topic");
+    QTest::addColumn<QStringList>("fields"); // "key=value"; "key=" for a key that must be absent
+    const QString state = QStringLiteral("state_topic=glodrik/panna/state/");
+    QTest::newRow("energy") << "homeassistant/sensor/panna/energi/config"
+                            << QStringList{"device_class=energy", "unit_of_measurement=kWh",
+                                           "state_class=total_increasing", state + "energi"};
+    QTest::newRow("pellets") << "homeassistant/sensor/panna/pellets/config"
+                             << QStringList{"device_class=weight", "unit_of_measurement=kg",
+                                            "state_class=total_increasing", state + "pellets"};
+    QTest::newRow("pellets today") << "homeassistant/sensor/panna/pellets_idag/config"
+                                   << QStringList{"device_class=weight", "unit_of_measurement=kg",
+                                                  "state_class=total_increasing"};
+    QTest::newRow("burning today") << "homeassistant/sensor/panna/brinntid_idag/config"
+                                   << QStringList{"device_class=duration", "unit_of_measurement=h",
+                                                  "state_class=total_increasing"};
+    QTest::newRow("button") << "homeassistant/button/panna/sotad/config"
+                            << QStringList{"command_topic=glodrik/panna/set/sotad",
+                                           "payload_press=PRESS", "state_topic=", "name=Sotad"};
+    QTest::newRow("time to clean")
+        << "homeassistant/binary_sensor/panna/dags_att_sota/config"
+        << QStringList{"device_class=problem", "payload_on=1", "payload_off=0",
+                       state + "dags_att_sota", "name=Dags att sota"};
+    QTest::newRow("archive") << "homeassistant/sensor/panna/arkiv/config"
+                             << QStringList{"entity_category=diagnostic", "state_class="};
+}
+
+void TestTopicTable::ownersFiguresAsHomeAssistantTakesThem() {
+    QFETCH(QString, topic);
+    QFETCH(QStringList, fields);
+    QObject owner;
+    const TProcessImage image(&owner, {});
+    TBridgeConfig config;
+    config.Mqtt.Name = QStringLiteral("panna");
+    config.Pellets = kAllPellets;
+    QList<TFigureTopic> figures;
+    for (const TOwnerFigure& figure : OwnerFigures(config.Pellets))
+        figures << figure.Topic;
+    figures << TArchiveHealth::Topic();
+    QJsonObject entity;
+    for (const auto& [name, payload] :
+         DiscoveryMessages(config, BridgeTopics(image), figures, QStringLiteral("1.07")))
+        if (name == topic)
+            entity = QJsonDocument::fromJson(payload).object();
+    QVERIFY2(!entity.isEmpty(), qPrintable(topic));
+    QCOMPARE(entity.value(QStringLiteral("unique_id")).toString(),
+             QStringLiteral("panna_") + topic.section(u'/', 3, 3));
+    QCOMPARE(entity.value(QStringLiteral("availability_topic")).toString(),
+             QStringLiteral("glodrik/panna/availability"));
+    for (const QString& field : std::as_const(fields)) {
+        const QString key = field.section(u'=', 0, 0);
+        const QString value = field.section(u'=', 1);
+        if (value.isEmpty())
+            QVERIFY2(!entity.contains(key), qPrintable(key));
+        else
+            QCOMPARE(entity.value(key).toString(), value);
     }
 }
 

@@ -11,6 +11,8 @@ class TestTopicTable : public QObject {
 private slots:
     void docsListEveryTopic();
     void idsAreUniqueAscii();
+    void ownersFiguresAsHomeAssistantTakesThem_data();
+    void ownersFiguresAsHomeAssistantTakesThem();
     void slugs_data();
     void slugs();
     void writableOnlyParametersNotCounter();
