@@ -11,6 +11,7 @@
 #include "ownercounters.h"
 #include "remotewrites.h"
 #include "statepublisher.h"
+#include "storesetting.h"
 #include "tprocessimage.h"
 #include "tzuiolist.h"
 
@@ -111,6 +112,15 @@ TBridge::TBridge(TBridgeConfig config, QObject* parent)
         },
         [this](const QString& line, bool wentOut) { FAudit->Append(line, wentOut); });
     FAudit->OnError = [this](const QString& text) { Log(QStringLiteral("audit: ") + text); };
+    FStore = std::make_unique<TStoreSetting>(
+        FConfig.Pellets.StoreMaxKg, *FCounters, *FKeeper,
+        [this](const QByteArray& json) {
+            FMqtt->Publish(FBase + QStringLiteral("/set/") + kStoreNumber +
+                               QStringLiteral("/result"),
+                           json, false, 1);
+            FStates->Tick(QDateTime::currentDateTime());
+        },
+        [this](const QString& line) { FAudit->Append(line, false); });
     FWrites->Answering = [this] { return Online(); };
     FWrites->OnTheLine = [this](const TZuIO& point) { return FLink->Writing() == &point; };
     FLink->Scheduler().OnWriteAnswered = [this](TZuIO* point) { FWrites->WriteAnswered(*point); };
@@ -155,7 +165,7 @@ void TBridge::AddOwnerFigures() {
                      [this, value = std::move(figure.Value)]() -> std::optional<QString> {
                          if (FRead.isEmpty())
                              return std::nullopt;
-                         return value(FKeeper->Written());
+                         return value(FKeeper->Written(), Now());
                      });
     }
 }
@@ -236,7 +246,7 @@ void TBridge::Stop() {
         FMqtt->Publish(FBase + QStringLiteral("/availability"), "offline", true, 1);
     FMqtt->Stop();
     FLink->Stop();
-    FCounters->Advance(FStatistics.Total(), Now().date());
+    FCounters->Advance(FStatistics.Total(), Now());
     FKeeper->Flush();
 }
 
@@ -298,7 +308,7 @@ void TBridge::Tick() {
         }
     }
     FWrites->Tick();
-    FCounters->Advance(FStatistics.Total(), Now().date());
+    FCounters->Advance(FStatistics.Total(), Now());
     FKeeper->Tick(TCounterKeeper::TClock::now());
     if (!FMqtt->IsConnected())
         return;
@@ -346,6 +356,8 @@ void TBridge::MqttMessage(const QString& topic, const QByteArray& payload, bool 
         return;
     if (id == kCleanedButton && FConfig.Pellets.ScrewKgPerHour > 0)
         Cleaned(payload, retained);
+    else if (id == kStoreNumber && FConfig.Pellets.StoreMaxKg > 0)
+        FStore->Command(payload, retained);
     else
         FWrites->Command(id, payload, retained);
 }

@@ -25,6 +25,7 @@ class TMqttClient;
 class TProcessImage;
 class TRemoteWrites;
 class TStatePublisher;
+class TStoreSetting;
 class TZuIO;
 
 // glodrik-bridge: the controller polled around the clock, every measured
@@ -83,6 +84,7 @@ private:
     TEventFeed FFeed;
     std::unique_ptr<TOwnerCounters> FCounters;
     std::unique_ptr<TCounterKeeper> FKeeper;
+    std::unique_ptr<TStoreSetting> FStore;
     qint64 FClockOffsetMs = 0;
     TMqttClient* FMqtt;
     std::unique_ptr<TStatePublisher> FStates;

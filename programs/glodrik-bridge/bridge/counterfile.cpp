@@ -36,7 +36,7 @@ namespace CounterFile {
 
 QByteArray ToJson(const TOwnerCounts& counts) {
     const TBurnerFigures& burner = counts.Burner;
-    const QJsonObject object{
+    QJsonObject object{
         {QStringLiteral("format"), kFormat},
         {QStringLiteral("starts"), burner.Starts},
         {QStringLiteral("ignitions"), burner.Ignitions},
@@ -54,7 +54,15 @@ QByteArray ToJson(const TOwnerCounts& counts) {
         {QStringLiteral("today_burn_seconds"), counts.TodayBurnSeconds},
         {QStringLiteral("today_starts"), counts.TodayStarts},
         {QStringLiteral("today_kg"), counts.TodayKg},
+        {QStringLiteral("store_kg"), counts.StoreKg},
+        {QStringLiteral("store_set"), counts.StoreSet},
+        {QStringLiteral("since"),
+         counts.Since.isValid() ? counts.Since.toUTC().toString(Qt::ISODateWithMs) : QString()},
     };
+    QJsonObject daily;
+    for (auto day = counts.DailyKg.constBegin(); day != counts.DailyKg.constEnd(); ++day)
+        daily.insert(day.key().toString(Qt::ISODate), day.value());
+    object.insert(QStringLiteral("daily_kg"), daily);
     return QJsonDocument(object).toJson(QJsonDocument::Indented);
 }
 
@@ -87,6 +95,25 @@ TOwnerCounts FromJson(const QByteArray& json) {
     counts.TodayBurnSeconds = Number(object, "today_burn_seconds");
     counts.TodayStarts = Whole(object, "today_starts");
     counts.TodayKg = Number(object, "today_kg");
+    counts.StoreKg = Number(object, "store_kg");
+    const QJsonValue storeSet = object.value(QStringLiteral("store_set"));
+    if (!storeSet.isBool())
+        throw std::runtime_error("counter file: \"store_set\" is missing or not true or false");
+    counts.StoreSet = storeSet.toBool();
+    const QString since = object.value(QStringLiteral("since")).toString();
+    counts.Since = QDateTime::fromString(since, Qt::ISODateWithMs);
+    if (!since.isEmpty() && !counts.Since.isValid())
+        throw std::runtime_error("counter file: \"since\" is not a time");
+    const QJsonValue daily = object.value(QStringLiteral("daily_kg"));
+    if (!daily.isObject())
+        throw std::runtime_error("counter file: \"daily_kg\" is missing");
+    const QJsonObject days = daily.toObject();
+    for (auto day = days.constBegin(); day != days.constEnd(); ++day) {
+        const QDate date = QDate::fromString(day.key(), Qt::ISODate);
+        if (!date.isValid())
+            throw std::runtime_error("counter file: a day of \"daily_kg\" is not a date");
+        counts.DailyKg.insert(date, Number(days, day.key().toLatin1().constData()));
+    }
     return counts;
 }
 

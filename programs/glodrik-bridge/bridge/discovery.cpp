@@ -111,6 +111,19 @@ QList<QPair<QString, QByteArray>> DiscoveryMessages(const TBridgeConfig& config,
             messages.append({configTopic("button", figure.Id), Json(entity)});
             continue;
         }
+        if (figure.Component == u"number") {
+            entity.insert(QStringLiteral("command_topic"),
+                          base + QStringLiteral("/set/") + figure.Id);
+            entity.insert(QStringLiteral("min"), 0);
+            entity.insert(QStringLiteral("max"), figure.Max);
+            entity.insert(QStringLiteral("step"), 1);
+            entity.insert(QStringLiteral("mode"), QStringLiteral("box"));
+            entity.insert(QStringLiteral("unit_of_measurement"), figure.Unit);
+            if (!figure.DeviceClass.isEmpty())
+                entity.insert(QStringLiteral("device_class"), figure.DeviceClass);
+            messages.append({configTopic("number", figure.Id), Json(entity)});
+            continue;
+        }
         if (figure.Component == u"binary_sensor") {
             entity.insert(QStringLiteral("payload_on"), QStringLiteral("1"));
             entity.insert(QStringLiteral("payload_off"), QStringLiteral("0"));

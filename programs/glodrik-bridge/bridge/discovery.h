@@ -21,8 +21,10 @@ struct TFigureTopic {
     // "diagnostic" for the bridge's own state; empty for the burner's.
     QString EntityCategory = {};
     // "sensor"; "binary_sensor" for a state of 0 and 1; "button" for a
-    // command without a state, pressed on "<prefix>/<name>/set/<id>".
+    // command without a state, pressed on "<prefix>/<name>/set/<id>";
+    // "number" for a value set there, from 0 to Max in steps of 1.
     QString Component = QStringLiteral("sensor");
+    double Max = 0;
 };
 
 // Home Assistant's discovery: one retained config message per topic under

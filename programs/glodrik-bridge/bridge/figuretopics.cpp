@@ -63,7 +63,8 @@ TOwnerFigure Total(const char* id, const char* name, const char* unit, const cha
                    int decimals, double TOwnerCounts::*field, double scale = 1.0) {
     return {{QString::fromUtf8(id), QString::fromUtf8(name), QString::fromUtf8(unit),
              QString::fromUtf8(deviceClass), QStringLiteral("total_increasing")},
-            [field, decimals, scale](const TOwnerCounts& counts) {
+            [field, decimals, scale](const TOwnerCounts& counts,
+                                     const QDateTime&) -> std::optional<QString> {
                 return QString::number(counts.*field * scale, 'f', decimals);
             }};
 }
@@ -79,7 +80,9 @@ QList<TOwnerFigure> OwnerFigures(const TBridgeConfig::TPellets& pellets) {
           {},
           {},
           QStringLiteral("total_increasing")},
-         [](const TOwnerCounts& counts) { return QString::number(counts.TodayStarts); }},
+         [](const TOwnerCounts& counts, const QDateTime&) -> std::optional<QString> {
+             return QString::number(counts.TodayStarts);
+         }},
     };
     if (pellets.ScrewKgPerHour <= 0)
         return figures;
@@ -99,10 +102,50 @@ QList<TOwnerFigure> OwnerFigures(const TBridgeConfig::TPellets& pellets) {
                          {}};
         due.Component = QStringLiteral("binary_sensor");
         const double limit = pellets.CleanAfterKg;
-        figures << TOwnerFigure{due, [limit](const TOwnerCounts& counts) {
-                                    return counts.SinceCleaningKg >= limit ? QStringLiteral("1")
-                                                                           : QStringLiteral("0");
-                                }};
+        figures << TOwnerFigure{
+            due, [limit](const TOwnerCounts& counts, const QDateTime&) -> std::optional<QString> {
+                return counts.SinceCleaningKg >= limit ? QStringLiteral("1") : QStringLiteral("0");
+            }};
+    }
+    if (pellets.StoreMaxKg <= 0)
+        return figures;
+    // The store: told once the owner set it.
+    TFigureTopic store{kStoreNumber,
+                       QString::fromUtf8("Pellets i förrådet"),
+                       QStringLiteral("kg"),
+                       QStringLiteral("weight"),
+                       {}};
+    store.Component = QStringLiteral("number");
+    store.Max = pellets.StoreMaxKg;
+    figures << TOwnerFigure{
+        store, [](const TOwnerCounts& counts, const QDateTime&) -> std::optional<QString> {
+            if (!counts.StoreSet)
+                return std::nullopt;
+            return QString::number(counts.StoreKg, 'f', 1);
+        }};
+    figures << TOwnerFigure{
+        {QStringLiteral("dagar_kvar"), QStringLiteral("Dagar kvar"), QStringLiteral("d"),
+         QStringLiteral("duration"), QStringLiteral("measurement")},
+        [](const TOwnerCounts& counts, const QDateTime& now) -> std::optional<QString> {
+            const std::optional<double> days = StoreDaysLeft(counts, now);
+            if (!days)
+                return std::nullopt;
+            return QString::number(*days, 'f', 1);
+        }};
+    if (pellets.StoreLowKg > 0) {
+        TFigureTopic low{QStringLiteral("lite_pellets"),
+                         QStringLiteral("Lite pellets"),
+                         {},
+                         QStringLiteral("problem"),
+                         {}};
+        low.Component = QStringLiteral("binary_sensor");
+        const double limit = pellets.StoreLowKg;
+        figures << TOwnerFigure{
+            low, [limit](const TOwnerCounts& counts, const QDateTime&) -> std::optional<QString> {
+                if (!counts.StoreSet)
+                    return std::nullopt;
+                return counts.StoreKg < limit ? QStringLiteral("1") : QStringLiteral("0");
+            }};
     }
     return figures;
 }

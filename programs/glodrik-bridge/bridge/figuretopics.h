@@ -3,6 +3,7 @@
 #include "bridgeconfig.h"
 #include "discovery.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
@@ -29,10 +30,13 @@ QList<TFigure> BurnerFigures();
 // done, and whether it is time to clean.
 struct TOwnerFigure {
     TFigureTopic Topic;
-    std::function<QString(const TOwnerCounts&)> Value; // none for a button
+    // The state now (`now`: local time); none while there is none, and
+    // no function at all for a button.
+    std::function<std::optional<QString>(const TOwnerCounts&, const QDateTime& now)> Value;
 };
 
 QList<TOwnerFigure> OwnerFigures(const TBridgeConfig::TPellets& pellets);
 
-// The id of the button "Sotad".
+// The id of the button "Sotad" and of the number "Pellets i förrådet".
 inline const QString kCleanedButton = QStringLiteral("sotad");
+inline const QString kStoreNumber = QStringLiteral("forrad");

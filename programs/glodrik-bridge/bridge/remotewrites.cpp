@@ -11,14 +11,14 @@
 
 #include <cstdint>
 
-namespace {
-
 bool PlainNumber(const QByteArray& payload) {
     // Anchored to the whole text: "$" alone would let a final line feed through.
     static const QRegularExpression number(
         QRegularExpression::anchoredPattern(QStringLiteral("-?[0-9]{1,9}(\\.[0-9]{1,9})?")));
     return number.match(QString::fromLatin1(payload)).hasMatch();
 }
+
+namespace {
 
 QString Shown(const TZuIO& point, int raw) {
     QString text = point.ShownText(raw);

@@ -13,6 +13,10 @@
 
 struct TBridgeConfig;
 
+// A command's payload is a plain number: an optional '-', up to 9 digits,
+// optionally '.' and up to 9 more; nothing before or after.
+bool PlainNumber(const QByteArray& payload);
+
 // The commands that come over MQTT on "<prefix>/<name>/set/<id>". Nothing
 // is written unless the configuration allows it, and then only within
 // bounds and at a bounded rate. A command is accepted only when:

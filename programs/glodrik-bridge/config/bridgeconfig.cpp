@@ -280,6 +280,10 @@ void SetValue(TBridgeConfig& config, QStringView section, const TEntry& entry) {
             pellets.KwhPerKg = value.isEmpty() ? 4.8 : Quantity(entry, 1, 10);
         else if (key == u"clean_after_kg")
             pellets.CleanAfterKg = value.isEmpty() ? 0 : Quantity(entry, 0, 1e6);
+        else if (key == u"store_max_kg")
+            pellets.StoreMaxKg = value.isEmpty() ? 0 : Quantity(entry, 0, 1e6);
+        else if (key == u"store_low_kg")
+            pellets.StoreLowKg = value.isEmpty() ? 0 : Quantity(entry, 0, 1e6);
         else
             entry.Fail(QStringLiteral("unknown key in [pellets]"));
     } else { // write
@@ -418,6 +422,13 @@ TBridgeConfig ParseBridgeConfig(QByteArrayView text, const QString& fileName) {
              QStringLiteral("a password needs a username"));
     if (config.Mqtt.Name.isEmpty())
         config.Mqtt.Name = DefaultBridgeName();
+    const TBridgeConfig::TPellets& pellets = config.Pellets;
+    if (pellets.StoreMaxKg > 0 && pellets.ScrewKgPerHour <= 0)
+        Fail(fileName, config.Line(u"pellets", u"store_max_kg"), QStringLiteral("store_max_kg"),
+             QStringLiteral("a store needs screw_kg_per_h to count down"));
+    if (pellets.StoreLowKg > pellets.StoreMaxKg)
+        Fail(fileName, config.Line(u"pellets", u"store_low_kg"), QStringLiteral("store_low_kg"),
+             QStringLiteral("above store_max_kg"));
     return config;
 }
 

@@ -41,7 +41,9 @@
 // (above 0 up to 1000; without it no pellets or energy are told),
 // kwh_per_kg, the pellets' energy content (1..10, default 4.8), and
 // clean_after_kg, the pellets burnt between two cleanings (0 = no reminder),
-// each a plain decimal number with a decimal point.
+// store_max_kg, what the pellet store holds (0 = no store kept; needs
+// screw_kg_per_h) and store_low_kg, the store's level to warn below (at most
+// store_max_kg), each a plain decimal number with a decimal point.
 
 // What is wrong with a configuration file and where.
 class TBridgeConfigError : public std::runtime_error {
@@ -91,6 +93,8 @@ struct TBridgeConfig {
         double ScrewKgPerHour = 0; // the feed screw's capacity; 0: not given, no pellets told
         double KwhPerKg = 4.8;     // the pellets' energy content, 1..10
         double CleanAfterKg = 0;   // pellets between two cleanings; 0: no reminder
+        double StoreMaxKg = 0;     // what the pellet store holds; 0: no store kept
+        double StoreLowKg = 0;     // "Lite pellets" below this; 0: no warning
     };
 
     TSerial Serial;

@@ -37,6 +37,8 @@ QMap<QString, QString> Fields(const TBridgeConfig& config) {
         {"pellets.screw_kg_per_h", QString::number(config.Pellets.ScrewKgPerHour)},
         {"pellets.kwh_per_kg", QString::number(config.Pellets.KwhPerKg)},
         {"pellets.clean_after_kg", QString::number(config.Pellets.CleanAfterKg)},
+        {"pellets.store_max_kg", QString::number(config.Pellets.StoreMaxKg)},
+        {"pellets.store_low_kg", QString::number(config.Pellets.StoreLowKg)},
     };
     QStringList bounds;
     for (const TWriteBound& bound : config.Write.Bounds)
@@ -257,6 +259,15 @@ void TestBridgeConfig::badFiles_data() {
     QTest::newRow("energy content out of range")
         << QByteArray("[serial]\nport = COM1\n[pellets]\nkwh_per_kg = 48\n") << 4 << "kwh_per_kg"
         << "out of range 1..10: '48'";
+    QTest::newRow("store without the screw")
+        << QByteArray("[serial]\nport = COM1\n[pellets]\nstore_max_kg = 800\n") << 4
+        << "store_max_kg"
+        << "a store needs screw_kg_per_h to count down";
+    QTest::newRow("low above the store")
+        << QByteArray("[serial]\nport = COM1\n[pellets]\nscrew_kg_per_h = 7\n"
+                      "store_max_kg = 800\nstore_low_kg = 900\n")
+        << 6 << "store_low_kg"
+        << "above store_max_kg";
     QTest::newRow("unknown pellets key")
         << QByteArray("[serial]\nport = COM1\n[pellets]\nstore_kg = 5\n") << 4 << "store_kg"
         << "unknown key in [pellets]";

@@ -91,7 +91,8 @@ QByteArray Payload(const TMqttProbe& probe, const QString& topic) {
 // [pellets] for the owner's counts, given where the fixture puts the
 // broker's extra lines (a section of its own after [mqtt]).
 const QString kPellets =
-    QStringLiteral("\n[pellets]\nscrew_kg_per_h = 36\nkwh_per_kg = 5\nclean_after_kg = 0.05");
+    QStringLiteral("\n[pellets]\nscrew_kg_per_h = 36\nkwh_per_kg = 5\nclean_after_kg = 0.05\n"
+                   "store_max_kg = 500\nstore_low_kg = 99.99");
 
 // The last number published on the state topic of `id`; -1 for none.
 double State(const TMqttProbe& probe, const QString& id) {
@@ -659,6 +660,12 @@ void TestBridgeProgram::countsGoOnAfterAKillAndNeverGoBack() {
     QVERIFY(probe.WaitReady());
     f.bridge.setProcessEnvironment(CounterEnvironment());
     QVERIFY(f.StartBridge());
+    // The owner filled the store with 100 kg: it counts down from there.
+    QVERIFY(probe.WaitForAny(kBase + QStringLiteral("/state/pellets"), 30000));
+    probe.Client().Publish(kBase + QStringLiteral("/set/forrad"), "100", false, 1);
+    QVERIFY(probe.WaitForAny(kBase + QStringLiteral("/set/forrad/result"), 10000));
+    QCOMPARE(Payload(probe, kBase + QStringLiteral("/set/forrad/result")),
+             QByteArray(R"({"ok":true,"reason":"","value":100})"));
     // The feed has run a while: a few hundredths of a kilogram.
     QVERIFY2(probe.WaitFor(
                  kBase + QStringLiteral("/state/pellets"),
@@ -707,6 +714,14 @@ void TestBridgeProgram::countsGoOnAfterAKillAndNeverGoBack() {
                                         .arg(told.value(id))));
         }
     }
+
+    // The store went down by what was burnt since it was set, and is low.
+    QTRY_VERIFY_WITH_TIMEOUT(State(probe, QStringLiteral("forrad")) < 100, 5000);
+    QVERIFY(State(probe, QStringLiteral("forrad")) >=
+            100 - State(probe, QStringLiteral("pellets")) - 0.05); // told in tenths
+    QVERIFY(probe.WaitForPayload(kBase + QStringLiteral("/state/lite_pellets"), "1", 5000));
+    QVERIFY(FileBytes(f.Archive() + QStringLiteral("/audit.log"))
+                .contains("set forrad \"100\": ok (was -), value 100.0 kg"));
 
     // "Sotad": the pellets since the cleaning begin again at 0, and it is
     // no longer time to clean; the audit has it.

@@ -4,6 +4,7 @@
 #include "counterkeeper.h"
 #include "ownercounters.h"
 #include "safefile.h"
+#include "storesetting.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -11,7 +12,8 @@
 
 namespace {
 
-const QDate kMonday(2026, 12, 14);
+// Noon of a Monday, local time.
+const QDateTime kMonday(QDate(2026, 12, 14), QTime(12, 0));
 
 // The statistics of one run after `screwSeconds` of feed and `burnSeconds`
 // of flame, with `starts` starts.
@@ -67,13 +69,44 @@ void TestOwnerCounters::todayBeginsAgainAtANewDate() {
     counters.Advance(Run(500, 3600, 2), kMonday);
     counters.Advance(Run(1000, 4000, 3), kMonday.addDays(1));
     const TOwnerCounts& counts = counters.Counts();
-    QCOMPARE(counts.Today, kMonday.addDays(1));
+    QCOMPARE(counts.Today, kMonday.date().addDays(1));
     // What grew in the call that met the new date counts for the new day.
     QCOMPARE(counts.TodayKg, 1.0);
     QCOMPARE(counts.TodayBurnSeconds, 400.0);
     QCOMPARE(counts.TodayStarts, 1);
     QCOMPARE(counts.PelletsKg, 2.0);
     QCOMPARE(counts.Burner.Starts, 3);
+}
+
+// The store counts down with the pellets burnt, never below 0, and lasts
+// as long as the mean burn of the last seven days (or of the time counted,
+// when shorter) says.
+void TestOwnerCounters::storeCountsDownAndTellsTheDaysLeft() {
+    TOwnerCounters counters(7.2, 4.8);
+    const QDateTime start = kMonday.addDays(-10);
+    counters.Advance(Run(0), start);
+    QCOMPARE(StoreDaysLeft(counters.Counts(), start), std::nullopt); // no store set
+    counters.SetStore(100);
+    // 6 kg a day for ten days: the window holds seven of them.
+    for (int day = 1; day <= 10; ++day)
+        counters.Advance(Run(day * 3000.0), start.addDays(day));
+    QCOMPARE(counters.Counts().StoreKg, 40.0);
+    QCOMPARE(counters.Counts().DailyKg.size(), TOwnerCounters::kWindowDays);
+    // At noon, the window runs from six days ago at midnight: 6.5 days with
+    // 7 x 6 = 42 kg (today's came at noon).
+    const std::optional<double> left = StoreDaysLeft(counters.Counts(), kMonday);
+    QVERIFY(left);
+    QVERIFY2(qAbs(*left - 40.0 / (42.0 / 6.5)) < 1e-9, qPrintable(QString::number(*left)));
+    counters.Advance(Run(30000 + 30000), kMonday.addSecs(60));
+    QCOMPARE(counters.Counts().StoreKg, 0.0);
+
+    // Counted for less than a week: the mean of the time counted.
+    TOwnerCounters young(7.2, 4.8);
+    young.Advance(Run(0), kMonday);
+    young.SetStore(30);
+    young.Advance(Run(1500), kMonday.addSecs(6 * 3600)); // 3 kg in a quarter of a day
+    QVERIFY(qAbs(*StoreDaysLeft(young.Counts(), kMonday.addSecs(6 * 3600)) - 27.0 / 12.0) < 1e-9);
+    QCOMPARE(StoreDaysLeft(young.Counts(), kMonday.addSecs(30 * 60)), std::nullopt);
 }
 
 void TestOwnerCounters::fileReadsBackWhatWasWritten() {
@@ -87,7 +120,8 @@ void TestOwnerCounters::fileReadsBackWhatWasWritten() {
     run.ObservedSeconds = 86400;
     counters.Advance(run, kMonday);
     counters.Cleaned();
-    counters.Advance(Run(1300, 3000.25, 7), kMonday);
+    counters.SetStore(420.5);
+    counters.Advance(Run(1300, 3000.25, 7), kMonday.addDays(1));
     QCOMPARE(CounterFile::FromJson(CounterFile::ToJson(counters.Counts())), counters.Counts());
 }
 
@@ -188,4 +222,48 @@ void TestOwnerCounters::failedWriteKeepsWhatIsTold() {
     keeper.Flush();
     QCOMPARE(keeper.Written().PelletsKg, 2.0);
     QCOMPARE(log.last(), QStringLiteral("counters: written again"));
+}
+
+// "Pellets i förrådet" from Home Assistant: the rules of a remote write.
+void TestOwnerCounters::storeSetByTheRulesOfARemoteWrite() {
+    QTemporaryDir folder;
+    TOwnerCounters counters(7.2, 4.8);
+    TCounterKeeper keeper(folder.filePath(QStringLiteral("counters.json")), counters,
+                          [](const QString&) {});
+    QDateTime now = kMonday;
+    QList<QByteArray> results;
+    QStringList audit;
+    TStoreSetting store(
+        500, counters, keeper, [&results](const QByteArray& json) { results << json; },
+        [&audit](const QString& line) { audit << line; }, [&now] { return now; });
+    const struct {
+        const char* payload;
+        bool retained;
+        int secondsLater;
+        const char* result;
+        const char* line;
+    } commands[] = {
+        {"120", true, 0, R"({"ok":false,"reason":"retained command","value":null})",
+         R"(set forrad "120": refused (retained command), value - kg)"},
+        {"12,5", false, 0, R"({"ok":false,"reason":"not a plain number","value":null})",
+         R"(set forrad "12,5": refused (not a plain number), value - kg)"},
+        {"500.5", false, 0, R"({"ok":false,"reason":"outside 0..500","value":null})",
+         R"(set forrad "500.5": refused (outside 0..500), value - kg)"},
+        {"420", false, 0, R"({"ok":true,"reason":"","value":420})",
+         R"(set forrad "420": ok (was -), value 420.0 kg)"},
+        {"400", false, 9, R"({"ok":false,"reason":"set less than 10 s ago","value":420})",
+         R"(set forrad "400": refused (set less than 10 s ago), value 420.0 kg)"},
+        {"0", false, 1, R"({"ok":true,"reason":"","value":0})",
+         R"(set forrad "0": ok (was 420.0), value 0.0 kg)"},
+    };
+    for (const auto& command : commands) {
+        now = now.addSecs(command.secondsLater);
+        store.Command(command.payload, command.retained);
+        QCOMPARE(results.last(), QByteArray(command.result));
+        QCOMPARE(audit.last(), QString::fromUtf8(command.line));
+    }
+    QCOMPARE(results.size(), int(std::size(commands)));
+    // Kept at once: the file has it.
+    QCOMPARE(CounterFile::Load(keeper.Path())->StoreKg, 0.0);
+    QVERIFY(CounterFile::Load(keeper.Path())->StoreSet);
 }

@@ -12,10 +12,12 @@ private slots:
     void countsGrowWithTheStatistics();
     void goOnFromAFormerRun();
     void todayBeginsAgainAtANewDate();
+    void storeCountsDownAndTellsTheDaysLeft();
     void fileReadsBackWhatWasWritten();
     void badFiles_data();
     void badFiles();
     void keeperWritesAtMostOnceAnInterval();
     void badFileIsMovedAsideAndCountsBeginAtZero();
     void failedWriteKeepsWhatIsTold();
+    void storeSetByTheRulesOfARemoteWrite();
 };

@@ -31,7 +31,7 @@ const QString kBinarySensor = QStringLiteral("binary_sensor");
 const QString kNumber = QStringLiteral("number när [write] tillåter, annars sensor");
 
 // [pellets] with everything that adds topics.
-const TBridgeConfig::TPellets kAllPellets{7.5, 4.8, 1500};
+const TBridgeConfig::TPellets kAllPellets{7.5, 4.8, 1500, 2000, 200};
 
 // Every state topic the bridge publishes, by id, as the page must list it.
 QMap<QString, TListed> PublishedTopics(const QList<TTopic>& topics) {
@@ -192,6 +192,19 @@ void TestTopicTable::ownersFiguresAsHomeAssistantTakesThem_data() {
         << "homeassistant/binary_sensor/panna/dags_att_sota/config"
         << QStringList{"device_class=problem", "payload_on=1", "payload_off=0",
                        state + "dags_att_sota", "name=Dags att sota"};
+    QTest::newRow("store") << "homeassistant/number/panna/forrad/config"
+                           << QStringList{"command_topic=glodrik/panna/set/forrad",
+                                          state + "forrad",
+                                          "unit_of_measurement=kg",
+                                          "device_class=weight",
+                                          "mode=box",
+                                          "name=Pellets i förrådet"};
+    QTest::newRow("days left") << "homeassistant/sensor/panna/dagar_kvar/config"
+                               << QStringList{"device_class=duration", "unit_of_measurement=d",
+                                              "state_class=measurement"};
+    QTest::newRow("low store") << "homeassistant/binary_sensor/panna/lite_pellets/config"
+                               << QStringList{"device_class=problem", "payload_on=1",
+                                              "name=Lite pellets"};
     QTest::newRow("archive") << "homeassistant/sensor/panna/arkiv/config"
                              << QStringList{"entity_category=diagnostic", "state_class="};
 }
@@ -218,6 +231,12 @@ void TestTopicTable::ownersFiguresAsHomeAssistantTakesThem() {
              QStringLiteral("panna_") + topic.section(u'/', 3, 3));
     QCOMPARE(entity.value(QStringLiteral("availability_topic")).toString(),
              QStringLiteral("glodrik/panna/availability"));
+    // A number's range is the store's.
+    if (topic.contains(QStringLiteral("/number/"))) {
+        QCOMPARE(entity.value(QStringLiteral("min")).toDouble(), 0.0);
+        QCOMPARE(entity.value(QStringLiteral("max")).toDouble(), kAllPellets.StoreMaxKg);
+        QCOMPARE(entity.value(QStringLiteral("step")).toDouble(), 1.0);
+    }
     for (const QString& field : std::as_const(fields)) {
         const QString key = field.section(u'=', 0, 0);
         const QString value = field.section(u'=', 1);
