@@ -4,6 +4,8 @@
 #include "auditlog.h"
 #include "counterkeeper.h"
 #include "dayarchive.h"
+#include "diagnostics.h"
+#include "eventkinds.h"
 #include "figuretopics.h"
 #include "frames.h"
 #include "logsampler.h"
@@ -26,6 +28,9 @@ namespace {
 // The feed writes its events into a history; the bridge shows none, so a
 // few recent ones are all it keeps.
 constexpr qsizetype kHistoryLimit = 64;
+
+// The diagnostic states are told at most once a minute.
+constexpr qint64 kDiagnosticQuietSeconds = 60;
 
 // Where the owner's counts are kept: the service's state folder (systemd's
 // StateDirectory= gives it), else the archive's folder.
@@ -96,6 +101,7 @@ TBridge::TBridge(TBridgeConfig config, QObject* parent)
         });
     AddFigures();
     AddOwnerFigures();
+    AddDiagnostics();
     // Whether the day files are written, whatever the controller does.
     FFigures.append(TArchiveHealth::Topic());
     FStates->Add(TArchiveHealth::Topic().Id, [this]() -> std::optional<QString> {
@@ -141,6 +147,7 @@ TBridge::TBridge(TBridgeConfig config, QObject* parent)
 
 TBridge::~TBridge() {
     FImage->IOList()->OnRead = nullptr;
+    FHistory.OnAdded = nullptr;
 }
 
 void TBridge::AddFigures() {
@@ -168,6 +175,44 @@ void TBridge::AddOwnerFigures() {
                          return value(FKeeper->Written(), Now());
                      });
     }
+}
+
+void TBridge::AddDiagnostics() {
+    FDiagnostics = std::make_unique<TDiagnostics>(TDiagnostics::TClock::now());
+    for (TDiagnosticFigure& figure : DiagnosticFigures()) {
+        FFigures.append(figure.Topic);
+        // They change every second; a minute is news enough.
+        FStates->Add(
+            figure.Topic.Id,
+            [this, value = std::move(figure.Value)] { return value(*FDiagnostics); },
+            kDiagnosticQuietSeconds);
+    }
+    FFigures.append(CurrentAlarmTopic());
+    FStates->Add(CurrentAlarmTopic().Id, [this]() -> std::optional<QString> {
+        if (!FRead.contains(FImage->Point(QStringLiteral("LarmRegister"))))
+            return std::nullopt;
+        return CurrentAlarms();
+    });
+    FFigures.append(EventTopic());
+    FHistory.OnAdded = [this](const TEvent& event, qsizetype) { PublishEvent(event); };
+}
+
+QString TBridge::CurrentAlarms() const {
+    QStringList lit;
+    for (const TTopic& topic : FTopics)
+        if (topic.Kind == TTopic::TKind::Alarm && TopicValue(topic) == u"1")
+            lit << topic.Name.mid(topic.Name.indexOf(u':') + 2); // after "Larm: "
+    return lit.isEmpty() ? QStringLiteral("inget") : lit.join(QStringLiteral(", "));
+}
+
+void TBridge::PublishEvent(const TEvent& event) {
+    if (!FMqtt->IsConnected())
+        return;
+    const QJsonObject message{{QStringLiteral("event_type"), EventKinds::Of(event)},
+                              {QStringLiteral("text"), event.Text},
+                              {QStringLiteral("time"), event.Time.toString(Qt::ISODate)}};
+    FMqtt->Publish(FBase + QStringLiteral("/state/") + EventTopic().Id,
+                   QJsonDocument(message).toJson(QJsonDocument::Compact), false, 1);
 }
 
 QDateTime TBridge::Now() const {
@@ -310,6 +355,8 @@ void TBridge::Tick() {
     FWrites->Tick();
     FCounters->Advance(FStatistics.Total(), Now());
     FKeeper->Tick(TCounterKeeper::TClock::now());
+    FDiagnostics->Tick(TDiagnostics::TClock::now(), FLink->Replies(), FLink->TimeOuts(),
+                       FLink->BadReplies(), FLink->LastReply());
     if (!FMqtt->IsConnected())
         return;
     PublishDiscovery();

@@ -18,6 +18,7 @@
 class TArchiveHealth;
 class TAuditLog;
 class TCounterKeeper;
+class TDiagnostics;
 class TOwnerCounters;
 class TDayArchive;
 class TLogSampler;
@@ -62,6 +63,10 @@ private:
     bool AllRead() const;
     void AddFigures();
     void AddOwnerFigures();
+    void AddDiagnostics();
+    // "Aktuellt larm": the alarm topics lit, by caption; "inget".
+    QString CurrentAlarms() const;
+    void PublishEvent(const TEvent& event);
     // The owner pressed "Sotad".
     void Cleaned(const QByteArray& payload, bool retained);
     // The wall clock; a test may set it to run from another time.
@@ -85,6 +90,7 @@ private:
     std::unique_ptr<TOwnerCounters> FCounters;
     std::unique_ptr<TCounterKeeper> FKeeper;
     std::unique_ptr<TStoreSetting> FStore;
+    std::unique_ptr<TDiagnostics> FDiagnostics;
     qint64 FClockOffsetMs = 0;
     TMqttClient* FMqtt;
     std::unique_ptr<TStatePublisher> FStates;

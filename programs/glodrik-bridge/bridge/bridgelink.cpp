@@ -175,8 +175,10 @@ void TBridgeLink::TakeLate(const QByteArray& text) {
     const auto late = std::find_if(FLate.begin(), FLate.end(), [&text](const TPollRequest& r) {
         return ReplyFits(text, *r.Point);
     });
-    if (late == FLate.end())
+    if (late == FLate.end()) {
+        ++FBadReplies;
         return;
+    }
     FLate.erase(late);
     // The reply to an earlier request that came after its time-out: it is
     // that point's value, but no answer to this request.
@@ -229,6 +231,7 @@ void TBridgeLink::TimedOut() {
     // What came of the reply so far is dropped with the request, and the
     // kind's reply time is learnt afresh.
     FLine->Flush();
+    ++FTimeOuts;
     FReplyEnds.remove(Kind(FRequest->Frame));
     FScheduler.Done(*FRequest, false);
     const TPollRequest request = *FRequest;

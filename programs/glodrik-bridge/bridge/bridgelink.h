@@ -69,6 +69,16 @@ public:
     TReplyFigures& Figures() { return FBook; }
     // Replies decoded since the start.
     quint64 Replies() const { return FBook.Replies; }
+    // Requests that timed out, and replies that answered no request (nor
+    // an earlier one that had timed out), since the start.
+    quint64 TimeOuts() const { return FTimeOuts; }
+    quint64 BadReplies() const { return FBadReplies; }
+    // When the last reply came; none before the first.
+    std::optional<std::chrono::steady_clock::time_point> LastReply() const {
+        if (FBook.Replies == 0)
+            return std::nullopt;
+        return FBook.LastReply;
+    }
     // The device of the port, as last resolved.
     QString Device() const { return FDevice; }
 
@@ -138,5 +148,7 @@ private:
     // When the whole reply to each kind of request is due after sending it.
     QHash<QByteArray, std::chrono::microseconds> FReplyEnds;
     bool FWokeByAlarm = false; // what woke the transaction last
-    int FWakes = 0;            // and how many times it woke
+    quint64 FTimeOuts = 0;
+    quint64 FBadReplies = 0;
+    int FWakes = 0; // and how many times it woke
 };

@@ -72,6 +72,9 @@ QList<QPair<QString, QByteArray>> DiscoveryMessages(const TBridgeConfig& config,
             messages.append({configTopic("binary_sensor", topic.Id), Json(entity)});
             continue;
         }
+        // The controller's program version is the device's, not a reading.
+        if (topic.Kind == TTopic::TKind::Text)
+            entity.insert(QStringLiteral("entity_category"), QStringLiteral("diagnostic"));
         if (topic.Kind == TTopic::TKind::Value) {
             if (!topic.Unit.isEmpty())
                 entity.insert(QStringLiteral("unit_of_measurement"), topic.Unit);
@@ -122,6 +125,12 @@ QList<QPair<QString, QByteArray>> DiscoveryMessages(const TBridgeConfig& config,
             if (!figure.DeviceClass.isEmpty())
                 entity.insert(QStringLiteral("device_class"), figure.DeviceClass);
             messages.append({configTopic("number", figure.Id), Json(entity)});
+            continue;
+        }
+        if (figure.Component == u"event") {
+            entity.insert(QStringLiteral("event_types"),
+                          QJsonArray::fromStringList(figure.EventTypes));
+            messages.append({configTopic("event", figure.Id), Json(entity)});
             continue;
         }
         if (figure.Component == u"binary_sensor") {

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
 struct TBridgeConfig;
 
@@ -22,9 +23,11 @@ struct TFigureTopic {
     QString EntityCategory = {};
     // "sensor"; "binary_sensor" for a state of 0 and 1; "button" for a
     // command without a state, pressed on "<prefix>/<name>/set/<id>";
-    // "number" for a value set there, from 0 to Max in steps of 1.
+    // "number" for a value set there, from 0 to Max in steps of 1; "event"
+    // for events of EventTypes, told on the state topic, not retained.
     QString Component = QStringLiteral("sensor");
     double Max = 0;
+    QStringList EventTypes = {};
 };
 
 // Home Assistant's discovery: one retained config message per topic under

@@ -1,6 +1,8 @@
 #include "figuretopics.h"
 
 #include "burnerstatistics.h"
+#include "diagnostics.h"
+#include "eventkinds.h"
 #include "ownercounters.h"
 
 namespace {
@@ -148,4 +150,60 @@ QList<TOwnerFigure> OwnerFigures(const TBridgeConfig::TPellets& pellets) {
             }};
     }
     return figures;
+}
+
+namespace {
+
+TDiagnosticFigure Diagnostic(const char* id, const char* name, const char* unit,
+                             const char* deviceClass, const char* stateClass,
+                             std::function<std::optional<QString>(const TDiagnostics&)> value) {
+    TFigureTopic topic{QString::fromUtf8(id), QString::fromUtf8(name), QString::fromUtf8(unit),
+                       QString::fromUtf8(deviceClass), QString::fromUtf8(stateClass)};
+    topic.EntityCategory = QStringLiteral("diagnostic");
+    return {topic, std::move(value)};
+}
+
+} // namespace
+
+QList<TDiagnosticFigure> DiagnosticFigures() {
+    return {
+        Diagnostic("svar_per_sekund", "Svar per sekund", "1/s", "", "measurement",
+                   [](const TDiagnostics& d) -> std::optional<QString> {
+                       return QString::number(d.RepliesPerSecond(), 'f', 1);
+                   }),
+        Diagnostic("uteblivna_svar", "Uteblivna svar senaste timmen", "", "", "measurement",
+                   [](const TDiagnostics& d) -> std::optional<QString> {
+                       return QString::number(d.TimeOutsLastHour());
+                   }),
+        Diagnostic("felaktiga_svar", "Felaktiga svar senaste timmen", "", "", "measurement",
+                   [](const TDiagnostics& d) -> std::optional<QString> {
+                       return QString::number(d.BadRepliesLastHour());
+                   }),
+        Diagnostic("senaste_svar", "Senaste svaret", "s", "duration", "measurement",
+                   [](const TDiagnostics& d) -> std::optional<QString> {
+                       const std::optional<double> age = d.LastReplyAge();
+                       if (!age)
+                           return std::nullopt;
+                       return QString::number(*age, 'f', 0);
+                   }),
+        Diagnostic("bryggans_version", "Bryggans version", "", "", "",
+                   [](const TDiagnostics&) -> std::optional<QString> {
+                       return QStringLiteral(GLODRIK_BRIDGE_VERSION);
+                   }),
+        Diagnostic("bryggans_drifttid", "Bryggans drifttid", "s", "duration", "measurement",
+                   [](const TDiagnostics& d) -> std::optional<QString> {
+                       return QString::number(d.UptimeSeconds(), 'f', 0);
+                   }),
+    };
+}
+
+TFigureTopic CurrentAlarmTopic() {
+    return {QStringLiteral("aktuellt_larm"), QStringLiteral("Aktuellt larm"), {}, {}, {}};
+}
+
+TFigureTopic EventTopic() {
+    TFigureTopic topic{QStringLiteral("handelse"), QString::fromUtf8("Händelse"), {}, {}, {}};
+    topic.Component = QStringLiteral("event");
+    topic.EventTypes = EventKinds::All();
+    return topic;
 }

@@ -40,3 +40,19 @@ QList<TOwnerFigure> OwnerFigures(const TBridgeConfig::TPellets& pellets);
 // The id of the button "Sotad" and of the number "Pellets i förrådet".
 inline const QString kCleanedButton = QStringLiteral("sotad");
 inline const QString kStoreNumber = QStringLiteral("forrad");
+
+class TDiagnostics;
+
+// The link's health and the bridge's own, in Home Assistant's diagnostic
+// category.
+struct TDiagnosticFigure {
+    TFigureTopic Topic;
+    std::function<std::optional<QString>(const TDiagnostics&)> Value;
+};
+
+QList<TDiagnosticFigure> DiagnosticFigures();
+
+// "Aktuellt larm": the alarms lit, by caption, or "inget".
+TFigureTopic CurrentAlarmTopic();
+// The event history as an event entity, one event type per kind.
+TFigureTopic EventTopic();

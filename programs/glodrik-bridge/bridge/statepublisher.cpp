@@ -1,7 +1,7 @@
 #include "statepublisher.h"
 
-void TStatePublisher::Add(const QString& id, TValue value) {
-    FStates.append({id, std::move(value), std::nullopt, {}});
+void TStatePublisher::Add(const QString& id, TValue value, qint64 quietSeconds) {
+    FStates.append({id, std::move(value), std::nullopt, {}, quietSeconds});
 }
 
 void TStatePublisher::Tick(const QDateTime& now) {
@@ -9,8 +9,9 @@ void TStatePublisher::Tick(const QDateTime& now) {
         const std::optional<QString> value = state.Value();
         if (!value)
             continue;
-        const bool due =
-            !state.Sent || *state.Sent != *value || state.SentAt.secsTo(now) >= kRefreshSeconds;
+        const qint64 age = state.Sent ? state.SentAt.secsTo(now) : 0;
+        const bool due = !state.Sent || age >= kRefreshSeconds ||
+                         (*state.Sent != *value && age >= state.QuietSeconds);
         if (!due)
             continue;
         if (!FPublish(Topic(state.Id), value->toUtf8()))

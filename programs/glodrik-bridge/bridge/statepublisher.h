@@ -23,7 +23,9 @@ public:
     TStatePublisher(QString base, TPublish publish)
         : FBase(std::move(base)), FPublish(std::move(publish)) {}
 
-    void Add(const QString& id, TValue value);
+    // `quietSeconds`: a changed value waits until its last message is that
+    // old (for values that change every second and matter less).
+    void Add(const QString& id, TValue value, qint64 quietSeconds = 0);
     // Every state whose value changed, or whose last message is kRefresh old.
     void Tick(const QDateTime& now);
     // The broker is new to us (a reconnect): every state again at the next tick.
@@ -39,6 +41,7 @@ private:
         TValue Value;
         std::optional<QString> Sent;
         QDateTime SentAt;
+        qint64 QuietSeconds = 0;
     };
     QString FBase;
     TPublish FPublish;

@@ -5,11 +5,13 @@
 #include "tst_bridgelink.h"
 #include "tst_bridgeprogram.h"
 #include "tst_dayarchive.h"
+#include "tst_diagnostics.h"
 #include "tst_ownercounters.h"
 #include "tst_remotewrites.h"
 #include "tst_topictable.h"
 
 int main(int argc, char** argv) {
     return RunCoreTests<TestDayArchive, TestRemoteWrites, TestAuditLog, TestBridgeLink,
-                        TestBridgeProgram, TestTopicTable, TestOwnerCounters>(argc, argv);
+                        TestBridgeProgram, TestTopicTable, TestOwnerCounters, TestDiagnostics>(
+        argc, argv);
 }

@@ -152,14 +152,20 @@ void TestBridgeProgram::publishesWhatTheControllerHolds() {
         QCOMPARE(device.value(QStringLiteral("sw_version")).toString(), QStringLiteral("1.07"));
         QCOMPARE(device.value(QStringLiteral("identifiers")).toArray().first().toString(),
                  QStringLiteral("panna"));
-        // Every state comes, but the ignition times before an ignition.
-        if (!id.startsWith(QStringLiteral("panna_tandtid_")))
+        // Every state comes, but the ignition times before an ignition and
+        // the events (they come as they happen).
+        if (!id.startsWith(QStringLiteral("panna_tandtid_")) &&
+            !topic.startsWith(QStringLiteral("homeassistant/event/")))
             QVERIFY2(probe.WaitForAny(config.value(QStringLiteral("state_topic")).toString(), 5000),
                      qPrintable(topic));
         // Read-only: no number, nothing to command.
         QVERIFY(!topic.startsWith(QStringLiteral("homeassistant/number/")));
     }
     QVERIFY2(configs > 70, qPrintable(QString::number(configs)));
+    // The simulator starts without an alarm.
+    QCOMPARE(Payload(probe, kBase + QStringLiteral("/state/aktuellt_larm")), QByteArray("inget"));
+    QCOMPARE(Payload(probe, kBase + QStringLiteral("/state/bryggans_version")),
+             QByteArray(GLODRIK_PROJECT_VERSION));
     const QJsonObject temperature =
         QJsonDocument::fromJson(
             Payload(probe, QStringLiteral("homeassistant/sensor/panna/temperatur/config")))
@@ -349,6 +355,18 @@ void TestBridgeProgram::availabilityFollowsLineAndBridge() {
     QVERIFY(f.simulator.Started());
     TMqttProbe probe(f.broker, kBase + QStringLiteral("/availability"));
     QVERIFY(probe.WaitReady());
+    // The events as Home Assistant's event entity gets them, not retained.
+    const QString eventTopic = kBase + QStringLiteral("/state/handelse");
+    TMqttProbe events(f.broker, eventTopic);
+    QVERIFY(events.WaitReady());
+    const auto event = [&events, &eventTopic](const char* kind) {
+        return events.WaitFor(eventTopic, [kind](const TMqttProbe::TReceived& message) {
+            const QJsonObject json = QJsonDocument::fromJson(message.Payload).object();
+            return !message.Retained &&
+                   json.value(QStringLiteral("event_type")).toString() == QLatin1String(kind) &&
+                   !json.value(QStringLiteral("text")).toString().isEmpty();
+        });
+    };
     QVERIFY(f.StartBridge());
     const QString availability = kBase + QStringLiteral("/availability");
     QVERIFY2(probe.WaitForPayload(availability, "online", 15000), qPrintable(f.BridgeLog()));
@@ -356,8 +374,10 @@ void TestBridgeProgram::availabilityFollowsLineAndBridge() {
     probe.Clear();
     f.simulator.Pull();
     QVERIFY(probe.WaitForPayload(availability, "offline", 5000));
+    QVERIFY(event("line_lost"));
     f.simulator.Plug();
     QVERIFY(probe.WaitForPayload(availability, "online", 10000));
+    QVERIFY(event("connected"));
     // A silent controller: offline after three seconds.
     probe.Clear();
     f.simulator.Signal(SIGSTOP);
@@ -365,8 +385,10 @@ void TestBridgeProgram::availabilityFollowsLineAndBridge() {
     silent.start();
     QVERIFY(probe.WaitForPayload(availability, "offline", 6000));
     QVERIFY(silent.elapsed() >= 2800);
+    QVERIFY(event("controller_silent"));
     f.simulator.Signal(SIGCONT);
     QVERIFY(probe.WaitForPayload(availability, "online", 10000));
+    QVERIFY(event("controller_answers"));
     // The bridge killed outright: the broker tells its last will.
     probe.Clear();
     ::kill(pid_t(f.bridge.processId()), SIGKILL);

@@ -4,11 +4,13 @@
 #include "bridgeconfig.h"
 #include "coresupport.h"
 #include "discovery.h"
+#include "eventkinds.h"
 #include "figuretopics.h"
 #include "parameterkeys.h"
 #include "topictable.h"
 #include "tprocessimage.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
@@ -49,6 +51,10 @@ QMap<QString, TListed> PublishedTopics(const QList<TTopic>& topics) {
     for (const TOwnerFigure& figure : OwnerFigures(kAllPellets))
         listed.insert(figure.Topic.Id,
                       {figure.Topic.Name, figure.Topic.Component, figure.Topic.Unit});
+    for (const TDiagnosticFigure& figure : DiagnosticFigures())
+        listed.insert(figure.Topic.Id, {figure.Topic.Name, kSensor, figure.Topic.Unit});
+    for (const TFigureTopic& topic : {CurrentAlarmTopic(), EventTopic()})
+        listed.insert(topic.Id, {topic.Name, topic.Component, topic.Unit});
     const TFigureTopic archive = TArchiveHealth::Topic();
     listed.insert(archive.Id, {archive.Name, kSensor, archive.Unit});
     return listed;
@@ -153,6 +159,9 @@ void TestTopicTable::idsAreUniqueAscii() {
         ids << figure.Topic.Id;
     for (const TOwnerFigure& figure : OwnerFigures(kAllPellets))
         ids << figure.Topic.Id;
+    for (const TDiagnosticFigure& figure : DiagnosticFigures())
+        ids << figure.Topic.Id;
+    ids << CurrentAlarmTopic().Id << EventTopic().Id;
 
     // The id is a topic level and goes into unique ids and entity ids.
     static const QRegularExpression form(
@@ -205,6 +214,24 @@ void TestTopicTable::ownersFiguresAsHomeAssistantTakesThem_data() {
     QTest::newRow("low store") << "homeassistant/binary_sensor/panna/lite_pellets/config"
                                << QStringList{"device_class=problem", "payload_on=1",
                                               "name=Lite pellets"};
+    QTest::newRow("event") << "homeassistant/event/panna/handelse/config"
+                           << QStringList{state + "handelse", QString::fromUtf8("name=Händelse")};
+    QTest::newRow("current alarm")
+        << "homeassistant/sensor/panna/aktuellt_larm/config"
+        << QStringList{state + "aktuellt_larm",
+                       "state_class=", "unit_of_measurement=", "entity_category="};
+    QTest::newRow("replies a second")
+        << "homeassistant/sensor/panna/svar_per_sekund/config"
+        << QStringList{"entity_category=diagnostic", "state_class=measurement"};
+    QTest::newRow("last reply") << "homeassistant/sensor/panna/senaste_svar/config"
+                                << QStringList{"entity_category=diagnostic",
+                                               "device_class=duration", "unit_of_measurement=s"};
+    QTest::newRow("bridge version")
+        << "homeassistant/sensor/panna/bryggans_version/config"
+        << QStringList{"entity_category=diagnostic", "state_class=", "unit_of_measurement="};
+    QTest::newRow("controller version")
+        << "homeassistant/sensor/panna/version/config"
+        << QStringList{"entity_category=diagnostic", "state_class="};
     QTest::newRow("archive") << "homeassistant/sensor/panna/arkiv/config"
                              << QStringList{"entity_category=diagnostic", "state_class="};
 }
@@ -220,7 +247,9 @@ void TestTopicTable::ownersFiguresAsHomeAssistantTakesThem() {
     QList<TFigureTopic> figures;
     for (const TOwnerFigure& figure : OwnerFigures(config.Pellets))
         figures << figure.Topic;
-    figures << TArchiveHealth::Topic();
+    for (const TDiagnosticFigure& figure : DiagnosticFigures())
+        figures << figure.Topic;
+    figures << CurrentAlarmTopic() << EventTopic() << TArchiveHealth::Topic();
     QJsonObject entity;
     for (const auto& [name, payload] :
          DiscoveryMessages(config, BridgeTopics(image), figures, QStringLiteral("1.07")))
@@ -231,6 +260,14 @@ void TestTopicTable::ownersFiguresAsHomeAssistantTakesThem() {
              QStringLiteral("panna_") + topic.section(u'/', 3, 3));
     QCOMPARE(entity.value(QStringLiteral("availability_topic")).toString(),
              QStringLiteral("glodrik/panna/availability"));
+    // An event entity lists every kind of event.
+    if (topic.contains(QStringLiteral("/event/"))) {
+        const QJsonArray types = entity.value(QStringLiteral("event_types")).toArray();
+        QCOMPARE(types.size(), EventKinds::All().size());
+        for (const char* kind : {"alarm_lit", "alarm_cleared", "failed_start", "flame_lost",
+                                 "line_lost", "controller_silent"})
+            QVERIFY2(types.contains(QString::fromLatin1(kind)), kind);
+    }
     // A number's range is the store's.
     if (topic.contains(QStringLiteral("/number/"))) {
         QCOMPARE(entity.value(QStringLiteral("min")).toDouble(), 0.0);
