@@ -2,6 +2,7 @@
 
 #include "archivehealth.h"
 #include "auditlog.h"
+#include "burnernotices.h"
 #include "counterkeeper.h"
 #include "dayarchive.h"
 #include "diagnostics.h"
@@ -10,6 +11,7 @@
 #include "frames.h"
 #include "logsampler.h"
 #include "mqttclient.h"
+#include "notifier.h"
 #include "ownercounters.h"
 #include "remotewrites.h"
 #include "statepublisher.h"
@@ -17,6 +19,8 @@
 #include "tprocessimage.h"
 #include "tzuiolist.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -194,7 +198,15 @@ void TBridge::AddDiagnostics() {
         return CurrentAlarms();
     });
     FFigures.append(EventTopic());
-    FHistory.OnAdded = [this](const TEvent& event, qsizetype) { PublishEvent(event); };
+    FNotifier = new TNotifier(
+        FConfig.Notify.Command, FConfig.Mqtt.Name, FConfig.Notify.MaxPerHour,
+        FConfig.Notify.TimeoutSeconds, [this](const QString& line) { Log(line); }, {}, this);
+    FNotices = std::make_unique<TBurnerNotices>(*FNotifier,
+                                                std::chrono::minutes(FConfig.Notify.SilentMinutes));
+    FHistory.OnAdded = [this](const TEvent& event, qsizetype) {
+        PublishEvent(event);
+        FNotices->Event(event);
+    };
 }
 
 QString TBridge::CurrentAlarms() const {
@@ -273,6 +285,13 @@ bool TBridge::Start() {
     if (!FMqtt->Start(settings))
         return false;
     FKeeper->Load();
+    if (QFileInfo::exists(RunningMark())) {
+        Log(QStringLiteral("the service did not stop cleanly last time"));
+        FNotices->StartedAfterCrash();
+    }
+    QFile mark(RunningMark());
+    if (!mark.open(QIODevice::WriteOnly))
+        Log(QStringLiteral("cannot write %1: a crash will not be told").arg(RunningMark()));
     FLink->Start(FConfig.Serial.Port);
     FRunning.start();
     FTick.start();
@@ -293,6 +312,11 @@ void TBridge::Stop() {
     FLink->Stop();
     FCounters->Advance(FStatistics.Total(), Now());
     FKeeper->Flush();
+    QFile::remove(RunningMark());
+}
+
+QString TBridge::RunningMark() const {
+    return QFileInfo(FKeeper->Path()).absolutePath() + QStringLiteral("/running");
 }
 
 quint64 TBridge::StatesPublished() const {
@@ -357,6 +381,16 @@ void TBridge::Tick() {
     FKeeper->Tick(TCounterKeeper::TClock::now());
     FDiagnostics->Tick(TDiagnostics::TClock::now(), FLink->Replies(), FLink->TimeOuts(),
                        FLink->BadReplies(), FLink->LastReply());
+    const TOwnerCounts& counts = FKeeper->Written();
+    const TBridgeConfig::TPellets& pellets = FConfig.Pellets;
+    FNotices->Tick(TBurnerNotices::TClock::now(), Online(),
+                   pellets.StoreLowKg > 0 && counts.StoreSet
+                       ? std::optional<bool>(counts.StoreKg < pellets.StoreLowKg)
+                       : std::nullopt,
+                   pellets.CleanAfterKg > 0 && pellets.ScrewKgPerHour > 0
+                       ? std::optional<bool>(counts.SinceCleaningKg >= pellets.CleanAfterKg)
+                       : std::nullopt,
+                   counts.StoreKg, counts.SinceCleaningKg);
     if (!FMqtt->IsConnected())
         return;
     PublishDiscovery();

@@ -19,6 +19,8 @@ class TArchiveHealth;
 class TAuditLog;
 class TCounterKeeper;
 class TDiagnostics;
+class TBurnerNotices;
+class TNotifier;
 class TOwnerCounters;
 class TDayArchive;
 class TLogSampler;
@@ -67,6 +69,8 @@ private:
     // "Aktuellt larm": the alarm topics lit, by caption; "inget".
     QString CurrentAlarms() const;
     void PublishEvent(const TEvent& event);
+    // The file that says the service runs: left behind by a crash.
+    QString RunningMark() const;
     // The owner pressed "Sotad".
     void Cleaned(const QByteArray& payload, bool retained);
     // The wall clock; a test may set it to run from another time.
@@ -91,6 +95,8 @@ private:
     std::unique_ptr<TCounterKeeper> FKeeper;
     std::unique_ptr<TStoreSetting> FStore;
     std::unique_ptr<TDiagnostics> FDiagnostics;
+    TNotifier* FNotifier;
+    std::unique_ptr<TBurnerNotices> FNotices;
     qint64 FClockOffsetMs = 0;
     TMqttClient* FMqtt;
     std::unique_ptr<TStatePublisher> FStates;

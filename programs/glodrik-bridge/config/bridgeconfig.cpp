@@ -216,9 +216,39 @@ bool CommentAfterValue(QStringView value) {
     return false;
 }
 
-const QLatin1StringView kSections[] = {QLatin1StringView("serial"), QLatin1StringView("mqtt"),
+const QLatin1StringView kSections[] = {QLatin1StringView("serial"),  QLatin1StringView("mqtt"),
                                        QLatin1StringView("archive"), QLatin1StringView("write"),
-                                       QLatin1StringView("pellets")};
+                                       QLatin1StringView("pellets"), QLatin1StringView("notify")};
+
+// A command line split at blanks; a part in double quotes may hold blanks.
+QStringList CommandLine(const TEntry& entry) {
+    QStringList parts;
+    QString part;
+    bool quoted = false;
+    bool inPart = false;
+    for (const QChar c : entry.Value) {
+        if (c == u'"') {
+            quoted = !quoted;
+            inPart = true;
+        } else if (IsBlank(c) && !quoted) {
+            if (inPart)
+                parts << part;
+            part.clear();
+            inPart = false;
+        } else {
+            part += c;
+            inPart = true;
+        }
+    }
+    if (quoted)
+        entry.Fail(QStringLiteral("a double quote is not closed"));
+    if (inPart)
+        parts << part;
+    if (!parts.isEmpty() && !parts.first().startsWith(u'/') && parts.first().contains(u'/'))
+        entry.Fail(QStringLiteral("the program is a name or an absolute path: %1")
+                       .arg(Quoted(parts.first())));
+    return parts;
+}
 
 // A quantity of [pellets]: a plain decimal number within [min, max].
 double Quantity(const TEntry& entry, double min, double max) {
@@ -286,6 +316,18 @@ void SetValue(TBridgeConfig& config, QStringView section, const TEntry& entry) {
             pellets.StoreLowKg = value.isEmpty() ? 0 : Quantity(entry, 0, 1e6);
         else
             entry.Fail(QStringLiteral("unknown key in [pellets]"));
+    } else if (section == u"notify") {
+        TBridgeConfig::TNotify& notify = config.Notify;
+        if (key == u"command")
+            notify.Command = CommandLine(entry);
+        else if (key == u"silent_minutes")
+            notify.SilentMinutes = value.isEmpty() ? 15 : Integer(entry, 1, 10080);
+        else if (key == u"max_per_hour")
+            notify.MaxPerHour = value.isEmpty() ? 10 : Integer(entry, 1, 3600);
+        else if (key == u"timeout_seconds")
+            notify.TimeoutSeconds = value.isEmpty() ? 30 : Integer(entry, 1, 600);
+        else
+            entry.Fail(QStringLiteral("unknown key in [notify]"));
     } else { // write
         if (key == u"max_per_hour") {
             config.Write.MaxPerHour = value.isEmpty() ? 20 : Integer(entry, 1, 3600);
@@ -377,7 +419,7 @@ TBridgeConfig ParseBridgeConfig(QByteArrayView text, const QString& fileName) {
             if (std::find(std::begin(kSections), std::end(kSections), name) == std::end(kSections))
                 Fail(fileName, lineNumber, {},
                      QStringLiteral("unknown section [%1]; the sections are [serial], [mqtt], "
-                                    "[archive], [write] and [pellets]")
+                                    "[archive], [write], [pellets] and [notify]")
                          .arg(name));
             section = name.toString();
             if (sections.contains(section))

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <stdexcept>
@@ -22,7 +23,7 @@
 // is '#' or ';'), a section header "[name]" or "key = value"; blanks and tabs
 // around the section name, the key and the value do not count. A comment
 // after a value ("port = COM1 # the adapter") is an error. The sections are
-// [serial], [mqtt], [archive], [write] and [pellets], each at most once, in lower case;
+// [serial], [mqtt], [archive], [write], [pellets] and [notify], each at most once, in lower case;
 // the keys are the lower-case names below, each at most once in its section.
 // An empty value means the default; serial.port has none and must be given.
 // Numbers are plain decimal digits. Anything else - a key before the first
@@ -44,6 +45,13 @@
 // store_max_kg, what the pellet store holds (0 = no store kept; needs
 // screw_kg_per_h) and store_low_kg, the store's level to warn below (at most
 // store_max_kg), each a plain decimal number with a decimal point.
+//
+// [notify] command is a program and its arguments, split at blanks (a part
+// in double quotes may hold blanks), run without a shell for each notice
+// with the message on its standard input ("msmtp owner@example.org");
+// silent_minutes, how long the controller is silent before a notice;
+// max_per_hour; timeout_seconds, after which a command still running is
+// killed.
 
 // What is wrong with a configuration file and where.
 class TBridgeConfigError : public std::runtime_error {
@@ -97,11 +105,19 @@ struct TBridgeConfig {
         double StoreLowKg = 0;     // "Lite pellets" below this; 0: no warning
     };
 
+    struct TNotify {
+        QStringList Command;     // the program and its arguments; empty: no notices
+        int SilentMinutes = 15;  // silence worth a notice, 1..10080
+        int MaxPerHour = 10;     // 1..3600
+        int TimeoutSeconds = 30; // a command still running then is killed, 1..600
+    };
+
     TSerial Serial;
     TMqtt Mqtt;
     TArchive Archive;
     TWrite Write;
     TPellets Pellets;
+    TNotify Notify;
     // The line each key was given on, by "section.key" ("mqtt.password_file",
     // "write.TempSet" with the key spelled as in ParameterKeys()).
     QHash<QString, int> Lines;

@@ -6,12 +6,13 @@
 #include "tst_bridgeprogram.h"
 #include "tst_dayarchive.h"
 #include "tst_diagnostics.h"
+#include "tst_notifier.h"
 #include "tst_ownercounters.h"
 #include "tst_remotewrites.h"
 #include "tst_topictable.h"
 
 int main(int argc, char** argv) {
     return RunCoreTests<TestDayArchive, TestRemoteWrites, TestAuditLog, TestBridgeLink,
-                        TestBridgeProgram, TestTopicTable, TestOwnerCounters, TestDiagnostics>(
-        argc, argv);
+                        TestBridgeProgram, TestTopicTable, TestOwnerCounters, TestDiagnostics,
+                        TestNotifier>(argc, argv);
 }

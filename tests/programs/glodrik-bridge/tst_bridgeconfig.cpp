@@ -39,6 +39,10 @@ QMap<QString, QString> Fields(const TBridgeConfig& config) {
         {"pellets.clean_after_kg", QString::number(config.Pellets.CleanAfterKg)},
         {"pellets.store_max_kg", QString::number(config.Pellets.StoreMaxKg)},
         {"pellets.store_low_kg", QString::number(config.Pellets.StoreLowKg)},
+        {"notify.command", config.Notify.Command.join(u'|')},
+        {"notify.silent_minutes", QString::number(config.Notify.SilentMinutes)},
+        {"notify.max_per_hour", QString::number(config.Notify.MaxPerHour)},
+        {"notify.timeout_seconds", QString::number(config.Notify.TimeoutSeconds)},
     };
     QStringList bounds;
     for (const TWriteBound& bound : config.Write.Bounds)
@@ -208,6 +212,17 @@ void TestBridgeConfig::goodFiles_data() {
                                     "kwh_per_kg = 4.6\nclean_after_kg = 1500\n")
                              << QStringList{"pellets.screw_kg_per_h=7.5", "pellets.kwh_per_kg=4.6",
                                             "pellets.clean_after_kg=1500"};
+    QTest::newRow("notify") << QByteArray(
+                                   "[serial]\nport = COM1\n[notify]\n"
+                                   "command = msmtp -a \"the owner\" owner@example.org\n"
+                                   "silent_minutes = 30\nmax_per_hour = 4\ntimeout_seconds = 5\n")
+                            << QStringList{"notify.command=msmtp|-a|the owner|owner@example.org",
+                                           "notify.silent_minutes=30", "notify.max_per_hour=4",
+                                           "notify.timeout_seconds=5"};
+    QTest::newRow("notify by default")
+        << QByteArray("[serial]\nport = COM1\n")
+        << QStringList{"notify.command=", "notify.silent_minutes=15", "notify.max_per_hour=10",
+                       "notify.timeout_seconds=30"};
     QTest::newRow("pellets by default")
         << QByteArray("[serial]\nport = COM1\n[pellets]\nscrew_kg_per_h =\n")
         << QStringList{"pellets.screw_kg_per_h=0", "pellets.kwh_per_kg=4.8",
@@ -247,7 +262,7 @@ void TestBridgeConfig::badFiles_data() {
                                           << "key before the first section";
     QTest::newRow("unknown section") << QByteArray("[serial]\nport = COM1\n[serail]\n") << 3 << ""
                                      << "unknown section [serail]; the sections are [serial], "
-                                        "[mqtt], [archive], [write] and [pellets]";
+                                        "[mqtt], [archive], [write], [pellets] and [notify]";
     QTest::newRow("screw capacity 0")
         << QByteArray("[serial]\nport = COM1\n[pellets]\nscrew_kg_per_h = 0\n") << 4
         << "screw_kg_per_h"
@@ -268,6 +283,18 @@ void TestBridgeConfig::badFiles_data() {
                       "store_max_kg = 800\nstore_low_kg = 900\n")
         << 6 << "store_low_kg"
         << "above store_max_kg";
+    QTest::newRow("quote not closed")
+        << QByteArray("[serial]\nport = COM1\n[notify]\ncommand = msmtp \"owner\n") << 4
+        << "command"
+        << "a double quote is not closed";
+    QTest::newRow("relative program path")
+        << QByteArray("[serial]\nport = COM1\n[notify]\ncommand = bin/msmtp owner\n") << 4
+        << "command"
+        << "the program is a name or an absolute path: 'bin/msmtp'";
+    QTest::newRow("silence of no minutes")
+        << QByteArray("[serial]\nport = COM1\n[notify]\nsilent_minutes = 0\n") << 4
+        << "silent_minutes"
+        << "out of range 1..10080";
     QTest::newRow("unknown pellets key")
         << QByteArray("[serial]\nport = COM1\n[pellets]\nstore_kg = 5\n") << 4 << "store_kg"
         << "unknown key in [pellets]";
