@@ -19,6 +19,7 @@
 #include "tprocessimage.h"
 #include "tzuiolist.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -289,6 +290,7 @@ bool TBridge::Start() {
         Log(QStringLiteral("the service did not stop cleanly last time"));
         FNotices->StartedAfterCrash();
     }
+    QDir().mkpath(QFileInfo(RunningMark()).absolutePath());
     QFile mark(RunningMark());
     if (!mark.open(QIODevice::WriteOnly))
         Log(QStringLiteral("cannot write %1: a crash will not be told").arg(RunningMark()));

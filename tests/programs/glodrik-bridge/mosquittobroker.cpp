@@ -25,7 +25,8 @@ sockaddr_in Loopback(quint16 port) {
     return address;
 }
 
-// A port the system has just handed out, free again once its socket closed.
+} // namespace
+
 quint16 FreePort() {
     const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
     if (socket < 0)
@@ -50,6 +51,8 @@ bool Accepts(quint16 port) {
     ::close(socket);
     return accepted;
 }
+
+namespace {
 
 // Runs a tool to its end; its output on failure.
 bool RunTool(const QString& program, const QStringList& arguments, QString* output) {

@@ -13,6 +13,12 @@
 #include <functional>
 #include <optional>
 
+// A loopback port the system has just handed out, free again once its
+// socket closed; 0 when none.
+quint16 FreePort();
+// Whether something accepts connections on the loopback port.
+bool Accepts(quint16 port);
+
 // A mosquitto broker of its own for a test: on a free loopback port, with a
 // password (no anonymous clients), no persistence and its log in a temporary
 // folder. Runs as root or as a normal user alike.

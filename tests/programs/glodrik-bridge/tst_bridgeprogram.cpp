@@ -8,6 +8,7 @@
 #include "mosquittobroker.h"
 #include "simprocess.h"
 #include "smalldisk.h"
+#include "smtpsink.h"
 #include "topictable.h"
 #include "tprocessimage.h"
 #include "tzuio.h"
@@ -797,4 +798,46 @@ void TestBridgeProgram::todayBeginsAgainAtLocalMidnight() {
     QVERIFY(State(probe, QStringLiteral("pellets")) > State(probe, QStringLiteral("pellets_idag")));
     const QByteArray counters = FileBytes(f.Archive() + QStringLiteral("/counters.json"));
     QVERIFY2(counters.contains("\"today\": \"2026-12-15\""), counters.constData());
+}
+
+// Notices through msmtp into a real SMTP server: a burner that never lights
+// fails start after start, and the owner gets one mail of it in the hour;
+// a bridge killed and started again tells of that too.
+void TestBridgeProgram::noticesReachTheOwnerByMail() {
+    TSmtpSink smtp;
+    QVERIFY(smtp.Started());
+    ProgramFixture f({QStringLiteral("--speed"), QStringLiteral("20"), QStringLiteral("--demand"),
+                      QStringLiteral("on"), QStringLiteral("--no-flame")});
+    QVERIFY(f.simulator.Started());
+    f.Extra = QStringLiteral("\n[notify]\ncommand = msmtp --host=127.0.0.1 --port=%1 "
+                             "--auth=off --tls=off --from=glodrik@localhost owner@example.org\n")
+                  .arg(smtp.Port());
+    f.bridge.setProcessEnvironment(CounterEnvironment());
+    QVERIFY(f.StartBridge());
+    const auto subjects = [&smtp] {
+        QStringList subjects;
+        for (const QByteArray& mail : smtp.Mails())
+            subjects << TSmtpSink::Subject(mail);
+        return subjects;
+    };
+    const QString failed = QStringLiteral("Glodrik panna: Start misslyckades");
+    QTRY_VERIFY2_WITH_TIMEOUT(subjects().contains(failed), qPrintable(f.BridgeLog()), 90000);
+    // The mail names the burner and the time in its text.
+    const QByteArray mail = smtp.Mails().constFirst();
+    QVERIFY2(mail.contains(QString::fromUtf8("Brännare: panna").toUtf8()) && mail.contains("Tid: "),
+             mail.constData());
+    // The next failed start is folded into the one mail of the hour.
+    QString log;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (log += f.BridgeLog())
+            .contains(QStringLiteral("notify: failed_start again within the hour")),
+        90000);
+    QCOMPARE(subjects().count(failed), 1);
+
+    f.bridge.kill();
+    QVERIFY(f.bridge.waitForFinished(5000));
+    QVERIFY(f.StartBridge());
+    QTRY_VERIFY2_WITH_TIMEOUT(subjects().contains(QStringLiteral(
+                                  "Glodrik panna: Tjänsten startade igen efter ett avbrott")),
+                              qPrintable(f.BridgeLog()), 20000);
 }

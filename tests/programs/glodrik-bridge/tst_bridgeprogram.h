@@ -22,6 +22,7 @@ private slots:
     void archiveFailureIsPublished();
     void countsGoOnAfterAKillAndNeverGoBack();
     void todayBeginsAgainAtLocalMidnight();
+    void noticesReachTheOwnerByMail();
     void badConfigurationStopsBeforeStarting_data();
     void badConfigurationStopsBeforeStarting();
 };
