@@ -125,7 +125,11 @@ std::unique_ptr<QProcess> StartBridge(const TMosquittoBroker& broker, int com, c
     config.open(QIODevice::WriteOnly);
     config.write(QStringLiteral("[serial]\nport = COM%1\n[mqtt]\nhost = %2\nport = %3\n"
                                 "username = %4\npassword_file = %5\nname = %6\n"
-                                "[archive]\nfolder = %7/archive\n")
+                                "[archive]\nfolder = %7/archive\n"
+                                // All that the owner may turn on.
+                                "[pellets]\nscrew_kg_per_h = 7.5\nclean_after_kg = 1500\n"
+                                "store_max_kg = 2000\nstore_low_kg = 200\n"
+                                "[notify]\ncommand = /bin/true\n")
                      .arg(com)
                      .arg(broker.Host())
                      .arg(broker.Port())
@@ -152,6 +156,9 @@ struct TLinkbenchFigures {
     double Cpu = 0;
     double WakeUps = 0;
     double LineUse = 0;
+    double Rate = 0; // transactions a second
+    // CPU time a transaction, µs.
+    double CpuPerTransaction() const { return Rate > 0 ? Cpu / 100.0 / Rate * 1e6 : 0; }
 };
 
 TLinkbenchFigures RunLinkbench(int seconds) {
@@ -168,13 +175,15 @@ TLinkbenchFigures RunLinkbench(int seconds) {
         return match.hasMatch() ? match.captured(1).toDouble() : 0.0;
     };
     return {figure("Glodrik CPU\\s+([0-9.]+)"), figure("wake-ups\\s+([0-9.]+) per transaction"),
-            figure("ratio to line limit\\s+([0-9.]+)")};
+            figure("ratio to line limit\\s+([0-9.]+)"),
+            figure("transactions\\s+[0-9]+ \\(([0-9.]+) per second\\)")};
 }
 
 struct TBridgeFigures {
     double Cpu = 0; // % of one core
     double WakeUps = 0;
     double LineUse = 0;
+    double CpuPerTransaction = 0; // µs
 };
 
 TBridgeFigures MeasureBridge(const TMosquittoBroker& broker, int seconds, const QString& folder) {
@@ -199,6 +208,7 @@ TBridgeFigures MeasureBridge(const TMosquittoBroker& broker, int seconds, const 
     figures.Cpu = 100.0 * cpu / elapsed;
     figures.WakeUps = transactions > 0 ? sleeps / transactions : 0;
     figures.LineUse = (count.Chars - count0.Chars) / elapsed / kCharsPerSecond;
+    figures.CpuPerTransaction = transactions > 0 ? cpu / transactions * 1e6 : 0;
     return figures;
 }
 
@@ -253,6 +263,11 @@ int main(int argc, char** argv) {
             std::printf("  %-8s line use: Glodrik %.3f, the bridge %.3f; bridge wake-ups per "
                         "transaction %.1f (goal <= 3)\n",
                         "", glodrik.LineUse, bridge.LineUse, bridge.WakeUps);
+            const double glodrikEach = glodrik.CpuPerTransaction();
+            std::printf("  %-8s CPU a transaction: Glodrik %.1f us, the bridge %.1f us; "
+                        "bridge to Glodrik %.2f\n",
+                        "", glodrikEach, bridge.CpuPerTransaction,
+                        glodrikEach > 0 ? bridge.CpuPerTransaction / glodrikEach : 0);
         }
     }
 
