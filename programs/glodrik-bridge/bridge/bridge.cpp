@@ -3,6 +3,7 @@
 #include "archivehealth.h"
 #include "auditlog.h"
 #include "burnernotices.h"
+#include "cleaningbutton.h"
 #include "counterkeeper.h"
 #include "dayarchive.h"
 #include "diagnostics.h"
@@ -132,6 +133,15 @@ TBridge::TBridge(TBridgeConfig config, QObject* parent)
             FStates->Tick(QDateTime::currentDateTime());
         },
         [this](const QString& line) { FAudit->Append(line, false); });
+    FCleaned = std::make_unique<TCleaningButton>(
+        *FCounters, *FKeeper,
+        [this](const QByteArray& json) {
+            FMqtt->Publish(FBase + QStringLiteral("/set/") + kCleanedButton +
+                               QStringLiteral("/result"),
+                           json, false, 1);
+            FStates->Tick(QDateTime::currentDateTime());
+        },
+        [this](const QString& line) { FAudit->Append(line, false); });
     FWrites->Answering = [this] { return Online(); };
     FWrites->OnTheLine = [this](const TZuIO& point) { return FLink->Writing() == &point; };
     FLink->Scheduler().OnWriteAnswered = [this](TZuIO* point) { FWrites->WriteAnswered(*point); };
@@ -231,28 +241,6 @@ void TBridge::PublishEvent(const TEvent& event) {
 QDateTime TBridge::Now() const {
     const QDateTime now = QDateTime::currentDateTime();
     return FClockOffsetMs == 0 ? now : now.addMSecs(FClockOffsetMs);
-}
-
-void TBridge::Cleaned(const QByteArray& payload, bool retained) {
-    const bool ok = !retained && payload == "PRESS";
-    const QString reason = retained ? QStringLiteral("retained command")
-                           : ok     ? QString()
-                                    : QStringLiteral("not PRESS");
-    if (ok) {
-        FCounters->Cleaned();
-        FKeeper->Flush();
-    }
-    QJsonObject result{{QStringLiteral("ok"), ok}, {QStringLiteral("reason"), reason}};
-    result.insert(QStringLiteral("value"), FKeeper->Written().SinceCleaningKg);
-    FMqtt->Publish(FBase + QStringLiteral("/set/") + kCleanedButton + QStringLiteral("/result"),
-                   QJsonDocument(result).toJson(QJsonDocument::Compact), false, 1);
-    FAudit->Append(QStringLiteral("set %1 \"%2\": %3%4, burnt since cleaning %5 kg")
-                       .arg(kCleanedButton, QString::fromUtf8(payload.left(40)),
-                            ok ? QStringLiteral("ok") : QStringLiteral("refused"),
-                            ok ? QString() : QStringLiteral(" (") + reason + u')')
-                       .arg(FKeeper->Written().SinceCleaningKg, 0, 'f', 1),
-                   false);
-    FStates->Tick(QDateTime::currentDateTime());
 }
 
 bool TBridge::Start() {
@@ -438,7 +426,7 @@ void TBridge::MqttMessage(const QString& topic, const QByteArray& payload, bool 
     if (id.isEmpty() || id.contains(u'/') || payload.isEmpty())
         return;
     if (id == kCleanedButton && FConfig.Pellets.ScrewKgPerHour > 0)
-        Cleaned(payload, retained);
+        FCleaned->Press(payload, retained);
     else if (id == kStoreNumber && FConfig.Pellets.StoreMaxKg > 0)
         FStore->Command(payload, retained);
     else

@@ -29,6 +29,7 @@ class TProcessImage;
 class TRemoteWrites;
 class TStatePublisher;
 class TStoreSetting;
+class TCleaningButton;
 class TZuIO;
 
 // glodrik-bridge: the controller polled around the clock, every measured
@@ -71,8 +72,6 @@ private:
     void PublishEvent(const TEvent& event);
     // The file that says the service runs: left behind by a crash.
     QString RunningMark() const;
-    // The owner pressed "Sotad".
-    void Cleaned(const QByteArray& payload, bool retained);
     // The wall clock; a test may set it to run from another time.
     QDateTime Now() const;
     void Log(const QString& line);
@@ -94,6 +93,7 @@ private:
     std::unique_ptr<TOwnerCounters> FCounters;
     std::unique_ptr<TCounterKeeper> FKeeper;
     std::unique_ptr<TStoreSetting> FStore;
+    std::unique_ptr<TCleaningButton> FCleaned;
     std::unique_ptr<TDiagnostics> FDiagnostics;
     TNotifier* FNotifier;
     std::unique_ptr<TBurnerNotices> FNotices;

@@ -1,5 +1,6 @@
 #include "tst_ownercounters.h"
 
+#include "cleaningbutton.h"
 #include "counterfile.h"
 #include "counterkeeper.h"
 #include "ownercounters.h"
@@ -266,4 +267,34 @@ void TestOwnerCounters::storeSetByTheRulesOfARemoteWrite() {
     // Kept at once: the file has it.
     QCOMPARE(CounterFile::Load(keeper.Path())->StoreKg, 0.0);
     QVERIFY(CounterFile::Load(keeper.Path())->StoreSet);
+}
+
+// "Sotad": a press zeroes the pellets since the cleaning and keeps it; a
+// retained press or another payload changes nothing.
+void TestOwnerCounters::cleaningButtonZeroesWhatWasBurnt() {
+    QTemporaryDir folder;
+    TOwnerCounters counters(7.2, 4.8);
+    TCounterKeeper keeper(folder.filePath(QStringLiteral("counters.json")), counters,
+                          [](const QString&) {});
+    counters.Advance(Run(1250), kMonday); // 2.5 kg
+    keeper.Flush();
+    QList<QByteArray> results;
+    QStringList audit;
+    TCleaningButton button(
+        counters, keeper, [&results](const QByteArray& json) { results << json; },
+        [&audit](const QString& line) { audit << line; });
+    button.Press("PRESS", true);
+    button.Press("press", false);
+    QCOMPARE(keeper.Written().SinceCleaningKg, 2.5);
+    button.Press("PRESS", false);
+    QCOMPARE(results, (QList<QByteArray>{R"({"ok":false,"reason":"retained command","value":2.5})",
+                                         R"({"ok":false,"reason":"not PRESS","value":2.5})",
+                                         R"({"ok":true,"reason":"","value":0})"}));
+    QCOMPARE(audit,
+             (QStringList{
+                 R"(set sotad "PRESS": refused (retained command), burnt since cleaning 2.5 kg)",
+                 R"(set sotad "press": refused (not PRESS), burnt since cleaning 2.5 kg)",
+                 R"(set sotad "PRESS": ok, burnt since cleaning 0.0 kg)"}));
+    QCOMPARE(CounterFile::Load(keeper.Path())->SinceCleaningKg, 0.0);
+    QCOMPARE(CounterFile::Load(keeper.Path())->PelletsKg, 2.5);
 }

@@ -20,4 +20,5 @@ private slots:
     void badFileIsMovedAsideAndCountsBeginAtZero();
     void failedWriteKeepsWhatIsTold();
     void storeSetByTheRulesOfARemoteWrite();
+    void cleaningButtonZeroesWhatWasBurnt();
 };
