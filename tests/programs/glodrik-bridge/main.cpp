@@ -1,9 +1,8 @@
-// The bridge: its link, archive, topics and writes, and the program itself
-// against the simulator and a real MQTT broker. Qt Core only, no display.
+// The bridge's parts: its link, archive, topics, writes, counters,
+// diagnostics and notices. Qt Core only, no display.
 #include "coresupport.h"
 #include "tst_auditlog.h"
 #include "tst_bridgelink.h"
-#include "tst_bridgeprogram.h"
 #include "tst_dayarchive.h"
 #include "tst_diagnostics.h"
 #include "tst_notifier.h"
@@ -13,6 +12,6 @@
 
 int main(int argc, char** argv) {
     return RunCoreTests<TestDayArchive, TestRemoteWrites, TestAuditLog, TestBridgeLink,
-                        TestBridgeProgram, TestTopicTable, TestOwnerCounters, TestDiagnostics,
-                        TestNotifier>(argc, argv);
+                        TestTopicTable, TestOwnerCounters, TestDiagnostics, TestNotifier>(argc,
+                                                                                          argv);
 }

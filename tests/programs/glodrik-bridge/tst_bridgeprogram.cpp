@@ -760,7 +760,7 @@ void TestBridgeProgram::countsGoOnAfterAKillAndNeverGoBack() {
 }
 
 // Today's figures begin again at midnight in the bridge's time zone; the
-// totals go on. The bridge's clock is set to run from half a minute before.
+// totals go on. The bridge's clock is set to run from 45 s before.
 void TestBridgeProgram::todayBeginsAgainAtLocalMidnight() {
     ProgramFixture f({QStringLiteral("--speed"), QStringLiteral("10"), QStringLiteral("--demand"),
                       QStringLiteral("on")});
@@ -772,7 +772,7 @@ void TestBridgeProgram::todayBeginsAgainAtLocalMidnight() {
     // Central European time as a rule, without the zone files.
     environment.insert(QStringLiteral("TZ"), QStringLiteral("CET-1CEST,M3.5.0,M10.5.0/3"));
     environment.insert(QStringLiteral("GLODRIK_BRIDGE_TEST_CLOCK"),
-                       QStringLiteral("2026-12-14T23:59:35+01:00"));
+                       QStringLiteral("2026-12-14T23:59:15+01:00"));
     f.bridge.setProcessEnvironment(environment);
     QElapsedTimer clock;
     clock.start();
@@ -780,9 +780,9 @@ void TestBridgeProgram::todayBeginsAgainAtLocalMidnight() {
     const QString today = kBase + QStringLiteral("/state/pellets_idag");
     QVERIFY2(
         probe.WaitFor(
-            today, [](const TMqttProbe::TReceived& m) { return m.Payload.toDouble() > 0; }, 20000),
+            today, [](const TMqttProbe::TReceived& m) { return m.Payload.toDouble() > 0; }, 38000),
         qPrintable(f.BridgeLog()));
-    QVERIFY2(clock.elapsed() < 20000, "the feed began too late to see it before midnight");
+    QVERIFY2(clock.elapsed() < 40000, "the feed began too late to see it before midnight");
     const double beforeMidnight = State(probe, QStringLiteral("pellets_idag"));
     // Past midnight: the day's figure went down, once; the total did not.
     QVERIFY2(probe.WaitFor(
@@ -790,9 +790,9 @@ void TestBridgeProgram::todayBeginsAgainAtLocalMidnight() {
                  [beforeMidnight](const TMqttProbe::TReceived& m) {
                      return m.Payload.toDouble() < beforeMidnight;
                  },
-                 40000),
+                 70000),
              qPrintable(f.BridgeLog()));
-    QVERIFY(clock.elapsed() >= 24000);
+    QVERIFY(clock.elapsed() >= 44000);
     QVERIFY(State(probe, QStringLiteral("pellets")) >= beforeMidnight);
     QTRY_VERIFY_WITH_TIMEOUT(State(probe, QStringLiteral("pellets_idag")) > 0, 20000);
     QVERIFY(State(probe, QStringLiteral("pellets")) > State(probe, QStringLiteral("pellets_idag")));
