@@ -118,30 +118,24 @@ TBridge::TBridge(TBridgeConfig config, QObject* parent)
 
     FWrites = std::make_unique<TRemoteWrites>(
         FConfig, FTopics,
-        [this](const QString& id, const QByteArray& json) {
-            FMqtt->Publish(FBase + QStringLiteral("/set/") + id + QStringLiteral("/result"), json,
-                           false, 1);
-        },
+        [this](const QString& id, const QByteArray& json) { PublishResult(id, json); },
         [this](const QString& line, bool wentOut) { FAudit->Append(line, wentOut); });
     FAudit->OnError = [this](const QString& text) { Log(QStringLiteral("audit: ") + text); };
+    const auto ownerAudit = [this](const QString& line) { FAudit->Append(line, false); };
     FStore = std::make_unique<TStoreSetting>(
         FConfig.Pellets.StoreMaxKg, *FCounters, *FKeeper,
         [this](const QByteArray& json) {
-            FMqtt->Publish(FBase + QStringLiteral("/set/") + kStoreNumber +
-                               QStringLiteral("/result"),
-                           json, false, 1);
+            PublishResult(kStoreNumber, json);
             FStates->Tick(QDateTime::currentDateTime());
         },
-        [this](const QString& line) { FAudit->Append(line, false); });
+        ownerAudit);
     FCleaned = std::make_unique<TCleaningButton>(
         *FCounters, *FKeeper,
         [this](const QByteArray& json) {
-            FMqtt->Publish(FBase + QStringLiteral("/set/") + kCleanedButton +
-                               QStringLiteral("/result"),
-                           json, false, 1);
+            PublishResult(kCleanedButton, json);
             FStates->Tick(QDateTime::currentDateTime());
         },
-        [this](const QString& line) { FAudit->Append(line, false); });
+        ownerAudit);
     FWrites->Answering = [this] { return Online(); };
     FWrites->OnTheLine = [this](const TZuIO& point) { return FLink->Writing() == &point; };
     FLink->Scheduler().OnWriteAnswered = [this](TZuIO* point) { FWrites->WriteAnswered(*point); };
@@ -236,6 +230,11 @@ void TBridge::PublishEvent(const TEvent& event) {
                               {QStringLiteral("time"), event.Time.toString(Qt::ISODate)}};
     FMqtt->Publish(FBase + QStringLiteral("/state/") + EventTopic().Id,
                    QJsonDocument(message).toJson(QJsonDocument::Compact), false, 1);
+}
+
+void TBridge::PublishResult(const QString& id, const QByteArray& json) {
+    FMqtt->Publish(FBase + QStringLiteral("/set/") + id + QStringLiteral("/result"), json, false,
+                   1);
 }
 
 QDateTime TBridge::Now() const {

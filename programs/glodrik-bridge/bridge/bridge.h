@@ -70,6 +70,8 @@ private:
     // "Aktuellt larm": the alarm topics lit, by caption; "inget".
     QString CurrentAlarms() const;
     void PublishEvent(const TEvent& event);
+    // The result of a command on "<prefix>/<name>/set/<id>".
+    void PublishResult(const QString& id, const QByteArray& json);
     // The file that says the service runs: left behind by a crash.
     QString RunningMark() const;
     // The wall clock; a test may set it to run from another time.

@@ -3,9 +3,7 @@
 #include "counterkeeper.h"
 #include "figuretopics.h"
 #include "ownercounters.h"
-
-#include <QJsonDocument>
-#include <QJsonObject>
+#include "remotewrites.h"
 
 void TCleaningButton::Press(const QByteArray& payload, bool retained) {
     const bool ok = !retained && payload == "PRESS";
@@ -17,10 +15,7 @@ void TCleaningButton::Press(const QByteArray& payload, bool retained) {
         FKeeper.Flush();
     }
     const double sinceCleaning = FKeeper.Written().SinceCleaningKg;
-    const QJsonObject result{{QStringLiteral("ok"), ok},
-                             {QStringLiteral("reason"), reason},
-                             {QStringLiteral("value"), sinceCleaning}};
-    FResult(QJsonDocument(result).toJson(QJsonDocument::Compact));
+    FResult(CommandResult(ok, reason, sinceCleaning));
     FAudit(QStringLiteral("set %1 \"%2\": %3%4, burnt since cleaning %5 kg")
                .arg(kCleanedButton, QString::fromUtf8(payload.left(40)),
                     ok ? QStringLiteral("ok") : QStringLiteral("refused"),

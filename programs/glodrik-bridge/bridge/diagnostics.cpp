@@ -26,18 +26,21 @@ double TDiagnostics::RepliesPerSecond() const {
     return seconds > 0 ? double(last.Replies - first.Replies) / seconds : 0;
 }
 
-quint64 TDiagnostics::TimeOutsLastHour() const {
+quint64 TDiagnostics::LastHour(quint64 TSample::*count) const {
     if (FSamples.empty())
         return 0;
-    return FSamples.back().TimeOuts - FSamples.front().TimeOuts +
-           (FSamples.back().At - FSamples.front().At < kHour ? FSamples.front().TimeOuts : 0);
+    const TSample& first = FSamples.front();
+    const TSample& last = FSamples.back();
+    // The counts are since the start: within the first hour, all of it.
+    return last.At - first.At < kHour ? last.*count : last.*count - first.*count;
+}
+
+quint64 TDiagnostics::TimeOutsLastHour() const {
+    return LastHour(&TSample::TimeOuts);
 }
 
 quint64 TDiagnostics::BadRepliesLastHour() const {
-    if (FSamples.empty())
-        return 0;
-    return FSamples.back().BadReplies - FSamples.front().BadReplies +
-           (FSamples.back().At - FSamples.front().At < kHour ? FSamples.front().BadReplies : 0);
+    return LastHour(&TSample::BadReplies);
 }
 
 std::optional<double> TDiagnostics::LastReplyAge() const {

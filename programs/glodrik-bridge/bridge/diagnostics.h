@@ -41,6 +41,9 @@ private:
     };
     // The oldest sample not older than `age` before the newest.
     const TSample& Since(TClock::duration age) const;
+    // The growth of a count within the last hour, or since the start when
+    // the samples cover less.
+    quint64 LastHour(quint64 TSample::*count) const;
 
     TClock::time_point FStart;
     std::deque<TSample> FSamples; // the last hour's, oldest first

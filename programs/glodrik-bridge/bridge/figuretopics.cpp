@@ -71,6 +71,23 @@ TOwnerFigure Total(const char* id, const char* name, const char* unit, const cha
             }};
 }
 
+// A problem sensor of the owner's counts: "1" while `lit` says so; none
+// while `lit` has nothing to tell.
+TOwnerFigure Problem(const char* id, const char* name,
+                     std::function<std::optional<bool>(const TOwnerCounts&)> lit) {
+    TFigureTopic topic{
+        QString::fromUtf8(id), QString::fromUtf8(name), {}, QStringLiteral("problem"), {}};
+    topic.Component = QStringLiteral("binary_sensor");
+    return {topic,
+            [lit = std::move(lit)](const TOwnerCounts& counts,
+                                   const QDateTime&) -> std::optional<QString> {
+                const std::optional<bool> on = lit(counts);
+                if (!on)
+                    return std::nullopt;
+                return *on ? QStringLiteral("1") : QStringLiteral("0");
+            }};
+}
+
 } // namespace
 
 QList<TOwnerFigure> OwnerFigures(const TBridgeConfig::TPellets& pellets) {
@@ -96,19 +113,11 @@ QList<TOwnerFigure> OwnerFigures(const TBridgeConfig::TPellets& pellets) {
     TFigureTopic button{kCleanedButton, QString::fromUtf8("Sotad"), {}, {}, {}};
     button.Component = QStringLiteral("button");
     figures << TOwnerFigure{button, {}};
-    if (pellets.CleanAfterKg > 0) {
-        TFigureTopic due{QStringLiteral("dags_att_sota"),
-                         QStringLiteral("Dags att sota"),
-                         {},
-                         QStringLiteral("problem"),
-                         {}};
-        due.Component = QStringLiteral("binary_sensor");
-        const double limit = pellets.CleanAfterKg;
-        figures << TOwnerFigure{
-            due, [limit](const TOwnerCounts& counts, const QDateTime&) -> std::optional<QString> {
-                return counts.SinceCleaningKg >= limit ? QStringLiteral("1") : QStringLiteral("0");
-            }};
-    }
+    if (const double limit = pellets.CleanAfterKg; limit > 0)
+        figures << Problem("dags_att_sota", "Dags att sota",
+                           [limit](const TOwnerCounts& counts) -> std::optional<bool> {
+                               return counts.SinceCleaningKg >= limit;
+                           });
     if (pellets.StoreMaxKg <= 0)
         return figures;
     // The store: told once the owner set it.
@@ -134,21 +143,14 @@ QList<TOwnerFigure> OwnerFigures(const TBridgeConfig::TPellets& pellets) {
                 return std::nullopt;
             return QString::number(*days, 'f', 1);
         }};
-    if (pellets.StoreLowKg > 0) {
-        TFigureTopic low{QStringLiteral("lite_pellets"),
-                         QStringLiteral("Lite pellets"),
-                         {},
-                         QStringLiteral("problem"),
-                         {}};
-        low.Component = QStringLiteral("binary_sensor");
-        const double limit = pellets.StoreLowKg;
-        figures << TOwnerFigure{
-            low, [limit](const TOwnerCounts& counts, const QDateTime&) -> std::optional<QString> {
-                if (!counts.StoreSet)
-                    return std::nullopt;
-                return counts.StoreKg < limit ? QStringLiteral("1") : QStringLiteral("0");
-            }};
-    }
+    // Told once the owner set the store.
+    if (const double limit = pellets.StoreLowKg; limit > 0)
+        figures << Problem("lite_pellets", "Lite pellets",
+                           [limit](const TOwnerCounts& counts) -> std::optional<bool> {
+                               if (!counts.StoreSet)
+                                   return std::nullopt;
+                               return counts.StoreKg < limit;
+                           });
     return figures;
 }
 

@@ -18,6 +18,13 @@ bool PlainNumber(const QByteArray& payload) {
     return number.match(QString::fromLatin1(payload)).hasMatch();
 }
 
+QByteArray CommandResult(bool ok, const QString& reason, const QJsonValue& value) {
+    const QJsonObject result{{QStringLiteral("ok"), ok},
+                             {QStringLiteral("reason"), reason},
+                             {QStringLiteral("value"), value}};
+    return QJsonDocument(result).toJson(QJsonDocument::Compact);
+}
+
 namespace {
 
 QString Shown(const TZuIO& point, int raw) {
@@ -198,11 +205,9 @@ QString TRemoteWrites::Held(const TZuIO& point) const {
 
 void TRemoteWrites::Finish(const QString& id, const QByteArray& payload, bool ok,
                            const QString& value, const QString& reason, bool wentOut) {
-    QJsonObject result{{QStringLiteral("ok"), ok}, {QStringLiteral("reason"), reason}};
     bool number = false;
     const double shown = QLocale::c().toDouble(value, &number);
-    result.insert(QStringLiteral("value"), number ? QJsonValue(shown) : QJsonValue());
-    FResult(id, QJsonDocument(result).toJson(QJsonDocument::Compact));
+    FResult(id, CommandResult(ok, reason, number ? QJsonValue(shown) : QJsonValue()));
     // The payload as it came, within reason (the audit escapes what would
     // not read as it came): a line of the audit per command.
     FAudit(QStringLiteral("set %1 \"%2\": %3 (%4), value %5")

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QHash>
+#include <QJsonValue>
 #include <QList>
 #include <QString>
 
@@ -16,6 +17,10 @@ struct TBridgeConfig;
 // A command's payload is a plain number: an optional '-', up to 9 digits,
 // optionally '.' and up to 9 more; nothing before or after.
 bool PlainNumber(const QByteArray& payload);
+
+// The result of a command as "<prefix>/<name>/set/<id>/result" tells it:
+// {"ok", "reason", "value"}, the value null when there is none.
+QByteArray CommandResult(bool ok, const QString& reason, const QJsonValue& value);
 
 // The commands that come over MQTT on "<prefix>/<name>/set/<id>". Nothing
 // is written unless the configuration allows it, and then only within

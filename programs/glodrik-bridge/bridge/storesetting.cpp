@@ -5,8 +5,6 @@
 #include "ownercounters.h"
 #include "remotewrites.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLocale>
 
 TStoreSetting::TStoreSetting(double maxKg, TOwnerCounters& counters, TCounterKeeper& keeper,
@@ -41,10 +39,8 @@ void TStoreSetting::Command(const QByteArray& payload, bool retained) {
         FLastSet = now;
     }
     const TOwnerCounts& counts = FKeeper.Written();
-    QJsonObject result{{QStringLiteral("ok"), ok}, {QStringLiteral("reason"), refusal}};
-    result.insert(QStringLiteral("value"),
-                  counts.StoreSet ? QJsonValue(counts.StoreKg) : QJsonValue());
-    FResult(QJsonDocument(result).toJson(QJsonDocument::Compact));
+    FResult(
+        CommandResult(ok, refusal, counts.StoreSet ? QJsonValue(counts.StoreKg) : QJsonValue()));
     const QString was = wasSet ? QString::number(before, 'f', 1) : QStringLiteral("-");
     FAudit(
         QStringLiteral("set %1 \"%2\": %3, value %4 kg")
