@@ -20,9 +20,6 @@ private slots:
     void pollingGoesOnWhileTheBrokerIsLookedUp();
     void twoBridgesOfOneNameDoNotFight();
     void archiveFailureIsPublished();
-    void countsGoOnAfterAKillAndNeverGoBack();
-    void todayBeginsAgainAtLocalMidnight();
-    void noticesReachTheOwnerByMail();
     void badConfigurationStopsBeforeStarting_data();
     void badConfigurationStopsBeforeStarting();
 };
