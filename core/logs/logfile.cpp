@@ -66,8 +66,8 @@ QString SnapshotValue(const TZuIO& point, ParameterForm form, const QLocale& loc
 // A bad field is quoted, but not beyond this many characters.
 constexpr qsizetype kMaxQuoted = 60;
 
-double FieldValue(QStringView field, const QLocale& locale) {
-    const std::optional<double> value = ParseNumber(field, locale);
+double FieldValue(QStringView field, const TNumberSigns& signs) {
+    const std::optional<double> value = ParseNumber(field, signs);
     if (!value) {
         const QString quoted = field.size() <= kMaxQuoted
                                    ? field.toString()
@@ -217,7 +217,7 @@ QStringList SplitLogFields(QStringView line) {
 }
 
 void InterpretLogLine(QStringView Line, const LogLayout& layout, const TAppendValue& append,
-                      const TAddMemoLine& addMemoLine, const QLocale& locale) {
+                      const TAddMemoLine& addMemoLine, const TNumberSigns& signs) {
     if (Line.startsWith(u'!'))
         return;
     if (Line.startsWith(u'#')) {
@@ -234,7 +234,7 @@ void InterpretLogLine(QStringView Line, const LogLayout& layout, const TAppendVa
         if (end < 0)
             end = Line.size();
         if (k < seriesCount)
-            append(k, FieldValue(Line.sliced(start, end - start), locale));
+            append(k, FieldValue(Line.sliced(start, end - start), signs));
         ++k;
         start = end + 1;
     }
@@ -248,7 +248,7 @@ void ReadLogLine(const QString& Line, const LogLayout& layout, const QList<TLogS
         throw std::logic_error("ReadLogLine: the series do not match the layout");
     InterpretLogLine(
         Line, layout, [&series](qsizetype k, double value) { series[k]->AddY(value); }, addMemoLine,
-        locale);
+        TNumberSigns(locale));
 }
 
 void ReadTempLoggLine(const QString& Line, const QList<TLogSeries*>& series,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "numbertext.h"
 #include "safefile.h"
 
 #include <QByteArrayView>
@@ -113,7 +114,7 @@ using TAppendValue = std::function<void(qsizetype k, double value)>;
 // Interprets one line of a file of the layout's log, as ReadLogLine does,
 // handing each value to `append` instead of a series.
 void InterpretLogLine(QStringView Line, const LogLayout& layout, const TAppendValue& append,
-                      const TAddMemoLine& addMemoLine, const QLocale& locale);
+                      const TAddMemoLine& addMemoLine, const TNumberSigns& signs);
 
 // Interprets one line of a file of the layout's log: a "!" line is skipped;
 // a "#" line hands the rest of the line to addMemoLine; any other line's

@@ -15,7 +15,7 @@ const QByteArray kByteOrderMark("\xEF\xBB\xBF");
 } // namespace
 
 TLogFileReader::TLogFileReader(const QString& path, const LogLayout& layout, const QLocale& locale)
-    : FPath(path), FFile(path), FLayout(layout), FLocale(locale),
+    : FPath(path), FFile(path), FLayout(layout), FLocale(locale), FSigns(locale),
       FValues(size_t(layout.SeriesCount())) {
     RequireRegularFile(path);
     if (!FFile.open(QIODevice::ReadOnly))
@@ -106,7 +106,7 @@ void TLogFileReader::Interpret(QByteArrayView line) {
     const QString text = FromAnsi(line);
     InterpretLogLine(
         text, FLayout, [this](qsizetype k, double value) { FValues[size_t(k)].Append(value); },
-        [this](const QString& memo) { FMemoLines << memo; }, FLocale);
+        [this](const QString& memo) { FMemoLines << memo; }, FSigns);
     FRows += !text.isEmpty() && !text.startsWith(u'!') && !text.startsWith(u'#');
     if (!FVersion && text.startsWith(LogVersionTag()))
         FVersion = text.sliced(LogVersionTag().size()).trimmed();

@@ -2,6 +2,7 @@
 
 #include "eventlines.h"
 #include "logfile.h"
+#include "numbertext.h"
 #include "seriesdata.h"
 
 #include <QFile>
@@ -66,6 +67,7 @@ private:
     QFile FFile;
     const LogLayout& FLayout;
     QLocale FLocale;
+    TNumberSigns FSigns;
     qint64 FSize = 0;
     qint64 FBytesRead = 0;
     bool FAtEnd = false;

@@ -27,10 +27,20 @@ void TSeriesData::Append(double y) {
             continue;
         }
         TBlock& block = level[index];
-        if (y < FY[block.MinAt])
+        bool changed = false;
+        if (y < FY[block.MinAt]) {
             block.MinAt = at;
-        if (y > FY[block.MaxAt])
+            changed = true;
+        }
+        if (y > FY[block.MaxAt]) {
             block.MaxAt = at;
+            changed = true;
+        }
+        // A block of the next level holds this one: its extremes lie at
+        // least as far out, so a point that moved neither here moves
+        // neither there.
+        if (!changed)
+            break;
     }
     // A level begins when the data first fills one of its blocks: its first
     // block spans everything held, the two blocks of the level below it.

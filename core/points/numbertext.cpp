@@ -77,11 +77,29 @@ QString FormatNumber(double value, const QLocale& locale) {
     return text;
 }
 
+TNumberSigns::TNumberSigns(const QLocale& locale)
+    : DecimalPoint(locale.decimalPoint()), NegativeSign(locale.negativeSign()),
+      PositiveSign(locale.positiveSign()) {}
+
 std::optional<double> ParseNumber(QStringView text, const QLocale& locale) {
+    return ParseNumber(text, TNumberSigns(locale));
+}
+
+namespace {
+
+// Whether `text` begins with `sign` (never with an empty one). Signs are
+// mostly one character, which is compared as such.
+bool BeginsWith(QStringView text, const QString& sign) {
+    if (sign.isEmpty() || text.size() < sign.size())
+        return false;
+    return sign.size() == 1 ? text.front() == sign.front() : text.startsWith(sign);
+}
+
+} // namespace
+
+std::optional<double> ParseNumber(QStringView text, const TNumberSigns& signs) {
     const QStringView body = WithoutBlanks(text);
-    const QString separator = locale.decimalPoint();
-    const QString negativeSign = locale.negativeSign();
-    const QString positiveSign = locale.positiveSign();
+    const QString& separator = signs.DecimalPoint;
 
     // Rewritten into the locale-independent form that from_chars reads.
     std::string ascii;
@@ -90,11 +108,11 @@ std::optional<double> ParseNumber(QStringView text, const QLocale& locale) {
         if (body[0] == u'-')
             ascii += '-';
         i = 1;
-    } else if (!negativeSign.isEmpty() && body.startsWith(negativeSign)) {
+    } else if (BeginsWith(body, signs.NegativeSign)) {
         ascii += '-';
-        i = negativeSign.size();
-    } else if (!positiveSign.isEmpty() && body.startsWith(positiveSign)) {
-        i = positiveSign.size();
+        i = signs.NegativeSign.size();
+    } else if (BeginsWith(body, signs.PositiveSign)) {
+        i = signs.PositiveSign.size();
     }
 
     int integerDigits = 0;        // digits before the separator, leading zeros excluded
@@ -111,7 +129,7 @@ std::optional<double> ParseNumber(QStringView text, const QLocale& locale) {
         anyDigit = true;
         ++i;
     }
-    if (!separator.isEmpty() && body.sliced(i).startsWith(separator)) {
+    if (BeginsWith(body.sliced(i), separator)) {
         i += separator.size();
         ascii += '.';
         while (i < body.size() && body[i].isDigit() && body[i].unicode() < 128) {

@@ -22,6 +22,17 @@ QString FormatNumber(double value, const QLocale& locale = QLocale());
 // double - gives no value.
 std::optional<double> ParseNumber(QStringView text, const QLocale& locale = QLocale());
 
+// The signs a locale writes numbers with, looked up once: asking the locale
+// for them costs more than reading a short number, and a log file is
+// millions of numbers in one locale.
+struct TNumberSigns {
+    explicit TNumberSigns(const QLocale& locale = QLocale());
+    QString DecimalPoint;
+    QString NegativeSign;
+    QString PositiveSign;
+};
+std::optional<double> ParseNumber(QStringView text, const TNumberSigns& signs);
+
 // Whether a character is a blank or a tab, and the text without those at
 // either end: the blanks that number and configuration texts may have
 // around them.

@@ -1,7 +1,9 @@
 #include "tst_seriesvalues.h"
 
+#include "seriesdata.h"
 #include "seriesvalues.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
 #include <bit>
@@ -60,4 +62,58 @@ void TestSeriesValues::aWideValueWidensItsChunkAlone() {
     QCOMPARE(values.BytesHeld(), qsizetype(0));
     values.Append(2.5);
     QCOMPARE(values[0], 2.5);
+}
+
+// Shapes that move the extremes at many levels of blocks at once (a long
+// rise or fall), at none (a level run, ties) and at random.
+void TestSeriesValues::rangeOfAnyStretchIsTheScannedOne_data() {
+    QTest::addColumn<QString>("shape");
+    QTest::addColumn<int>("count");
+    QTest::newRow("rising") << "rising" << 70'000;
+    QTest::newRow("falling") << "falling" << 70'000;
+    QTest::newRow("saw tooth") << "saw" << 100'000;
+    QTest::newRow("level with rare spikes") << "level" << 100'000;
+    QTest::newRow("random") << "random" << 100'000;
+    QTest::newRow("a power of two") << "random" << 65'536;
+}
+
+void TestSeriesValues::rangeOfAnyStretchIsTheScannedOne() {
+    QFETCH(QString, shape);
+    QFETCH(int, count);
+    QRandomGenerator random(count);
+    std::vector<double> y;
+    TSeriesData data;
+    for (int i = 0; i < count; ++i) {
+        double value = 0;
+        if (shape == u"rising")
+            value = i * 0.5;
+        else if (shape == u"falling")
+            value = -i;
+        else if (shape == u"saw")
+            value = i % 3000 - (i / 3000) % 7 * 100;
+        else if (shape == u"level")
+            value = random.bounded(500) == 0 ? random.bounded(2000) - 1000 : 20;
+        else
+            value = random.bounded(1000);
+        y.push_back(value);
+        data.Append(value);
+    }
+    for (int n = 0; n < 300; ++n) {
+        qsizetype from = random.bounded(count);
+        qsizetype to = n % 3 == 0 ? count - 1 : random.bounded(count);
+        if (n % 10 == 0)
+            from = 0;
+        if (from > to)
+            std::swap(from, to);
+        const auto [low, high] = std::minmax_element(y.begin() + from, y.begin() + to + 1);
+        const auto [lowest, highest] = data.Range(from, to);
+        QVERIFY2(lowest == *low && highest == *high,
+                 qPrintable(QStringLiteral("%1..%2: %3..%4, scanned %5..%6")
+                                .arg(from)
+                                .arg(to)
+                                .arg(lowest)
+                                .arg(highest)
+                                .arg(*low)
+                                .arg(*high)));
+    }
 }
