@@ -2,9 +2,12 @@
 // publishes it over MQTT, without a window.
 //
 //   glodrik-bridge [--config FILE]
+//   glodrik-bridge --import-archive FOLDER [--config FILE]
 //
-// Exit status: 0 after SIGTERM or SIGINT, 2 for a configuration that
-// cannot be used (nothing has started then), 1 for any other failure.
+// Exit status: 0 after SIGTERM or SIGINT (or an import done), 2 for a
+// configuration that cannot be used (nothing has started then), 1 for any
+// other failure.
+#include "archiveimport.h"
 #include "bridge.h"
 #include "bridgeconfig.h"
 
@@ -23,9 +26,36 @@ constexpr int kConfigError = 2;
 void Usage(FILE* to) {
     std::fprintf(to,
                  "Usage: glodrik-bridge [--config FILE]\n"
+                 "       glodrik-bridge --import-archive FOLDER [--config FILE]\n"
                  "Records the Kolvo controller and publishes it over MQTT.\n"
+                 "--import-archive sends the day files in FOLDER to the database of\n"
+                 "[history] url once, and ends.\n"
                  "FILE defaults to %s.\n",
                  qPrintable(DefaultBridgeConfigPath()));
+}
+
+int ImportArchive(const TBridgeConfig& config, const QString& configPath, const QString& folder) {
+    if (config.History.Url.isEmpty()) {
+        std::fprintf(stderr,
+                     "glodrik-bridge: %s: [history] url is not set: no database to send to\n",
+                     qPrintable(configPath));
+        return kConfigError;
+    }
+    try {
+        TArchiveImport import(QUrl(config.History.Url), config.Mqtt.Name, [](const QString& line) {
+            std::fprintf(stderr, "glodrik-bridge: %s\n", qPrintable(line));
+        });
+        const TArchiveImport::TResult result = import.Run(folder);
+        std::fprintf(stderr, "glodrik-bridge: import: %lld rows of %d days sent from %s%s\n",
+                     static_cast<long long>(result.Rows), result.Days, qPrintable(folder),
+                     result.Skipped > 0
+                         ? qPrintable(QStringLiteral(", %1 rows left out").arg(result.Skipped))
+                         : "");
+        return 0;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "glodrik-bridge: import: %s\n", error.what());
+        return 1;
+    }
 }
 
 } // namespace
@@ -46,6 +76,7 @@ int main(int argc, char** argv) {
         qputenv("QT_NO_GLIB", "1");
     QCoreApplication application(argc, argv);
     QString configPath = DefaultBridgeConfigPath();
+    QString importFolder;
     const QStringList arguments = application.arguments();
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
@@ -53,6 +84,8 @@ int main(int argc, char** argv) {
             configPath = arguments[++i];
         } else if (argument.startsWith(QStringLiteral("--config="))) {
             configPath = argument.mid(9);
+        } else if (argument == QStringLiteral("--import-archive") && i + 1 < arguments.size()) {
+            importFolder = arguments[++i];
         } else if (argument == QStringLiteral("--help") || argument == QStringLiteral("-h")) {
             Usage(stdout);
             return 0;
@@ -70,6 +103,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "glodrik-bridge: %s\n", error.what());
         return kConfigError;
     }
+
+    if (!importFolder.isEmpty())
+        return ImportArchive(config, configPath, importFolder);
 
     try {
         TBridge bridge(std::move(config));

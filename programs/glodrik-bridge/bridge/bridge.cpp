@@ -10,6 +10,8 @@
 #include "eventkinds.h"
 #include "figuretopics.h"
 #include "frames.h"
+#include "historylines.h"
+#include "historywriter.h"
 #include "logsampler.h"
 #include "mqttclient.h"
 #include "notifier.h"
@@ -38,13 +40,13 @@ constexpr qsizetype kHistoryLimit = 64;
 // The diagnostic states are told at most once a minute.
 constexpr qint64 kDiagnosticQuietSeconds = 60;
 
-// Where the owner's counts are kept: the service's state folder (systemd's
-// StateDirectory= gives it), else the archive's folder.
-QString CounterPath(const TBridgeConfig& config) {
-    const QString folder = qEnvironmentVariableIsSet("STATE_DIRECTORY")
-                               ? qEnvironmentVariable("STATE_DIRECTORY").section(u':', 0, 0)
-                               : config.Archive.Folder;
-    return folder + QStringLiteral("/counters.json");
+// Where the owner's counts and the database's backlog are kept: the
+// service's state folder (systemd's StateDirectory= gives it), else the
+// archive's folder.
+QString StateFolder(const TBridgeConfig& config) {
+    return qEnvironmentVariableIsSet("STATE_DIRECTORY")
+               ? qEnvironmentVariable("STATE_DIRECTORY").section(u':', 0, 0)
+               : config.Archive.Folder;
 }
 
 // How often the counts are written at most: a minute, or for tests what
@@ -82,8 +84,8 @@ TBridge::TBridge(TBridgeConfig config, QObject* parent)
       FCounters(std::make_unique<TOwnerCounters>(FConfig.Pellets.ScrewKgPerHour,
                                                  FConfig.Pellets.KwhPerKg)),
       FKeeper(std::make_unique<TCounterKeeper>(
-          CounterPath(FConfig), *FCounters, [this](const QString& line) { Log(line); },
-          CounterInterval())),
+          StateFolder(FConfig) + QStringLiteral("/counters.json"), *FCounters,
+          [this](const QString& line) { Log(line); }, CounterInterval())),
       FClockOffsetMs(ClockOffsetMs()), FMqtt(new TMqttClient(this)),
       FAudit(std::make_unique<TAuditLog>(FConfig.Archive.Folder)) {
     // Without a window nobody ticks "Visa i realtid": the burner's state and
@@ -108,6 +110,7 @@ TBridge::TBridge(TBridgeConfig config, QObject* parent)
     AddFigures();
     AddOwnerFigures();
     AddDiagnostics();
+    AddHistory();
     // Whether the day files are written, whatever the controller does.
     FFigures.append(TArchiveHealth::Topic());
     FStates->Add(TArchiveHealth::Topic().Id, [this]() -> std::optional<QString> {
@@ -184,6 +187,21 @@ void TBridge::AddOwnerFigures() {
                          return value(FKeeper->Written(), Now());
                      });
     }
+}
+
+void TBridge::AddHistory() {
+    if (FConfig.History.Url.isEmpty())
+        return;
+    FHistoryWriter =
+        std::make_unique<THistoryWriter>(QUrl(FConfig.History.Url), FConfig.History.BatchSeconds,
+                                         StateFolder(FConfig) + QStringLiteral("/history-backlog"),
+                                         qint64(FConfig.History.BacklogMb) * 1024 * 1024,
+                                         [this](const QString& line) { Log(line); });
+    FFigures.append(HistoryDroppedTopic());
+    FStates->Add(
+        HistoryDroppedTopic().Id,
+        [this]() -> std::optional<QString> { return QString::number(FHistoryWriter->Dropped()); },
+        kDiagnosticQuietSeconds);
 }
 
 void TBridge::AddDiagnostics() {
@@ -357,9 +375,13 @@ void TBridge::Tick() {
     FRepliesAtTick = FLink->Replies();
     FLink->Figures().FreqCount = 0; // the window shows it; here it would only grow
     if (measured) {
+        const std::array<double, 4> temperature =
+            FSampler->Temperature(FLink->Figures().FotoProcent);
+        const std::array<double, 6> sequence = FSampler->Sequence();
+        if (FHistoryWriter)
+            FHistoryWriter->Add(HistoryLine(FConfig.Mqtt.Name, Now(), temperature, sequence));
         try {
-            FArchive->Record(FSampler->Temperature(FLink->Figures().FotoProcent),
-                             FSampler->Sequence());
+            FArchive->Record(temperature, sequence);
             FArchiveHealth->Written(TArchiveHealth::TClock::now());
         } catch (const std::exception& error) {
             FArchiveHealth->Failed(QString::fromUtf8(error.what()), TArchiveHealth::TClock::now());

@@ -19,6 +19,7 @@ class TArchiveHealth;
 class TAuditLog;
 class TCounterKeeper;
 class TDiagnostics;
+class THistoryWriter;
 class TBurnerNotices;
 class TNotifier;
 class TOwnerCounters;
@@ -67,6 +68,7 @@ private:
     void AddFigures();
     void AddOwnerFigures();
     void AddDiagnostics();
+    void AddHistory();
     // "Aktuellt larm": the alarm topics lit, by caption; "inget".
     QString CurrentAlarms() const;
     void PublishEvent(const TEvent& event);
@@ -97,6 +99,7 @@ private:
     std::unique_ptr<TStoreSetting> FStore;
     std::unique_ptr<TCleaningButton> FCleaned;
     std::unique_ptr<TDiagnostics> FDiagnostics;
+    std::unique_ptr<THistoryWriter> FHistoryWriter; // null without [history] url
     TNotifier* FNotifier;
     std::unique_ptr<TBurnerNotices> FNotices;
     qint64 FClockOffsetMs = 0;

@@ -203,6 +203,16 @@ TFigureTopic CurrentAlarmTopic() {
     return {QStringLiteral("aktuellt_larm"), QStringLiteral("Aktuellt larm"), {}, {}, {}};
 }
 
+TFigureTopic HistoryDroppedTopic() {
+    TFigureTopic topic{QStringLiteral("historik_tappade"),
+                       QString::fromUtf8("Tappade historikvärden"),
+                       {},
+                       {},
+                       QStringLiteral("total_increasing")};
+    topic.EntityCategory = QStringLiteral("diagnostic");
+    return topic;
+}
+
 TFigureTopic EventTopic() {
     TFigureTopic topic{QStringLiteral("handelse"), QString::fromUtf8("Händelse"), {}, {}, {}};
     topic.Component = QStringLiteral("event");

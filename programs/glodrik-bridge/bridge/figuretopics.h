@@ -56,3 +56,6 @@ QList<TDiagnosticFigure> DiagnosticFigures();
 TFigureTopic CurrentAlarmTopic();
 // The event history as an event entity, one event type per kind.
 TFigureTopic EventTopic();
+// The samples the time-series database never got (dropped from a full
+// backlog, or refused), since the bridge started.
+TFigureTopic HistoryDroppedTopic();

@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QStringDecoder>
 #include <QSysInfo>
+#include <QUrl>
 
 #include <algorithm>
 #include <cerrno>
@@ -123,6 +124,18 @@ QString AbsolutePath(const TEntry& entry) {
     return entry.Value.toString();
 }
 
+// An http or https URL with a host; empty for none.
+QString DatabaseUrl(const TEntry& entry) {
+    if (entry.Value.isEmpty())
+        return {};
+    const QUrl url(entry.Value.toString(), QUrl::StrictMode);
+    if (!url.isValid() || (url.scheme() != u"http" && url.scheme() != u"https") ||
+        url.host().isEmpty())
+        entry.Fail(
+            QStringLiteral("not an http or https URL with a host: %1").arg(Quoted(entry.Value)));
+    return url.toString();
+}
+
 QString HostName(const TEntry& entry) {
     for (const QChar c : entry.Value)
         if (IsBlank(c) || c == u'/')
@@ -218,7 +231,8 @@ bool CommentAfterValue(QStringView value) {
 
 const QLatin1StringView kSections[] = {QLatin1StringView("serial"),  QLatin1StringView("mqtt"),
                                        QLatin1StringView("archive"), QLatin1StringView("write"),
-                                       QLatin1StringView("pellets"), QLatin1StringView("notify")};
+                                       QLatin1StringView("pellets"), QLatin1StringView("notify"),
+                                       QLatin1StringView("history")};
 
 // A command line split at blanks; a part in double quotes may hold blanks.
 QStringList CommandLine(const TEntry& entry) {
@@ -328,6 +342,16 @@ void SetValue(TBridgeConfig& config, QStringView section, const TEntry& entry) {
             notify.TimeoutSeconds = value.isEmpty() ? 30 : Integer(entry, 1, 600);
         else
             entry.Fail(QStringLiteral("unknown key in [notify]"));
+    } else if (section == u"history") {
+        TBridgeConfig::THistory& history = config.History;
+        if (key == u"url")
+            history.Url = DatabaseUrl(entry);
+        else if (key == u"batch_seconds")
+            history.BatchSeconds = value.isEmpty() ? 5 : Integer(entry, 1, 3600);
+        else if (key == u"backlog_mb")
+            history.BacklogMb = value.isEmpty() ? 200 : Integer(entry, 1, 100000);
+        else
+            entry.Fail(QStringLiteral("unknown key in [history]"));
     } else { // write
         if (key == u"max_per_hour") {
             config.Write.MaxPerHour = value.isEmpty() ? 20 : Integer(entry, 1, 3600);
@@ -419,7 +443,7 @@ TBridgeConfig ParseBridgeConfig(QByteArrayView text, const QString& fileName) {
             if (std::find(std::begin(kSections), std::end(kSections), name) == std::end(kSections))
                 Fail(fileName, lineNumber, {},
                      QStringLiteral("unknown section [%1]; the sections are [serial], [mqtt], "
-                                    "[archive], [write], [pellets] and [notify]")
+                                    "[archive], [write], [pellets], [notify] and [history]")
                          .arg(name));
             section = name.toString();
             if (sections.contains(section))

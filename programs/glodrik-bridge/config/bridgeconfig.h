@@ -23,7 +23,8 @@
 // is '#' or ';'), a section header "[name]" or "key = value"; blanks and tabs
 // around the section name, the key and the value do not count. A comment
 // after a value ("port = COM1 # the adapter") is an error. The sections are
-// [serial], [mqtt], [archive], [write], [pellets] and [notify], each at most once, in lower case;
+// [serial], [mqtt], [archive], [write], [pellets], [notify] and [history], each at most once,
+// in lower case;
 // the keys are the lower-case names below, each at most once in its section.
 // An empty value means the default; serial.port has none and must be given.
 // Numbers are plain decimal digits. Anything else - a key before the first
@@ -52,6 +53,12 @@
 // silent_minutes, how long the controller is silent before a notice;
 // max_per_hour; timeout_seconds, after which a command still running is
 // killed.
+//
+// [history] url is where every sample goes in the InfluxDB line protocol
+// ("http://127.0.0.1:8428/write": VictoriaMetrics or InfluxDB; http or
+// https); batch_seconds, how often a batch goes (1..3600, default 5);
+// backlog_mb, what the samples kept while the database cannot be reached
+// may take on disk at most (1..100000, default 200).
 
 // What is wrong with a configuration file and where.
 class TBridgeConfigError : public std::runtime_error {
@@ -112,12 +119,19 @@ struct TBridgeConfig {
         int TimeoutSeconds = 30; // a command still running then is killed, 1..600
     };
 
+    struct THistory {
+        QString Url;          // empty: no database
+        int BatchSeconds = 5; // 1..3600
+        int BacklogMb = 200;  // 1..100000
+    };
+
     TSerial Serial;
     TMqtt Mqtt;
     TArchive Archive;
     TWrite Write;
     TPellets Pellets;
     TNotify Notify;
+    THistory History;
     // The line each key was given on, by "section.key" ("mqtt.password_file",
     // "write.TempSet" with the key spelled as in ParameterKeys()).
     QHash<QString, int> Lines;

@@ -5,6 +5,7 @@
 #include "tst_bridgelink.h"
 #include "tst_dayarchive.h"
 #include "tst_diagnostics.h"
+#include "tst_historybacklog.h"
 #include "tst_notifier.h"
 #include "tst_ownercounters.h"
 #include "tst_remotewrites.h"
@@ -12,6 +13,6 @@
 
 int main(int argc, char** argv) {
     return RunCoreTests<TestDayArchive, TestRemoteWrites, TestAuditLog, TestBridgeLink,
-                        TestTopicTable, TestOwnerCounters, TestDiagnostics, TestNotifier>(argc,
-                                                                                          argv);
+                        TestTopicTable, TestOwnerCounters, TestDiagnostics, TestNotifier,
+                        TestHistoryBacklog>(argc, argv);
 }

@@ -43,6 +43,9 @@ QMap<QString, QString> Fields(const TBridgeConfig& config) {
         {"notify.silent_minutes", QString::number(config.Notify.SilentMinutes)},
         {"notify.max_per_hour", QString::number(config.Notify.MaxPerHour)},
         {"notify.timeout_seconds", QString::number(config.Notify.TimeoutSeconds)},
+        {"history.url", config.History.Url},
+        {"history.batch_seconds", QString::number(config.History.BatchSeconds)},
+        {"history.backlog_mb", QString::number(config.History.BacklogMb)},
     };
     QStringList bounds;
     for (const TWriteBound& bound : config.Write.Bounds)
@@ -223,6 +226,14 @@ void TestBridgeConfig::goodFiles_data() {
         << QByteArray("[serial]\nport = COM1\n")
         << QStringList{"notify.command=", "notify.silent_minutes=15", "notify.max_per_hour=10",
                        "notify.timeout_seconds=30"};
+    QTest::newRow("history") << QByteArray("[serial]\nport = COM1\n[history]\n"
+                                           "url = http://127.0.0.1:8428/write\n"
+                                           "batch_seconds = 2\nbacklog_mb = 5\n")
+                             << QStringList{"history.url=http://127.0.0.1:8428/write",
+                                            "history.batch_seconds=2", "history.backlog_mb=5"};
+    QTest::newRow("history by default")
+        << QByteArray("[serial]\nport = COM1\n[history]\nurl =\n")
+        << QStringList{"history.url=", "history.batch_seconds=5", "history.backlog_mb=200"};
     QTest::newRow("pellets by default")
         << QByteArray("[serial]\nport = COM1\n[pellets]\nscrew_kg_per_h =\n")
         << QStringList{"pellets.screw_kg_per_h=0", "pellets.kwh_per_kg=4.8",
@@ -260,9 +271,10 @@ void TestBridgeConfig::badFiles_data() {
     // Lines and sections.
     QTest::newRow("key before a section") << QByteArray("port = COM1\n[serial]\n") << 1 << "port"
                                           << "key before the first section";
-    QTest::newRow("unknown section") << QByteArray("[serial]\nport = COM1\n[serail]\n") << 3 << ""
-                                     << "unknown section [serail]; the sections are [serial], "
-                                        "[mqtt], [archive], [write], [pellets] and [notify]";
+    QTest::newRow("unknown section")
+        << QByteArray("[serial]\nport = COM1\n[serail]\n") << 3 << ""
+        << "unknown section [serail]; the sections are [serial], "
+           "[mqtt], [archive], [write], [pellets], [notify] and [history]";
     QTest::newRow("screw capacity 0")
         << QByteArray("[serial]\nport = COM1\n[pellets]\nscrew_kg_per_h = 0\n") << 4
         << "screw_kg_per_h"
@@ -295,6 +307,15 @@ void TestBridgeConfig::badFiles_data() {
         << QByteArray("[serial]\nport = COM1\n[notify]\nsilent_minutes = 0\n") << 4
         << "silent_minutes"
         << "out of range 1..10080";
+    QTest::newRow("database URL of another scheme")
+        << QByteArray("[serial]\nport = COM1\n[history]\nurl = ftp://db/write\n") << 4 << "url"
+        << "not an http or https URL with a host: 'ftp://db/write'";
+    QTest::newRow("database URL without a host")
+        << QByteArray("[serial]\nport = COM1\n[history]\nurl = http:///write\n") << 4 << "url"
+        << "not an http or https URL with a host";
+    QTest::newRow("no backlog") << QByteArray("[serial]\nport = COM1\n[history]\nbacklog_mb = 0\n")
+                                << 4 << "backlog_mb"
+                                << "out of range 1..100000";
     QTest::newRow("unknown pellets key")
         << QByteArray("[serial]\nport = COM1\n[pellets]\nstore_kg = 5\n") << 4 << "store_kg"
         << "unknown key in [pellets]";

@@ -53,7 +53,7 @@ QMap<QString, TListed> PublishedTopics(const QList<TTopic>& topics) {
                       {figure.Topic.Name, figure.Topic.Component, figure.Topic.Unit});
     for (const TDiagnosticFigure& figure : DiagnosticFigures())
         listed.insert(figure.Topic.Id, {figure.Topic.Name, kSensor, figure.Topic.Unit});
-    for (const TFigureTopic& topic : {CurrentAlarmTopic(), EventTopic()})
+    for (const TFigureTopic& topic : {CurrentAlarmTopic(), EventTopic(), HistoryDroppedTopic()})
         listed.insert(topic.Id, {topic.Name, topic.Component, topic.Unit});
     const TFigureTopic archive = TArchiveHealth::Topic();
     listed.insert(archive.Id, {archive.Name, kSensor, archive.Unit});

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+// A VictoriaMetrics database of its own for a test (Debian's
+// victoria-metrics, on a free loopback port, its storage in a temporary
+// folder), which can be killed and started again on the same storage.
+class TVictoriaMetrics {
+public:
+    TVictoriaMetrics();
+    ~TVictoriaMetrics();
+
+    bool Start();
+    void Kill();
+    bool Started() const { return FServer.state() == QProcess::Running; }
+    quint16 Port() const { return FPort; }
+    QString WriteUrl() const;
+
+    struct TSample {
+        qint64 Ms;
+        double Value;
+    };
+    // Every sample of one series (raw, through the export API), in time
+    // order; what was sent is made visible first.
+    QList<TSample> Export(const QString& series);
+
+private:
+    QByteArray Get(const QString& path);
+
+    QTemporaryDir FFolder;
+    QProcess FServer;
+    quint16 FPort = 0;
+};
