@@ -7,6 +7,9 @@
 #include "victoriametrics.h"
 
 #include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSet>
 
 namespace {
@@ -56,6 +59,46 @@ bool StartWithDatabase(ProgramFixture& f, const TVictoriaMetrics& database) {
     f.Extra = QStringLiteral("\n[history]\nurl = %1\nbatch_seconds = 1\n").arg(database.WriteUrl());
     f.bridge.setProcessEnvironment(CounterEnvironment());
     return f.StartBridge();
+}
+
+// Two days of day files, 300 rows each, with an hour between the halves
+// and a last row that is no row; the temperature of each row read.
+QList<TVictoriaMetrics::TSample> WriteDayFiles(const QString& folder) {
+    const QLocale swedish(QLocale::Swedish, QLocale::Sweden);
+    QStringList titles;
+    for (const LogLayout* layout : {&kTempLogLayout, &kStateLogLayout})
+        titles << layout->Titles();
+    QList<TVictoriaMetrics::TSample> expected;
+    for (const QString& day : {QStringLiteral("2026-11-02"), QStringLiteral("2026-11-03")}) {
+        QByteArray text = CsvHead(titles, swedish);
+        const QDateTime start(QDate::fromString(day, Qt::ISODate), QTime(6, 0));
+        for (int row = 0; row < 300; ++row) {
+            const QDateTime when = start.addSecs(row + (row >= 150 ? 3600 : 0));
+            const double temperature = 55.5 + row % 17 * 0.25;
+            AppendCsvRow(
+                text, when, row,
+                std::array<double, 10>{temperature, 40, 1200, 87, 1, double(row % 2), 1, 1, 0, 1},
+                swedish);
+            expected.append({when.toMSecsSinceEpoch(), temperature});
+        }
+        text += "2026-11-0x 12:00:00;300;not;a;row\r\n";
+        SaveWholeFile(folder + u'/' + day + QStringLiteral(".csv"), text);
+    }
+    return expected;
+}
+
+// Sends the day files in `folder` to the database by the bridge's import.
+QString Import(const QString& folder, const TVictoriaMetrics& database, int& exitCode) {
+    const QString config = folder + QStringLiteral("/bridge.conf");
+    SaveWholeFile(config, QStringLiteral("[serial]\nport = COM1\n[mqtt]\nname = panna\n"
+                                         "[archive]\nfolder = %1\n[history]\nurl = %2\n")
+                              .arg(folder, database.WriteUrl())
+                              .toUtf8());
+    QProcess import;
+    import.start(QStringLiteral(GLODRIK_BRIDGE_PATH),
+                 {QStringLiteral("--config"), config, QStringLiteral("--import-archive"), folder});
+    exitCode = import.waitForFinished(60000) ? import.exitCode() : -1;
+    return QString::fromUtf8(import.readAllStandardError());
 }
 
 } // namespace
@@ -123,42 +166,14 @@ void TestHistoryProgram::anArchiveImportedTwiceIsThereOnce() {
     TVictoriaMetrics database;
     QVERIFY(database.Start());
     QTemporaryDir folder;
-    const QLocale swedish(QLocale::Swedish, QLocale::Sweden);
-    QStringList titles;
-    for (const LogLayout* layout : {&kTempLogLayout, &kStateLogLayout})
-        titles << layout->Titles();
-    QList<TVictoriaMetrics::TSample> expected;
-    for (const QString& day : {QStringLiteral("2026-11-02"), QStringLiteral("2026-11-03")}) {
-        QByteArray text = CsvHead(titles, swedish);
-        const QDateTime start(QDate::fromString(day, Qt::ISODate), QTime(6, 0));
-        for (int row = 0; row < 300; ++row) {
-            const QDateTime when = start.addSecs(row + (row >= 150 ? 3600 : 0)); // an hour away
-            const double temperature = 55.5 + row % 17 * 0.25;
-            AppendCsvRow(
-                text, when, row,
-                std::array<double, 10>{temperature, 40, 1200, 87, 1, double(row % 2), 1, 1, 0, 1},
-                swedish);
-            expected.append({when.toMSecsSinceEpoch(), temperature});
-        }
-        text += "2026-11-0x 12:00:00;300;not;a;row\r\n";
-        SaveWholeFile(folder.filePath(day + QStringLiteral(".csv")), text);
-    }
+    const QList<TVictoriaMetrics::TSample> expected = WriteDayFiles(folder.path());
     // Not a day file: left alone.
     SaveWholeFile(folder.filePath(QStringLiteral("notes.csv")), "1;2;3\n");
 
-    const QString config = folder.filePath(QStringLiteral("bridge.conf"));
-    SaveWholeFile(config, QStringLiteral("[serial]\nport = COM1\n[mqtt]\nname = panna\n"
-                                         "[archive]\nfolder = %1\n[history]\nurl = %2\n")
-                              .arg(folder.path(), database.WriteUrl())
-                              .toUtf8());
     for (int run = 1; run <= 2; ++run) {
-        QProcess import;
-        import.start(QStringLiteral(GLODRIK_BRIDGE_PATH),
-                     {QStringLiteral("--config"), config, QStringLiteral("--import-archive"),
-                      folder.path()});
-        QVERIFY(import.waitForFinished(60000));
-        const QString log = QString::fromUtf8(import.readAllStandardError());
-        QVERIFY2(import.exitCode() == 0, qPrintable(log));
+        int exitCode = -1;
+        const QString log = Import(folder.path(), database, exitCode);
+        QVERIFY2(exitCode == 0, qPrintable(log));
         QVERIFY2(log.contains(QStringLiteral("600 rows of 2 days sent")) &&
                      log.contains(QStringLiteral("2 rows left out")) &&
                      log.contains(QStringLiteral("2026-11-03.csv:302: not a row")),
@@ -173,6 +188,7 @@ void TestHistoryProgram::anArchiveImportedTwiceIsThereOnce() {
     QCOMPARE(database.Export(QStringLiteral("glodrik_skruv{burner=\"panna\"}")).size(), 600);
 
     // Without a database to send to, nothing starts.
+    const QString config = folder.filePath(QStringLiteral("bridge.conf"));
     SaveWholeFile(config, "[serial]\nport = COM1\n");
     QProcess refused;
     refused.start(
@@ -181,4 +197,51 @@ void TestHistoryProgram::anArchiveImportedTwiceIsThereOnce() {
     QVERIFY(refused.waitForFinished(10000));
     QCOMPARE(refused.exitCode(), 2);
     QVERIFY(refused.readAllStandardError().contains("[history] url is not set"));
+}
+
+// The Grafana dashboard's queries, each run against the database with data
+// imported: every one finds the burner's series.
+void TestHistoryProgram::dashboardQueriesFindTheSeries() {
+    TVictoriaMetrics database;
+    QVERIFY(database.Start());
+    QTemporaryDir folder;
+    const QList<TVictoriaMetrics::TSample> imported = WriteDayFiles(folder.path());
+    int exitCode = -1;
+    const QString log = Import(folder.path(), database, exitCode);
+    QVERIFY2(exitCode == 0, qPrintable(log));
+
+    const QJsonObject dashboard =
+        QJsonDocument::fromJson(
+            FileBytes(QStringLiteral(GLODRIK_SOURCE_DIR "/docs/grafana/glodrik-dashboard.json")))
+            .object();
+    // The burner variable's query: its label's values.
+    const QJsonObject variable = dashboard[u"templating"][u"list"].toArray().first().toObject();
+    QCOMPARE(variable[u"definition"].toString(),
+             QStringLiteral("label_values(glodrik_temp, burner)"));
+    QVERIFY(database.Get(QStringLiteral("/api/v1/label/burner/values")).contains("\"panna\""));
+
+    // The dashboard's, and the guide's query for vmui that has no twin there.
+    QStringList exprs{QStringLiteral(
+        "{__name__=~\"glodrik_(temp|matning|integrator|fotocell_intens)\", burner=\"$burner\"}")};
+    for (const QJsonValue& panel : dashboard[u"panels"].toArray())
+        for (const QJsonValue& target : panel[u"targets"].toArray())
+            exprs << target[u"expr"].toString();
+    QCOMPARE(exprs.size(), 13);
+    for (QString expr : std::as_const(exprs)) {
+        expr.replace(QStringLiteral("$burner"), QStringLiteral("panna"));
+        // Encoded whole: a '+' left as it is would be read as a blank.
+        const QString query = QStringLiteral("query=") +
+                              QString::fromLatin1(QUrl::toPercentEncoding(expr)) +
+                              QStringLiteral("&start=%1&end=%2&step=60")
+                                  .arg(imported.constFirst().Ms / 1000)
+                                  .arg(imported.constLast().Ms / 1000 + 3600);
+        const QJsonObject answer =
+            QJsonDocument::fromJson(database.Get(QStringLiteral("/api/v1/query_range?") + query))
+                .object();
+        const QJsonArray result = answer[u"data"][u"result"].toArray();
+        QVERIFY2(answer[u"status"].toString() == u"success" && !result.isEmpty() &&
+                     !result.first()[u"values"].toArray().isEmpty(),
+                 qPrintable(expr + QStringLiteral(": ") +
+                            QString::fromUtf8(QJsonDocument(answer).toJson())));
+    }
 }

@@ -52,6 +52,8 @@ QString TVictoriaMetrics::WriteUrl() const {
 
 QByteArray TVictoriaMetrics::Get(const QString& path) {
     QNetworkAccessManager network;
+    if (path != u"/internal/force_flush")
+        Get(QStringLiteral("/internal/force_flush"));
     QNetworkReply* reply =
         network.get(QNetworkRequest(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(FPort) + path)));
     QEventLoop loop;
@@ -63,7 +65,6 @@ QByteArray TVictoriaMetrics::Get(const QString& path) {
 }
 
 QList<TVictoriaMetrics::TSample> TVictoriaMetrics::Export(const QString& series) {
-    Get(QStringLiteral("/internal/force_flush"));
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("match[]"), series);
     QList<TSample> samples;

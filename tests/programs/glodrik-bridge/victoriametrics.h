@@ -27,8 +27,7 @@ public:
     // Every sample of one series (raw, through the export API), in time
     // order; what was sent is made visible first.
     QList<TSample> Export(const QString& series);
-
-private:
+    // The answer to a GET of `path` (with its query), made visible first.
     QByteArray Get(const QString& path);
 
     QTemporaryDir FFolder;
