@@ -15,8 +15,10 @@
 // A stage with 0 for its time is left out.
 
 #include "benchsupport.h"
+#include "bridgeprocess.h"
 #include "mosquittobroker.h"
 #include "mqttclient.h"
+#include "processcpu.h"
 #include "soakwait.h"
 
 #include <QCommandLineParser>
@@ -39,18 +41,8 @@ namespace {
 constexpr double kCharsPerSecond = 19200.0 / 10.0;
 constexpr int kFirstCom = 38;
 
-// A process's user and system CPU seconds, and its threads' voluntary
-// context switches (the times it went to sleep waiting: its wake-ups).
-double CpuSeconds(qint64 pid) {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray text = stat.readAll();
-    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-    const double ticks = double(sysconf(_SC_CLK_TCK));
-    return fields.size() > 12 ? (fields[11].toDouble() + fields[12].toDouble()) / ticks : 0;
-}
-
+// A process's threads' voluntary context switches (the times it went to
+// sleep waiting: its wake-ups).
 double Sleeps(qint64 pid) {
     double sleeps = 0;
     const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
@@ -111,38 +103,6 @@ std::unique_ptr<TKolvoSim> StartSimulator(int com, const QString& transcript = {
     return simulator;
 }
 
-// A bridge with its configuration and archive in `folder`.
-std::unique_ptr<QProcess> StartBridge(const TMosquittoBroker& broker, int com, const QString& name,
-                                      const QString& folder) {
-    QDir().mkpath(folder);
-    const QString password = folder + QStringLiteral("/password");
-    QFile secret(password);
-    secret.open(QIODevice::WriteOnly);
-    secret.write(broker.Password().toUtf8());
-    secret.close();
-    secret.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    QFile config(folder + QStringLiteral("/bridge.conf"));
-    config.open(QIODevice::WriteOnly);
-    config.write(QStringLiteral("[serial]\nport = COM%1\n[mqtt]\nhost = %2\nport = %3\n"
-                                "username = %4\npassword_file = %5\nname = %6\n"
-                                "[archive]\nfolder = %7/archive\n"
-                                // All that the owner may turn on.
-                                "[pellets]\nscrew_kg_per_h = 7.5\nclean_after_kg = 1500\n"
-                                "store_max_kg = 2000\nstore_low_kg = 200\n"
-                                "[notify]\ncommand = /bin/true\n")
-                     .arg(com)
-                     .arg(broker.Host())
-                     .arg(broker.Port())
-                     .arg(broker.User(), password, name, folder)
-                     .toUtf8());
-    config.close();
-    auto bridge = std::make_unique<QProcess>();
-    bridge->start(QStringLiteral(GLODRIK_BRIDGE_PATH),
-                  {QStringLiteral("--config"), config.fileName()});
-    bridge->waitForStarted();
-    return bridge;
-}
-
 // Stops a bridge cleanly; the number of state messages it says it published.
 double StopBridge(QProcess& bridge) {
     bridge.terminate();
@@ -194,12 +154,12 @@ TBridgeFigures MeasureBridge(const TMosquittoBroker& broker, int seconds, const 
     RunFor(3000); // connected, every point read, discovery out
     const qint64 pid = bridge->processId();
     const TTranscriptCount count0 = CountTranscript(transcript);
-    const double cpu0 = CpuSeconds(pid), sleeps0 = Sleeps(pid);
+    const double cpu0 = ProcessCpuSeconds(pid), sleeps0 = Sleeps(pid);
     QElapsedTimer wall;
     wall.start();
     RunFor(seconds * 1000);
     const double elapsed = double(wall.elapsed()) / 1000.0;
-    const double cpu = CpuSeconds(pid) - cpu0, sleeps = Sleeps(pid) - sleeps0;
+    const double cpu = ProcessCpuSeconds(pid) - cpu0, sleeps = Sleeps(pid) - sleeps0;
     const TTranscriptCount count = CountTranscript(transcript);
     StopBridge(*bridge);
     simulator->Stop();
@@ -313,13 +273,13 @@ int main(int argc, char** argv) {
         const double brokerCpu0 = broker.CpuSeconds();
         double bridgesCpu0 = 0;
         for (const auto& bridge : fleet)
-            bridgesCpu0 += CpuSeconds(bridge->processId());
+            bridgesCpu0 += ProcessCpuSeconds(bridge->processId());
         QElapsedTimer wall;
         wall.start();
         RunFor(fleetSeconds * 1000);
         double bridgesCpu = -bridgesCpu0;
         for (const auto& bridge : fleet)
-            bridgesCpu += CpuSeconds(bridge->processId());
+            bridgesCpu += ProcessCpuSeconds(bridge->processId());
         const double brokerCpu = broker.CpuSeconds() - brokerCpu0;
         const double elapsed = double(wall.elapsed()) / 1000.0;
         QList<double> published;

@@ -1,5 +1,7 @@
 #include "mosquittobroker.h"
 
+#include "processcpu.h"
+
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QTest>
@@ -228,19 +230,7 @@ bool TMosquittoBroker::IsRunning() const {
 }
 
 double TMosquittoBroker::CpuSeconds() const {
-    if (!IsRunning())
-        return 0;
-    QFile file(QStringLiteral("/proc/%1/stat").arg(m_process.processId()));
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    // The name in brackets may hold spaces: count the fields after it. The
-    // state is field 3, user time field 14 and system time field 15.
-    const QByteArray stat = file.readAll();
-    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 13)
-        return 0;
-    const double ticks = double(sysconf(_SC_CLK_TCK));
-    return (fields[11].toDouble() + fields[12].toDouble()) / ticks;
+    return IsRunning() ? ProcessCpuSeconds(m_process.processId()) : 0;
 }
 
 TMqttClient::TSettings TMosquittoBroker::ClientSettings(const QString& clientId) const {

@@ -25,12 +25,11 @@ TVictoriaMetrics::~TVictoriaMetrics() {
 bool TVictoriaMetrics::Start() {
     // As the guide says to run it: one sample a time and series, however
     // often it came, and a retention long enough for old day files.
-    FServer.start(
-        QStringLiteral("/usr/bin/victoria-metrics"),
-        {QStringLiteral("-httpListenAddr=127.0.0.1:%1").arg(FPort),
-         QStringLiteral("-storageDataPath=%1").arg(FFolder.filePath(QStringLiteral("data"))),
-         QStringLiteral("-dedup.minScrapeInterval=1ms"), QStringLiteral("-retentionPeriod=100y"),
-         QStringLiteral("-loggerLevel=ERROR")});
+    FServer.start(QStringLiteral("/usr/bin/victoria-metrics"),
+                  {QStringLiteral("-httpListenAddr=127.0.0.1:%1").arg(FPort),
+                   QStringLiteral("-storageDataPath=%1").arg(DataPath()),
+                   QStringLiteral("-dedup.minScrapeInterval=1ms"),
+                   QStringLiteral("-retentionPeriod=100y"), QStringLiteral("-loggerLevel=ERROR")});
     if (!FServer.waitForStarted(5000))
         return false;
     for (QDeadlineTimer deadline(20000); !deadline.hasExpired(); QThread::msleep(50))
@@ -44,6 +43,14 @@ void TVictoriaMetrics::Kill() {
         return;
     FServer.kill();
     FServer.waitForFinished(5000);
+}
+
+void TVictoriaMetrics::Stop() {
+    if (FServer.state() == QProcess::NotRunning)
+        return;
+    FServer.terminate();
+    if (!FServer.waitForFinished(30000))
+        Kill();
 }
 
 QString TVictoriaMetrics::WriteUrl() const {

@@ -16,8 +16,12 @@ public:
 
     bool Start();
     void Kill();
+    // Stopped as a service is stopped (SIGTERM): what it took is on disk.
+    void Stop();
     bool Started() const { return FServer.state() == QProcess::Running; }
     quint16 Port() const { return FPort; }
+    qint64 Pid() const { return FServer.processId(); }
+    QString DataPath() const { return FFolder.filePath(QStringLiteral("data")); }
     QString WriteUrl() const;
 
     struct TSample {
