@@ -6,6 +6,7 @@
 #include "tst_dayarchive.h"
 #include "tst_diagnostics.h"
 #include "tst_historybacklog.h"
+#include "tst_historywriter.h"
 #include "tst_notifier.h"
 #include "tst_ownercounters.h"
 #include "tst_remotewrites.h"
@@ -14,5 +15,5 @@
 int main(int argc, char** argv) {
     return RunCoreTests<TestDayArchive, TestRemoteWrites, TestAuditLog, TestBridgeLink,
                         TestTopicTable, TestOwnerCounters, TestDiagnostics, TestNotifier,
-                        TestHistoryBacklog>(argc, argv);
+                        TestHistoryBacklog, TestHistoryWriter>(argc, argv);
 }
