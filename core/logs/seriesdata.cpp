@@ -7,6 +7,17 @@
 
 namespace {
 
+// Whether `y` is a lower (higher) extreme than `than`. A missing value (NaN)
+// is never one, and any value is one against a missing value: a stretch's
+// extremes are its values', and missing only where all are missing.
+bool Lower(double y, double than) {
+    return y < than || (std::isnan(than) && !std::isnan(y));
+}
+
+bool Higher(double y, double than) {
+    return y > than || (std::isnan(than) && !std::isnan(y));
+}
+
 std::uint64_t NewGeneration() {
     static std::atomic<std::uint64_t> last{0};
     return ++last;
@@ -28,11 +39,11 @@ void TSeriesData::Append(double y) {
         }
         TBlock& block = level[index];
         bool changed = false;
-        if (y < FY[block.MinAt]) {
+        if (Lower(y, FY[block.MinAt])) {
             block.MinAt = at;
             changed = true;
         }
-        if (y > FY[block.MaxAt]) {
+        if (Higher(y, FY[block.MaxAt])) {
             block.MaxAt = at;
             changed = true;
         }
@@ -56,9 +67,9 @@ std::pair<qsizetype, qsizetype> TSeriesData::ExtremesOfPoints(qsizetype from, qs
     qsizetype minAt = from;
     qsizetype maxAt = from;
     for (qsizetype at = from + 1; at <= to; ++at) {
-        if (FY[at] < FY[minAt])
+        if (Lower(FY[at], FY[minAt]))
             minAt = at;
-        if (FY[at] > FY[maxAt])
+        if (Higher(FY[at], FY[maxAt]))
             maxAt = at;
     }
     return {minAt, maxAt};
@@ -79,9 +90,9 @@ std::pair<qsizetype, qsizetype> TSeriesData::Extremes(qsizetype from, qsizetype 
     qsizetype minAt = from;
     qsizetype maxAt = from;
     const auto take = [&](qsizetype low, qsizetype high) {
-        if (FY[low] < FY[minAt])
+        if (Lower(FY[low], FY[minAt]))
             minAt = low;
-        if (FY[high] > FY[maxAt])
+        if (Higher(FY[high], FY[maxAt]))
             maxAt = high;
     };
     for (qsizetype at = from; at <= to;) {

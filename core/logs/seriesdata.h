@@ -24,7 +24,9 @@ public:
     double Y(qsizetype index) const { return FY[index]; }
 
     // The lowest and the highest value of the points from..to (both within
-    // the data, from <= to), found through the blocks.
+    // the data, from <= to), found through the blocks. A missing value
+    // (NaN, a second without a sample) counts only where all are missing:
+    // then both are NaN.
     std::pair<double, double> Range(qsizetype from, qsizetype to) const;
     // Where they lie.
     std::pair<qsizetype, qsizetype> Extremes(qsizetype from, qsizetype to) const;

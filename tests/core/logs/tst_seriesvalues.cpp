@@ -75,6 +75,9 @@ void TestSeriesValues::rangeOfAnyStretchIsTheScannedOne_data() {
     QTest::newRow("level with rare spikes") << "level" << 100'000;
     QTest::newRow("random") << "random" << 100'000;
     QTest::newRow("a power of two") << "random" << 65'536;
+    // Seconds without a sample (NaN): never an extreme unless all are.
+    QTest::newRow("gaps") << "gaps" << 100'000;
+    QTest::newRow("missing first") << "missing first" << 70'000;
 }
 
 void TestSeriesValues::rangeOfAnyStretchIsTheScannedOne() {
@@ -91,6 +94,10 @@ void TestSeriesValues::rangeOfAnyStretchIsTheScannedOne() {
             value = -i;
         else if (shape == u"saw")
             value = i % 3000 - (i / 3000) % 7 * 100;
+        else if (shape == u"gaps")
+            value = (i / 3000) % 4 == 1 ? qQNaN() : random.bounded(1000);
+        else if (shape == u"missing first")
+            value = i < 40'000 ? qQNaN() : 40 - i % 50;
         else if (shape == u"level")
             value = random.bounded(500) == 0 ? random.bounded(2000) - 1000 : 20;
         else
@@ -105,15 +112,23 @@ void TestSeriesValues::rangeOfAnyStretchIsTheScannedOne() {
             from = 0;
         if (from > to)
             std::swap(from, to);
-        const auto [low, high] = std::minmax_element(y.begin() + from, y.begin() + to + 1);
+        double low = qQNaN(), high = qQNaN();
+        for (qsizetype i = from; i <= to; ++i)
+            if (!std::isnan(y[size_t(i)])) {
+                low = std::isnan(low) ? y[size_t(i)] : std::min(low, y[size_t(i)]);
+                high = std::isnan(high) ? y[size_t(i)] : std::max(high, y[size_t(i)]);
+            }
         const auto [lowest, highest] = data.Range(from, to);
-        QVERIFY2(lowest == *low && highest == *high,
+        const auto same = [](double a, double b) {
+            return a == b || (std::isnan(a) && std::isnan(b));
+        };
+        QVERIFY2(same(lowest, low) && same(highest, high),
                  qPrintable(QStringLiteral("%1..%2: %3..%4, scanned %5..%6")
                                 .arg(from)
                                 .arg(to)
                                 .arg(lowest)
                                 .arg(highest)
-                                .arg(*low)
-                                .arg(*high)));
+                                .arg(low)
+                                .arg(high)));
     }
 }
