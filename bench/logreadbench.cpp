@@ -6,11 +6,18 @@
 // then row by row into the chart) is measured beside it up to 1 000 000 rows.
 //
 //   build/bench/logreadbench [largest rows, default 10000000]
+//   build/bench/logreadbench --archive [days, default 31]
+//
+// --archive reads a span of the bridge's day files (a row every second of
+// every day, both logs' series and the clock time) as one log: the time
+// and the memory, in a process of its own. Goal: a month in at most 2 s.
 //
 // Goal: the memory at the peak stays near the samples held; the window
 // stays responsive, which the read in steps gives (a step is 256 KiB).
 
+#include "archivereader.h"
 #include "benchsupport.h"
+#include "csvfile.h"
 #include "logfile.h"
 #include "logfilereader.h"
 #include "logseries.h"
@@ -92,6 +99,52 @@ int ReadOne(const QString& kind, qint64 rows) {
     return 0;
 }
 
+// `days` day files from 2026-11-01 on as the bridge writes them, a row a
+// second; then read as one log, in steps: prints the figures.
+int ReadArchive(int days) {
+    QTemporaryDir folder;
+    const QLocale swedish(QLocale::Swedish, QLocale::Sweden);
+    QStringList titles;
+    for (const LogLayout* layout : {&kTempLogLayout, &kStateLogLayout})
+        titles << layout->Titles();
+    const QDate first(2026, 11, 1);
+    qint64 bytes = 0;
+    for (int d = 0; d < days; ++d) {
+        const QDate day = first.addDays(d);
+        QFile file(folder.filePath(day.toString(Qt::ISODate) + QStringLiteral(".csv")));
+        if (!file.open(QIODevice::WriteOnly))
+            return 1;
+        QByteArray text = CsvHead(titles, swedish);
+        const QDateTime midnight = day.startOfDay();
+        for (int s = 0; s < 86400; ++s) {
+            const double temperature = 55 + (s % 600) * 0.05;
+            AppendCsvRow(text, midnight.addSecs(s), s,
+                         std::array<double, 10>{temperature, 40, double(s % 2400 - 1200), 87, 1,
+                                                double(s / 30 % 2), 1, 1, 0, 1},
+                         swedish);
+            if (text.size() > (1 << 20)) {
+                file.write(text);
+                text.clear();
+            }
+        }
+        file.write(text);
+        bytes += file.size();
+    }
+    const long before = StatusKiB("VmRSS:");
+    QElapsedTimer clock;
+    clock.start();
+    TArchiveReader reader(folder.path(), first, first.addDays(days - 1));
+    while (!reader.AtEnd())
+        reader.Step(256 * 1024);
+    const double seconds = double(clock.nsecsElapsed()) / 1e9;
+    std::printf("logreadbench: %d day files (%.0f MiB, %lld rows) read as one log in steps\n", days,
+                double(bytes) / (1024 * 1024), static_cast<long long>(reader.Rows()));
+    std::printf("  %.2f s (goal: a month in at most 2 s), peak %.1f MiB, held %.1f MiB\n", seconds,
+                double(StatusKiB("VmHWM:") - before) / 1024,
+                double(StatusKiB("VmRSS:") - before) / 1024);
+    return reader.Rows() == qint64(days) * 86400 ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -99,6 +152,8 @@ int main(int argc, char** argv) {
     PrepareBenchEnvironment(runtime.path());
     QApplication application(argc, argv);
     const QStringList arguments = application.arguments();
+    if (arguments.size() >= 2 && arguments[1] == QLatin1String("--archive"))
+        return ReadArchive(arguments.size() > 2 ? arguments[2].toInt() : 31);
     if (arguments.size() == 4 && arguments[1] == QLatin1String("--one"))
         return ReadOne(arguments[2], arguments[3].toLongLong());
     const qint64 largest = arguments.size() > 1 ? arguments[1].toLongLong() : 10'000'000;

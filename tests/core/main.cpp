@@ -3,6 +3,7 @@
 // events and the burner's statistics, under a core application, with no
 // window and no display.
 #include "coresupport.h"
+#include "tst_archivereader.h"
 #include "tst_burnersim.h"
 #include "tst_burnerstatistics.h"
 #include "tst_corepoints.h"
@@ -26,8 +27,8 @@
 
 int main(int argc, char** argv) {
     return RunCoreTests<TestNumberText, TestCorePoints, TestPointValues, TestPointList,
-                        TestEventTimer, TestReplyPace, TestTransaction, TestScheduler,
-                        TestLogFile, TestCsvFile, TestJournal, TestRecorder, TestParameterFile,
-                        TestSeriesValues, TestEventHistory, TestEventFeed, TestBurnerStatistics,
-                        TestEventLines, TestBurnerSimulation, TestLiveSeries>(argc, argv);
+                        TestEventTimer, TestReplyPace, TestTransaction, TestScheduler, TestLogFile,
+                        TestCsvFile, TestJournal, TestRecorder, TestParameterFile, TestSeriesValues,
+                        TestEventHistory, TestEventFeed, TestBurnerStatistics, TestEventLines,
+                        TestBurnerSimulation, TestLiveSeries, TestArchiveReader>(argc, argv);
 }

@@ -1,0 +1,165 @@
+#include "archivereader.h"
+
+#include "numbertext.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+
+#include <cmath>
+#include <stdexcept>
+
+namespace {
+
+[[noreturn]] void Fail(const QString& message) {
+    throw std::runtime_error(message.toStdString());
+}
+
+// The value of `count` digits at `at`, or -1.
+int Digits(QByteArrayView text, qsizetype at, int count) {
+    int value = 0;
+    for (int i = 0; i < count; ++i) {
+        const char c = text[at + i];
+        if (c < '0' || c > '9')
+            return -1;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+// The day files are written in Glodrik's Swedish setting: decimal commas.
+const TNumberSigns& DayFileSigns() {
+    static const TNumberSigns signs(QLocale(QLocale::Swedish, QLocale::Sweden));
+    return signs;
+}
+
+} // namespace
+
+TArchiveReader::TArchiveReader(const QString& folder, QDate first, QDate last)
+    : FStart(first.startOfDay()), FStartSeconds(FStart.toSecsSinceEpoch()),
+      FTemperature(kTemperatureSeries), FSequence(kSequenceSeries) {
+    const QDir dir(folder);
+    if (!dir.exists())
+        Fail(QString::fromUtf8("Mappen %1 finns inte").arg(folder));
+    if (!first.isValid() || !last.isValid() || first > last)
+        Fail(QString::fromUtf8("Ogiltigt datumintervall"));
+    for (QDate day = first; day <= last; day = day.addDays(1)) {
+        const QString path = dir.filePath(day.toString(Qt::ISODate) + QStringLiteral(".csv"));
+        const QFileInfo info(path);
+        if (info.isFile()) {
+            FFiles << path;
+            FTotalBytes += info.size();
+        }
+    }
+}
+
+double TArchiveReader::Progress() const {
+    if (FTotalBytes == 0)
+        return 1.0;
+    return double(FBytesDone + (FFile.isOpen() ? FFile.pos() : 0)) / double(FTotalBytes);
+}
+
+void TArchiveReader::OpenNext() {
+    FFile.setFileName(FFiles[FNext++]);
+    if (!FFile.open(QIODevice::ReadOnly))
+        Fail(QString::fromUtf8("Kan inte läsa %1: %2").arg(FFile.fileName(), FFile.errorString()));
+    FLineNumber = 0;
+    FDay = {};
+}
+
+void TArchiveReader::Step(qint64 bytes) {
+    qint64 read = 0;
+    while (read < bytes && !AtEnd()) {
+        if (!FFile.isOpen()) {
+            OpenNext();
+            continue;
+        }
+        char line[4096];
+        const qint64 length = FFile.readLine(line, sizeof line);
+        if (length <= 0) {
+            if (FFile.error() != QFileDevice::NoError && !FFile.atEnd())
+                Fail(QString::fromUtf8("Kan inte läsa %1").arg(FFile.fileName()));
+            FBytesDone += FFile.size();
+            FFile.close();
+            continue;
+        }
+        read += length;
+        if (++FLineNumber == 1)
+            continue; // the titles
+        Take(QByteArrayView(line, length).trimmed());
+    }
+}
+
+qint64 TArchiveReader::SecondOf(QByteArrayView time) {
+    if (time.size() != 19 || time[4] != '-' || time[7] != '-' || time[10] != ' ' ||
+        time[13] != ':' || time[16] != ':')
+        return -1;
+    const int year = Digits(time, 0, 4), month = Digits(time, 5, 2),
+              dayOfMonth = Digits(time, 8, 2);
+    const int hour = Digits(time, 11, 2), minute = Digits(time, 14, 2),
+              second = Digits(time, 17, 2);
+    const QDate day(year, month, dayOfMonth);
+    const QTime clock(hour, minute, second);
+    if (!day.isValid() || !clock.isValid())
+        return -1;
+    if (day != FDay) {
+        // One time-zone conversion a day, unless the clock changes that day.
+        FDay = day;
+        const QDateTime midnight = day.startOfDay();
+        const QDateTime next = day.addDays(1).startOfDay();
+        FDayMidnight = midnight.secsTo(next) == 86400 ? midnight.toSecsSinceEpoch() : 0;
+    }
+    const qint64 epoch = FDayMidnight != 0 ? FDayMidnight + hour * 3600 + minute * 60 + second
+                                           : QDateTime(day, clock).toSecsSinceEpoch();
+    return epoch - FStartSeconds;
+}
+
+void TArchiveReader::Take(QByteArrayView line) {
+    if (line.isEmpty())
+        return;
+    // Tid;Sekund;the temperature log's four;the sequence log's six
+    std::array<double, kTemperatureSeries + kSequenceSeries> values{};
+    qsizetype start = 0;
+    int field = 0;
+    qint64 index = -1;
+    bool ok = true;
+    while (ok && start <= line.size()) {
+        qsizetype end = line.indexOf(';', start);
+        if (end < 0)
+            end = line.size();
+        const QByteArrayView part = line.sliced(start, end - start);
+        if (field == 0) {
+            index = SecondOf(part);
+            ok = index >= 0;
+        } else if (field >= 2 && field < 2 + int(values.size())) {
+            // The fields are ASCII: read as Latin-1 without a heap copy.
+            char16_t wide[32];
+            ok = part.size() <= qsizetype(std::size(wide));
+            for (qsizetype i = 0; ok && i < part.size(); ++i)
+                wide[i] = char16_t(uchar(part[i]));
+            const std::optional<double> value =
+                ok ? ParseNumber(QStringView(wide, part.size()), DayFileSigns()) : std::nullopt;
+            ok = value.has_value();
+            values[size_t(field - 2)] = value.value_or(0);
+        }
+        ++field;
+        start = end + 1;
+    }
+    if (!ok || field != 2 + int(values.size()) || index < FNextSecond) {
+        ++FSkipped;
+        return;
+    }
+    // The seconds without a row before this one hold no value.
+    for (; FNextSecond < index; ++FNextSecond) {
+        for (TSeriesData& series : FTemperature)
+            series.Append(qQNaN());
+        for (TSeriesData& series : FSequence)
+            series.Append(qQNaN());
+    }
+    for (int k = 0; k < kTemperatureSeries; ++k)
+        FTemperature[size_t(k)].Append(values[size_t(k)]);
+    for (int k = 0; k < kSequenceSeries; ++k)
+        FSequence[size_t(k)].Append(values[size_t(kTemperatureSeries + k)]);
+    ++FNextSecond;
+    ++FRows;
+}

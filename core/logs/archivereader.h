@@ -1,0 +1,76 @@
+#pragma once
+
+#include "seriesdata.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+// The bridge's day files of a span of dates read as one log: each day's
+// "YYYY-MM-DD.csv" (the one of a day's files with the clock time of each
+// row and both logs' series), in steps, so that a month can be read
+// between a window's events.
+//
+// Sample k of the series is the second k after the first date's midnight,
+// local time. A second without a row - the hours the bridge was stopped,
+// the days without a file - holds no value (NaN): a chart draws a gap
+// there, not a line across. The series end at the last row read.
+//
+// A row that cannot be read, or that is not later than the row before it
+// (the hour the clock is set back in autumn comes twice), is left out and
+// counted.
+class TArchiveReader {
+public:
+    static constexpr int kTemperatureSeries = 4;
+    static constexpr int kSequenceSeries = 6;
+
+    // Throws std::runtime_error when the folder does not exist or
+    // `first` is after `last`.
+    TArchiveReader(const QString& folder, QDate first, QDate last);
+
+    // Reads on for about `bytes` of the files; throws std::runtime_error
+    // naming a file that cannot be read.
+    void Step(qint64 bytes);
+    bool AtEnd() const { return FNext >= FFiles.size() && !FFile.isOpen(); }
+    // How far, by the bytes of the span's files.
+    double Progress() const;
+
+    // The day files found in the span, and the rows read from them.
+    int Days() const { return int(FFiles.size()); }
+    qint64 Rows() const { return FRows; }
+    qint64 Skipped() const { return FSkipped; }
+    // The time of sample 0: the first date's midnight.
+    const QDateTime& Start() const { return FStart; }
+    // The temperature log's four series and the sequence log's six.
+    std::vector<TSeriesData>& Temperature() { return FTemperature; }
+    std::vector<TSeriesData>& Sequence() { return FSequence; }
+
+private:
+    void OpenNext();
+    void Take(QByteArrayView line);
+    // The seconds from FStart of a row's "yyyy-MM-dd HH:mm:ss"; -1 if it is none.
+    qint64 SecondOf(QByteArrayView time);
+
+    QStringList FFiles;
+    qsizetype FNext = 0;
+    QFile FFile;
+    qint64 FTotalBytes = 0;
+    qint64 FBytesDone = 0; // of the files before the open one
+    QDateTime FStart;
+    qint64 FStartSeconds = 0;
+    qint64 FNextSecond = 0; // the index the next sample takes
+    qint64 FRows = 0;
+    qint64 FSkipped = 0;
+    int FLineNumber = 0;
+    // The day of the rows being read, and its midnight in seconds since
+    // 1970 when the day has no change of the clock (else 0: each row
+    // converted on its own).
+    QDate FDay;
+    qint64 FDayMidnight = 0;
+    std::vector<TSeriesData> FTemperature;
+    std::vector<TSeriesData> FSequence;
+};
