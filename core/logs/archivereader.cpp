@@ -35,6 +35,22 @@ const TNumberSigns& DayFileSigns() {
 
 } // namespace
 
+qint64 LocalSecondAfter(const QDateTime& local, qint64 last) {
+    // The seconds that show this clock time: one, or two in the hour the
+    // clock is set back (whichever of them the conversion gave).
+    const qint64 epoch = local.toSecsSinceEpoch();
+    qint64 chosen = epoch;
+    for (const qint64 candidate : {epoch - 3600, epoch, epoch + 3600}) {
+        const QDateTime at = QDateTime::fromSecsSinceEpoch(candidate);
+        if (at.date() != local.date() || at.time() != local.time())
+            continue;
+        chosen = candidate;
+        if (candidate > last)
+            return candidate; // the first that comes after
+    }
+    return chosen;
+}
+
 TArchiveReader::TArchiveReader(const QString& folder, QDate first, QDate last)
     : FStart(first.startOfDay()), FStartSeconds(FStart.toSecsSinceEpoch()),
       FTemperature(kTemperatureSeries), FSequence(kSequenceSeries) {
@@ -110,7 +126,8 @@ qint64 TArchiveReader::SecondOf(QByteArrayView time) {
         FDayMidnight = midnight.secsTo(next) == 86400 ? midnight.toSecsSinceEpoch() : 0;
     }
     const qint64 epoch = FDayMidnight != 0 ? FDayMidnight + hour * 3600 + minute * 60 + second
-                                           : QDateTime(day, clock).toSecsSinceEpoch();
+                                           : LocalSecondAfter(QDateTime(day, clock),
+                                                              FStartSeconds + FNextSecond - 1);
     return epoch - FStartSeconds;
 }
 

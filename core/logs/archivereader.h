@@ -20,9 +20,14 @@
 // the days without a file - holds no value (NaN): a chart draws a gap
 // there, not a line across. The series end at the last row read.
 //
-// A row that cannot be read, or that is not later than the row before it
-// (the hour the clock is set back in autumn comes twice), is left out and
-// counted.
+// A row that cannot be read, or that is not later than the row before it,
+// is left out and counted. In the hour the clock is set back in autumn the
+// times come twice: the second time is the hour after (LocalSecondAfter).
+// The seconds since 1970 of a local clock time read after the second
+// `last`: in the hour the clock is set back, a time not after `last` is its
+// second coming, an hour later.
+qint64 LocalSecondAfter(const QDateTime& local, qint64 last);
+
 class TArchiveReader {
 public:
     static constexpr int kTemperatureSeries = 4;

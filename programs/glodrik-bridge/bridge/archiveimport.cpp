@@ -1,5 +1,6 @@
 #include "archiveimport.h"
 
+#include "archivereader.h"
 #include "historylines.h"
 #include "numbertext.h"
 
@@ -11,6 +12,7 @@
 #include <QNetworkRequest>
 #include <QRegularExpression>
 
+#include <limits>
 #include <stdexcept>
 
 namespace {
@@ -55,6 +57,7 @@ qint64 TArchiveImport::SendDay(const QString& path, TResult& result) {
     qint64 rows = 0;
     int lineNumber = 0;
     bool header = true;
+    qint64 last = std::numeric_limits<qint64>::min(); // the last row's second
     while (!file.atEnd()) {
         const QString line = QString::fromUtf8(file.readLine()).trimmed();
         ++lineNumber;
@@ -65,8 +68,12 @@ qint64 TArchiveImport::SendDay(const QString& path, TResult& result) {
         if (line.isEmpty())
             continue;
         const QStringList fields = line.split(u';');
-        const QDateTime time =
+        const QDateTime local =
             QDateTime::fromString(fields.constFirst(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        // The hour the clock is set back comes twice in the file.
+        const QDateTime time = local.isValid()
+                                   ? QDateTime::fromSecsSinceEpoch(LocalSecondAfter(local, last))
+                                   : QDateTime();
         std::array<double, 10> values{};
         bool ok = fields.size() == 12 && time.isValid();
         for (int k = 0; ok && k < 10; ++k) {
@@ -84,6 +91,7 @@ qint64 TArchiveImport::SendDay(const QString& path, TResult& result) {
         batch += HistoryLine(FBurner, time, {values[0], values[1], values[2], values[3]},
                              {values[4], values[5], values[6], values[7], values[8], values[9]});
         ++rows;
+        last = time.toSecsSinceEpoch();
         if (batch.size() >= kBatchBytes)
             Post(std::exchange(batch, {}), day);
     }

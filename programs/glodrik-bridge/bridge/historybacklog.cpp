@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <stdexcept>
 
@@ -14,6 +15,11 @@ QString FileName(qint64 number) {
     return QStringLiteral("%1.lp").arg(number, 10, 10, QLatin1Char('0'));
 }
 
+qint64 LinesOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll().count('\n') : 0;
+}
+
 } // namespace
 
 THistoryBacklog::THistoryBacklog(QString folder, qint64 capBytes, TLog log)
@@ -21,15 +27,18 @@ THistoryBacklog::THistoryBacklog(QString folder, qint64 capBytes, TLog log)
     QDir dir(FFolder);
     if (!dir.exists() && !dir.mkpath(QStringLiteral(".")))
         FLog(QStringLiteral("history: cannot make the backlog folder %1").arg(FFolder));
-    // Left from before a restart: sent first. Half-written files never get
-    // their name (see SaveWholeFile), so every file here is whole.
-    const QStringList names = dir.entryList({QStringLiteral("*.lp")}, QDir::Files, QDir::Name);
-    for (const QString& name : names) {
+    // Left from before a restart: sent first. A write cut off by a crash
+    // leaves a file of another name (see SaveWholeFile): removed.
+    static const QRegularExpression batchName(QStringLiteral("^\\d{10}\\.lp$"));
+    for (const QString& name : dir.entryList(QDir::Files, QDir::Name)) {
         const QString path = dir.filePath(name);
-        const qint64 bytes = QFileInfo(path).size();
+        if (!batchName.match(name).hasMatch()) {
+            QFile::remove(path);
+            continue;
+        }
         const qint64 number = name.chopped(3).toLongLong();
-        FFiles.push_back({path, bytes, number});
-        FBytes += bytes;
+        FFiles.push_back({path, QFileInfo(path).size(), LinesOf(path), number});
+        FBytes += FFiles.back().Bytes;
         FNext = std::max(FNext, number + 1);
     }
     if (!FFiles.empty())
@@ -61,54 +70,71 @@ void THistoryBacklog::PushFront(const QByteArray& batch) {
 void THistoryBacklog::Keep(const QByteArray& batch, bool front) {
     if (batch.isEmpty())
         return;
+    // Before taken files would break what Sent removes.
+    front = front && FTaken == 0;
     const qint64 number =
         front && !FFiles.empty() ? std::max<qint64>(FFiles.front().Number - 1, 0) : FNext++;
     if (!Write(number, batch))
         return;
-    const TFile file{QDir(FFolder).filePath(FileName(number)), batch.size(), number};
+    const TFile file{QDir(FFolder).filePath(FileName(number)), batch.size(), batch.count('\n'),
+                     number};
     if (front)
         FFiles.push_front(file);
     else
         FFiles.push_back(file);
     FBytes += batch.size();
     // Over the cap the oldest go, which may be this one.
-    while (FBytes > FCap && FFiles.size() > 1)
-        DropOldest();
+    while (FBytes > FCap && DropOldest()) {
+    }
 }
 
-void THistoryBacklog::DropOldest() {
-    const TFile file = FFiles.front();
-    QFile data(file.Path);
-    const qint64 lines = data.open(QIODevice::ReadOnly) ? data.readAll().count('\n') : 0;
-    data.close();
-    QFile::remove(file.Path);
-    FFiles.pop_front();
-    FBytes -= file.Bytes;
+void THistoryBacklog::Remove(qsizetype at) {
+    const auto it = FFiles.begin() + at;
+    QFile::remove(it->Path);
+    FBytes -= it->Bytes;
+    FFiles.erase(it);
+}
+
+bool THistoryBacklog::DropOldest() {
+    // The newest file stays: a cap below one batch keeps that one.
+    if (FTaken >= qsizetype(FFiles.size()) - 1)
+        return false;
+    const qint64 lines = FFiles[size_t(FTaken)].Lines;
+    Remove(FTaken);
     FDropped += lines;
     FLog(QStringLiteral("history: backlog over %1 MiB, the oldest %2 samples dropped (%3 in all)")
              .arg(FCap / (1024 * 1024))
              .arg(lines)
              .arg(FDropped));
+    return true;
 }
 
-QByteArray THistoryBacklog::Oldest(qint64 maxBytes, int& count) const {
+QByteArray THistoryBacklog::Take(qint64 maxBytes) {
     QByteArray joined;
-    count = 0;
-    for (const TFile& file : FFiles) {
-        if (count > 0 && joined.size() + file.Bytes > maxBytes)
+    FTaken = 0;
+    while (FTaken < qsizetype(FFiles.size())) {
+        const TFile& file = FFiles[size_t(FTaken)];
+        if (FTaken > 0 && joined.size() + file.Bytes > maxBytes)
             break;
         QFile data(file.Path);
-        if (data.open(QIODevice::ReadOnly))
-            joined += data.readAll();
-        ++count;
+        if (!data.open(QIODevice::ReadOnly)) {
+            // Gone or unreadable: its samples cannot be sent.
+            FDropped += file.Lines;
+            FLog(QStringLiteral("history: %1 samples dropped, %2 cannot be read")
+                     .arg(file.Lines)
+                     .arg(file.Path));
+            Remove(FTaken);
+            continue;
+        }
+        joined += data.readAll();
+        ++FTaken;
     }
     return joined;
 }
 
-void THistoryBacklog::RemoveOldest(int count) {
-    for (int i = 0; i < count && !FFiles.empty(); ++i) {
-        QFile::remove(FFiles.front().Path);
-        FBytes -= FFiles.front().Bytes;
-        FFiles.pop_front();
+void THistoryBacklog::Sent() {
+    while (FTaken > 0) {
+        Remove(0);
+        --FTaken;
     }
 }

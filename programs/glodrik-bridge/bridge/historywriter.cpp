@@ -27,8 +27,11 @@ THistoryWriter::THistoryWriter(const QUrl& url, int batchSeconds, const QString&
 
 THistoryWriter::~THistoryWriter() {
     // A batch whose answer did not come may have arrived: sent again, the
-    // database keeps one of each time and label (deduplication).
-    FBacklog.Push(FUnanswered + FPending);
+    // database keeps one of each time and label (deduplication). It is
+    // older than what was kept while it was under way.
+    FBacklog.Release();
+    FBacklog.PushFront(FUnanswered);
+    FBacklog.Push(FPending);
 }
 
 void THistoryWriter::Add(const QByteArray& line) {
@@ -43,9 +46,7 @@ void THistoryWriter::Batch() {
     }
     if (!FBacklog.IsEmpty()) {
         FBacklog.Push(std::exchange(FPending, {}));
-        int files = 0;
-        const QByteArray body = FBacklog.Oldest(kDrainBytes, files);
-        Post(body, files);
+        PostKept();
         return;
     }
     if (!FPending.isEmpty())
@@ -63,6 +64,12 @@ void THistoryWriter::Post(const QByteArray& body, int backlogFiles) {
             [this, reply, body, backlogFiles] { Finished(reply, body, backlogFiles); });
 }
 
+void THistoryWriter::PostKept() {
+    const QByteArray body = FBacklog.Take(kDrainBytes);
+    if (!body.isEmpty())
+        Post(body, int(FBacklog.Taken()));
+}
+
 void THistoryWriter::Answered(const QByteArray& body) {
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     FAnswered.push_back({now, body});
@@ -70,7 +77,7 @@ void THistoryWriter::Answered(const QByteArray& body) {
     for (const TAnswered& answered : FAnswered)
         bytes += answered.Body.size();
     while (!FAnswered.empty() &&
-           (FAnswered.front().AtMs < now - kResendSeconds * 1000 || bytes > kDrainBytes)) {
+           (FAnswered.front().AtMs < now - kResendSeconds * 1000 || bytes > kResendBytes)) {
         bytes -= FAnswered.front().Body.size();
         FAnswered.pop_front();
     }
@@ -83,7 +90,7 @@ void THistoryWriter::Finished(QNetworkReply* reply, const QByteArray& body, int 
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() == QNetworkReply::NoError && status >= 200 && status < 300) {
         FSent += Lines(body);
-        FBacklog.RemoveOldest(backlogFiles);
+        FBacklog.Sent();
         Answered(body);
         if (!FReachable) {
             FReachable = true;
@@ -91,23 +98,23 @@ void THistoryWriter::Finished(QNetworkReply* reply, const QByteArray& body, int 
                      .arg(FUrl.toDisplayString()));
         }
         // Drained at the pace the database answers, not the batches'.
-        if (!FBacklog.IsEmpty()) {
-            int files = 0;
-            const QByteArray next = FBacklog.Oldest(kDrainBytes, files);
-            Post(next, files);
-        }
+        if (!FBacklog.IsEmpty())
+            PostKept();
         return;
     }
-    if (status >= 400 && status < 500) {
-        // The same samples would be refused again.
+    if (status == 400 || status == 422) {
+        // Samples the database cannot take: they would be refused again.
+        // (Another 4xx - a wrong path, a login, a proxy's limit - is the
+        // way to the database failing: kept and tried again.)
         FDropped += Lines(body);
-        FBacklog.RemoveOldest(backlogFiles);
+        FBacklog.Sent();
         FLog(QStringLiteral("history: %1 samples refused by the database (HTTP %2): %3")
                  .arg(Lines(body))
                  .arg(status)
                  .arg(QString::fromUtf8(reply->readAll().left(300)).trimmed()));
         return;
     }
+    FBacklog.Release();
     if (FReachable) {
         FReachable = false;
         // What the database answered for just before may be lost with it.

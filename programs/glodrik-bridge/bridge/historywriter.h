@@ -20,9 +20,9 @@ class QNetworkReply;
 // While the database cannot be reached, or while older samples still wait,
 // each batch goes to the backlog on disk, in order; every batch sent well
 // sends the next ones kept, up to kDrainBytes a request, until none is
-// left. A request the database refuses as bad (4xx) would be refused again:
-// it is logged and its samples counted as dropped instead of blocking the
-// rest.
+// left. A request the database refuses as bad (400, 422) would be refused
+// again: it is logged and its samples counted as dropped instead of
+// blocking the rest.
 //
 // A database that stops without warning (a crash, kill -9, a power cut)
 // loses what it took in the seconds before, which it had answered for but
@@ -39,6 +39,8 @@ public:
 
     static constexpr qint64 kDrainBytes = 1 << 20;
     static constexpr qint64 kResendSeconds = 60;
+    // What the last minute may hold at most: a drain's requests too.
+    static constexpr qint64 kResendBytes = 64 << 20;
 
     THistoryWriter(const QUrl& url, int batchSeconds, const QString& backlogFolder,
                    qint64 backlogBytes, TLog log, QObject* parent = nullptr);
@@ -56,6 +58,8 @@ public:
 private:
     void Batch();
     void Post(const QByteArray& body, int backlogFiles);
+    // The oldest batches kept, up to kDrainBytes, in one request.
+    void PostKept();
     void Finished(QNetworkReply* reply, const QByteArray& body, int backlogFiles);
     void Answered(const QByteArray& body);
 

@@ -347,7 +347,7 @@ void SetValue(TBridgeConfig& config, QStringView section, const TEntry& entry) {
         if (key == u"url")
             history.Url = DatabaseUrl(entry);
         else if (key == u"batch_seconds")
-            history.BatchSeconds = value.isEmpty() ? 5 : Integer(entry, 1, 3600);
+            history.BatchSeconds = value.isEmpty() ? 5 : Integer(entry, 1, 60);
         else if (key == u"backlog_mb")
             history.BacklogMb = value.isEmpty() ? 200 : Integer(entry, 1, 100000);
         else

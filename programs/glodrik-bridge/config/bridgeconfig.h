@@ -56,7 +56,8 @@
 //
 // [history] url is where every sample goes in the InfluxDB line protocol
 // ("http://127.0.0.1:8428/write": VictoriaMetrics or InfluxDB; http or
-// https); batch_seconds, how often a batch goes (1..3600, default 5);
+// https); batch_seconds, how often a batch goes (1..60, default 5: the
+// samples of a batch not yet sent are only in memory);
 // backlog_mb, what the samples kept while the database cannot be reached
 // may take on disk at most (1..100000, default 200).
 
@@ -121,7 +122,7 @@ struct TBridgeConfig {
 
     struct THistory {
         QString Url;          // empty: no database
-        int BatchSeconds = 5; // 1..3600
+        int BatchSeconds = 5; // 1..60
         int BacklogMb = 200;  // 1..100000
     };
 

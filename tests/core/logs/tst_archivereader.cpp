@@ -94,9 +94,8 @@ void TestArchiveReader::aSpanWithGapsReadsAsSeconds() {
     QCOMPARE(temperature.Range(0, last), std::make_pair(50.0, 70.5));
 }
 
-// In autumn the clock goes back from 03:00 to 02:00: the hour's rows come
-// twice in the file, and the second hour's are left out (the series are
-// seconds, and those seconds are taken). The day has 25 hours.
+// In autumn the clock goes back from 03:00 to 02:00: the hour's times come
+// twice in the file, the second time an hour later. The day has 25 hours.
 void TestArchiveReader::aDayWithTheClockSetBack() {
     // Central European time as a rule, without the zone files.
     const QByteArray zone = qgetenv("TZ");
@@ -119,10 +118,13 @@ void TestArchiveReader::aDayWithTheClockSetBack() {
     WriteDay(folder.path(), day, rows);
     TArchiveReader reader(folder.path(), day, day);
     ReadAll(reader);
-    QCOMPARE(reader.Rows(), 4);
-    QCOMPARE(reader.Skipped(), 1);
-    // 03:00 is four hours after midnight that day.
-    QCOMPARE(reader.Temperature()[0].Count(), 4 * 3600 + 1);
+    QCOMPARE(reader.Rows(), 5);
+    QCOMPARE(reader.Skipped(), 0);
+    // 03:00 is four hours after midnight that day; the second 02:00 three.
+    const TSeriesData& temperature = reader.Temperature()[0];
+    QCOMPARE(temperature.Count(), 4 * 3600 + 1);
+    QCOMPARE(temperature.Y(3 * 3600), 55.0);
+    QVERIFY(std::isnan(temperature.Y(3 * 3600 - 1)));
 }
 
 void TestArchiveReader::refusals() {

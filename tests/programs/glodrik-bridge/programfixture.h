@@ -8,6 +8,7 @@
 #include "safefile.h"
 #include "simprocess.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -101,4 +102,26 @@ inline QProcessEnvironment CounterEnvironment() {
     environment.remove(QStringLiteral("STATE_DIRECTORY"));
     environment.insert(QStringLiteral("GLODRIK_BRIDGE_TEST_COUNTER_MS"), QStringLiteral("500"));
     return environment;
+}
+
+// The polling's pace over `ms` of the test's event loop, from the frames
+// the simulator received: requests a second, and the longest wait between
+// two. The rate depends on what else the machine does and is printed; the
+// longest wait is what a program that stopped polling would show.
+struct TPollPace {
+    double PerSecond = 0;
+    double LongestGap = 0; // seconds
+};
+
+inline TPollPace MeasurePollPace(ProgramFixture& f, int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    const qsizetype before = f.simulator.Received().size();
+    RunEventLoop(ms);
+    const QList<double> times = f.simulator.ReceivedTimes();
+    TPollPace pace;
+    pace.PerSecond = double(times.size() - before) * 1000 / double(clock.elapsed());
+    for (qsizetype i = std::max<qsizetype>(before, 1); i < times.size(); ++i)
+        pace.LongestGap = std::max(pace.LongestGap, times[i] - times[i - 1]);
+    return pace;
 }

@@ -313,6 +313,10 @@ void TestBridgeConfig::badFiles_data() {
     QTest::newRow("database URL without a host")
         << QByteArray("[serial]\nport = COM1\n[history]\nurl = http:///write\n") << 4 << "url"
         << "not an http or https URL with a host";
+    QTest::newRow("a batch of more than a minute")
+        << QByteArray("[serial]\nport = COM1\n[history]\nbatch_seconds = 61\n") << 4
+        << "batch_seconds"
+        << "out of range 1..60";
     QTest::newRow("no backlog") << QByteArray("[serial]\nport = COM1\n[history]\nbacklog_mb = 0\n")
                                 << 4 << "backlog_mb"
                                 << "out of range 1..100000";

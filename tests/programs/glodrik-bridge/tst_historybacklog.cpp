@@ -2,6 +2,7 @@
 
 #include "historybacklog.h"
 #include "historylines.h"
+#include "safefile.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -30,26 +31,30 @@ void TestHistoryBacklog::keptInOrderAndAcrossARestart() {
         QVERIFY(backlog.IsEmpty());
         for (int number = 1; number <= 3; ++number)
             backlog.Push(Batch(number, 5));
-        int count = 0;
         // Joined oldest first, up to the size asked for but at least one.
-        QCOMPARE(backlog.Oldest(1, count), Batch(1, 5));
-        QCOMPARE(count, 1);
-        QCOMPARE(backlog.Oldest(1 << 20, count), Batch(1, 5) + Batch(2, 5) + Batch(3, 5));
-        QCOMPARE(count, 3);
-        backlog.RemoveOldest(1);
+        QCOMPARE(backlog.Take(1), Batch(1, 5));
+        QCOMPARE(backlog.Taken(), 1);
+        backlog.Release(); // the request failed: all stay
+        QCOMPARE(backlog.Take(1 << 20), Batch(1, 5) + Batch(2, 5) + Batch(3, 5));
+        QCOMPARE(backlog.Taken(), 3);
+        backlog.Release();
+        QCOMPARE(backlog.Take(1), Batch(1, 5));
+        backlog.Sent();
     }
-    // A restart finds what was left, and goes on numbering after it.
+    // A restart finds what was left, and goes on numbering after it; a
+    // write a crash cut off is removed.
+    SaveWholeFile(folder.filePath(QStringLiteral("1000000009.lp.Xy12ab")), "glodrik,cut");
     THistoryBacklog again(folder.path(), 1 << 20, logged);
     QVERIFY(log.last().contains(QStringLiteral("kept from before")));
     again.Push(Batch(4, 5));
     // Older samples go before all, and stay there after another restart.
     again.PushFront(Batch(0, 5));
     THistoryBacklog third(folder.path(), 1 << 20, logged);
-    int count = 0;
-    QCOMPARE(third.Oldest(1 << 20, count), Batch(0, 5) + Batch(2, 5) + Batch(3, 5) + Batch(4, 5));
-    again.RemoveOldest(1);
-    QCOMPARE(again.Oldest(1 << 20, count), Batch(2, 5) + Batch(3, 5) + Batch(4, 5));
-    again.RemoveOldest(count);
+    QCOMPARE(third.Take(1 << 20), Batch(0, 5) + Batch(2, 5) + Batch(3, 5) + Batch(4, 5));
+    QCOMPARE(again.Take(1), Batch(0, 5));
+    again.Sent();
+    QCOMPARE(again.Take(1 << 20), Batch(2, 5) + Batch(3, 5) + Batch(4, 5));
+    again.Sent();
     QVERIFY(again.IsEmpty());
     QCOMPARE(again.Bytes(), 0);
     QVERIFY(QDir(folder.path()).entryList(QDir::Files).isEmpty());
@@ -66,10 +71,15 @@ void TestHistoryBacklog::theOldestGoOverTheCap() {
         backlog.Push(Batch(number, 10));
     QCOMPARE(backlog.Dropped(), 20);
     QCOMPARE(backlog.Bytes(), 3 * batchBytes);
-    int count = 0;
-    QCOMPARE(backlog.Oldest(1 << 20, count), Batch(3, 10) + Batch(4, 10) + Batch(5, 10));
     QVERIFY2(log.last().contains(QStringLiteral("the oldest 10 samples dropped (20 in all)")),
              qPrintable(log.join(u'\n')));
+    // Files in a request under way are spared: the next oldest go instead,
+    // and what the request sent goes with it.
+    QCOMPARE(backlog.Take(2 * batchBytes), Batch(3, 10) + Batch(4, 10));
+    backlog.Push(Batch(6, 10));
+    QCOMPARE(backlog.Dropped(), 30); // batch 5
+    backlog.Sent();
+    QCOMPARE(backlog.Take(1 << 20), Batch(6, 10));
 }
 
 void TestHistoryBacklog::anUnwritableFolderCountsWhatIsLost() {

@@ -6,7 +6,6 @@
 #include "programfixture.h"
 #include "victoriametrics.h"
 
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -133,16 +132,9 @@ void TestHistoryProgram::aKilledDatabaseLosesNoSample() {
     ProgramFixture f;
     QVERIFY(StartWithDatabase(f, database));
     QTRY_VERIFY2_WITH_TIMEOUT(database.Export(kTemp).size() >= 3, qPrintable(f.BridgeLog()), 30000);
-    const auto repliesPerSecond = [&f](int ms) {
-        QElapsedTimer clock;
-        clock.start();
-        const qsizetype before = f.simulator.Received().size();
-        RunEventLoop(ms);
-        return double(f.simulator.Received().size() - before) * 1000 / clock.elapsed();
-    };
-    const double before = repliesPerSecond(10000);
+    const TPollPace before = MeasurePollPace(f, 10000);
     database.Kill();
-    const double during = repliesPerSecond(120000);
+    const TPollPace during = MeasurePollPace(f, 120000);
     QString log = f.BridgeLog();
     QVERIFY2(log.contains(QStringLiteral("cannot be reached")), qPrintable(log));
     QVERIFY(database.Start());
@@ -154,10 +146,11 @@ void TestHistoryProgram::aKilledDatabaseLosesNoSample() {
     CompareWithTheLog(samples, LoggedTemperatures(f));
     QVERIFY2((log += f.BridgeLog()).contains(QStringLiteral("the database answers again")),
              qPrintable(log));
-    qInfo("replies a second: %.1f before, %.1f while the database was away; %lld samples", before,
-          during, static_cast<long long>(samples.size()));
-    QVERIFY2(during >= 0.95 * before,
-             qPrintable(QStringLiteral("%1 against %2").arg(during).arg(before)));
+    qInfo("replies a second: %.1f before, %.1f while the database was away (%.2f); the longest "
+          "wait %.0f ms; %lld samples",
+          before.PerSecond, during.PerSecond, during.PerSecond / before.PerSecond,
+          1000 * during.LongestGap, static_cast<long long>(samples.size()));
+    QVERIFY2(during.LongestGap < 1.0, qPrintable(QString::number(during.LongestGap)));
 }
 
 // Two days of an archive, one with a row that is no row: sent twice, every

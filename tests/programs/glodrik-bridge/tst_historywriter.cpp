@@ -137,6 +137,15 @@ void TestHistoryWriter::aRefusedBatchIsDroppedAndCounted() {
     f.Add(6, 8);
     QTRY_COMPARE(f.writer->Sent(), 3);
     QCOMPARE(f.peer.Accepted, Line(6) + Line(7) + Line(8));
+    // A wrong path (404) is the way to the database failing, not the
+    // samples: they are kept and arrive once it answers.
+    f.peer.Status = 404;
+    f.Add(9, 12);
+    QTRY_VERIFY(f.BacklogFiles() > 0);
+    f.peer.Status = 204;
+    QTRY_VERIFY(f.BacklogFiles() == 0 && f.writer->Reachable());
+    QCOMPARE(f.writer->Dropped(), 5);
+    QVERIFY(f.peer.Accepted.endsWith(Line(9) + Line(10) + Line(11) + Line(12)));
 }
 
 void TestHistoryWriter::whatWasNotSentIsKeptForTheNextStart() {

@@ -4,7 +4,8 @@
 
 // The samples' way to the database through a scripted HTTP server on a
 // loopback port: in batches, kept on disk while it cannot be reached and
-// sent in order after, a refused batch dropped and counted, the last
+// sent in order after, a refused batch dropped and counted (a wrong path
+// kept), the last
 // minute's sent again after an outage, and what was not sent kept at the end.
 class TestHistoryWriter : public QObject {
     Q_OBJECT

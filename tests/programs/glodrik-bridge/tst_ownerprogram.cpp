@@ -193,23 +193,20 @@ void TestOwnerProgram::alarmIsToldWhileTheNoticeCommandHangs() {
     QVERIFY2(probe.WaitForPayload(alarm, "inget", 15000), qPrintable(f.BridgeLog()));
 
     // The replies a second over a few seconds, as the simulator received them.
-    const auto repliesPerSecond = [&f] {
-        QElapsedTimer clock;
-        clock.start();
-        const qsizetype before = f.simulator.Received().size();
-        RunEventLoop(6000);
-        return double(f.simulator.Received().size() - before) * 1000 / clock.elapsed();
-    };
-    const double before = repliesPerSecond();
+    const TPollPace before = MeasurePollPace(f, 6000);
     QVERIFY2(!QFile::exists(started), "the alarm came before the pace was measured");
 
     // The alarm's notice: the command has begun, and hangs.
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(started), 45000);
-    const double hanging = repliesPerSecond();
+    const TPollPace hanging = MeasurePollPace(f, 6000);
     QVERIFY2(probe.WaitForPayload(alarm, "Pellets Slut", 5000), qPrintable(f.BridgeLog()));
     const QString log = f.BridgeLog();
     QVERIFY2(!log.contains(QStringLiteral("killed")), qPrintable(log)); // it still hangs
-    qInfo("replies a second: %.1f before, %.1f while the notice's command hangs", before, hanging);
-    QVERIFY2(hanging >= 0.9 * before,
-             qPrintable(QStringLiteral("%1 against %2").arg(hanging).arg(before)));
+    qInfo("replies a second: %.1f before, %.1f while the notice's command hangs (%.2f); the "
+          "longest wait %.0f ms",
+          before.PerSecond, hanging.PerSecond, hanging.PerSecond / before.PerSecond,
+          1000 * hanging.LongestGap);
+    // A reply wait is a quarter second at most: no request for a second is
+    // a poll held up.
+    QVERIFY2(hanging.LongestGap < 1.0, qPrintable(QString::number(hanging.LongestGap)));
 }
