@@ -16,6 +16,16 @@ void TSampleTimes::Set(qsizetype index, const QDateTime& when) {
     FSeconds[index] = std::int32_t(offset);
 }
 
+void TSampleTimes::SetRun(qsizetype first, qsizetype count, const QDateTime& when) {
+    if (first < 0 || count <= 0)
+        return;
+    Set(first, when);
+    const std::int32_t start = FSeconds[first];
+    FSeconds.Resize(first + count, kNone);
+    for (qsizetype k = 1; k < count; ++k)
+        FSeconds[first + k] = std::int32_t(std::min<qint64>(qint64(start) + k, INT32_MAX));
+}
+
 void TSampleTimes::Clear() {
     FSeconds.Clear();
     FBase = 0;

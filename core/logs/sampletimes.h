@@ -16,6 +16,8 @@ public:
     // The sample at `index` was taken at `when`; indices before it that were
     // never set stay without a time.
     void Set(qsizetype index, const QDateTime& when);
+    // Samples first..first + count - 1 were taken a second apart from `when`.
+    void SetRun(qsizetype first, qsizetype count, const QDateTime& when);
     void Clear();
     // The local time of the sample at `index`, if it has one.
     std::optional<QDateTime> At(qsizetype index) const;

@@ -8,6 +8,7 @@
 #include "taboutbox.h"
 #include "taccessiblecaptions.h"
 #include "tapdcomport.h"
+#include "tarchivecommand.h"
 #include "tchart.h"
 #include "tclosequestion.h"
 #include "tcomselectform.h"
@@ -313,6 +314,13 @@ void TFormMain::ConnectLogControls() {
     report->setObjectName(QStringLiteral("Servicerapport1"));
     report->setStatusTip(QString::fromUtf8("Spara en rapport över besöket som PDF"));
     FUi->Fil1->insertAction(FUi->Avsluta1, report);
+    FArchive = new TArchiveCommand(*FTempLog, *FStateLog, *FUi->StatusBar1, this);
+    auto* archive = new QAction(QString::fromUtf8("Öppna arkiv…"), this);
+    archive->setObjectName(QStringLiteral("OppnaArkiv1"));
+    archive->setStatusTip(
+        QString::fromUtf8("Visa dagar ur glodrik-bridges arkiv i båda diagrammen"));
+    FUi->Fil1->insertAction(report, archive);
+    connect(archive, &QAction::triggered, FArchive, &TArchiveCommand::Open);
     connect(report, &QAction::triggered, this, [this] {
         FEvents->ServiceReport(
             {{FUi->PageControl1->tabText(1), FUi->Chart1, FUi->MemoTemp->toPlainText()},

@@ -26,6 +26,7 @@ class TFileDialog;
 class THelpWindow;
 class TPrintDialog;
 class TParameterCommands;
+class TArchiveCommand;
 class TLogCommands;
 class TCloseQuestion;
 class TJournalOwner;
@@ -120,6 +121,7 @@ public:
     // The commands of each log page, its journal and whether it is saved.
     TLogCommands& TempLog() const { return *FTempLog; }
     TLogCommands& StateLog() const { return *FStateLog; }
+    TArchiveCommand& Archive() const { return *FArchive; }
     TCloseQuestion& CloseQuestion() const { return *FCloseQuestion; }
     // At start: offers back the logs of a program that did not end cleanly.
     void OfferLeftJournals();
@@ -156,6 +158,7 @@ private:
     std::unique_ptr<TJournalOwner> FJournals;
     std::unique_ptr<TLogCommands> FTempLog;
     std::unique_ptr<TLogCommands> FStateLog;
+    TArchiveCommand* FArchive = nullptr; // the window's child
     THelpWindow* FHelpWindow = nullptr;
     TSilenceWatch* FSilenceWatch = nullptr;
     TParameterCommands* FParameters = nullptr;

@@ -193,6 +193,21 @@ void TLogCommands::TakeOver(TLogFileReader& reader, bool whole) {
                           FWindow);
 }
 
+void TLogCommands::TakeArchive(std::vector<TSeriesData>& values, const QDateTime& start) {
+    FJournal.Remove();
+    FPage.EraseLog();
+    FRecorder.Forget();
+    FUnsaved = false;
+    FFileVersion.reset();
+    for (qsizetype k = 0; k < FPage.Series.size() && k < qsizetype(values.size()); ++k)
+        FPage.Series[k]->TakeValues(std::move(values[size_t(k)]));
+    if (FPage.Times)
+        FPage.Times->SetRun(0, LogRowCount(FPage.Series), start);
+    FPage.Memo->clear();
+    if (FPage.EventsRead)
+        FPage.EventsRead(TLogEvents());
+}
+
 void TLogCommands::ReadFile(const QString& path) {
     auto reader = std::make_shared<TLogFileReader>(path, *FPage.Layout, QLocale());
     reader->ReadEvents = bool(FPage.EventsRead);

@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QLocale;
 class QPlainTextEdit;
@@ -23,6 +24,7 @@ class TChart;
 class TChartMenu;
 class TChartReadout;
 class TLogSeries;
+class TSeriesData;
 class TLogFileReader;
 class TFileDialog;
 struct LogLayout;
@@ -82,6 +84,10 @@ public:
     // bad row; it is then kept as a log file, as "Nej" keeps one, and the
     // user told so.
     void Restore(const TLeftJournal& left);
+    // The log becomes a span of the archive's days: its series take
+    // `values` (a sample a second from `start`, NaN where none was taken),
+    // as if read from a file; the journal goes.
+    void TakeArchive(std::vector<TSeriesData>& values, const QDateTime& start);
 
     bool Unsaved() const { return FUnsaved; }
     // The controller's version the log's file named, while the log is one

@@ -1,6 +1,7 @@
 #include "glodrikmain.h"
 #include "testsupport.h"
 #include "tst_application.h"
+#include "tst_archivecommand.h"
 #include "tst_connection.h"
 #include "tst_csvexport.h"
 #include "tst_filedialogs.h"
@@ -37,5 +38,6 @@ int main(int argc, char** argv) {
     status |= RunTest<TestParameterCommands>(argc, argv);
     status |= RunTest<TestMeasuredLink>(argc, argv);
     status |= RunTest<TestFileSafety>(argc, argv);
+    status |= RunTest<TestArchiveCommand>(argc, argv);
     return status;
 }

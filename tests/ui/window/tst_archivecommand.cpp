@@ -1,0 +1,108 @@
+#include "tst_archivecommand.h"
+
+#include "csvfile.h"
+#include "logfile.h"
+#include "safefile.h"
+#include "tarchivecommand.h"
+#include "tarchivedialog.h"
+#include "tchart.h"
+#include "tformmain.h"
+#include "tlivelogs.h"
+#include "tlogcommands.h"
+#include "ui_tformmain.h"
+
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+
+namespace {
+
+// Two hours of rows, 06:00 to 08:00, in the day file of `day`.
+void WriteDay(const QString& folder, QDate day) {
+    const QLocale swedish(QLocale::Swedish, QLocale::Sweden);
+    QStringList titles;
+    for (const LogLayout* layout : {&kTempLogLayout, &kStateLogLayout})
+        titles << layout->Titles();
+    QByteArray text = CsvHead(titles, swedish);
+    const QDateTime start(day, QTime(6, 0));
+    for (int s = 0; s < 7200; ++s)
+        AppendCsvRow(
+            text, start.addSecs(s), s,
+            std::array<double, 10>{650.0 + s % 100, 40, -12, 87, 1, double(s / 60 % 2), 1, 1, 0, 1},
+            swedish);
+    SaveWholeFile(folder + u'/' + day.toString(Qt::ISODate) + QStringLiteral(".csv"), text);
+}
+
+// Whether any pixel of the columns x0..x1 of the plot in `image` (the rows
+// `plot` spans: not the legend) has one of `colours`.
+bool AnyOf(const QImage& image, const QRect& plot, int x0, int x1, const QList<QRgb>& colours) {
+    for (int x = x0; x <= x1; ++x)
+        for (int y = plot.top(); y <= plot.bottom(); ++y)
+            if (colours.contains(image.pixel(x, y) | 0xFF000000))
+                return true;
+    return false;
+}
+
+} // namespace
+
+void TestArchiveCommand::aSpanOfDaysFillsBothChartsWithAGap() {
+    QTemporaryDir folder;
+    const QDate first(2026, 11, 2);
+    WriteDay(folder.path(), first);
+    WriteDay(folder.path(), first.addDays(2)); // the day between is missing
+    TFormMain form;
+    form.resize(1200, 800);
+    form.show();
+    Ui::TFormMain& ui = form.Form();
+    form.Archive().Read(folder.path(), first, first.addDays(2));
+    QTRY_VERIFY(!form.Archive().Job());
+
+    // A sample a second from the first midnight to the last row, in both logs.
+    const qint64 samples = 2 * 86400 + 8 * 3600;
+    const TLogSeries* temperature = form.Logs().TemperatureSeries().constFirst();
+    const TLogSeries* screw = form.Logs().SequenceSeries()[1];
+    QCOMPARE(temperature->Count(), samples);
+    QCOMPARE(screw->Count(), samples);
+    QCOMPARE(temperature->YValue(6 * 3600), 650.0);
+    QVERIFY(std::isnan(temperature->YValue(86400 + 7 * 3600)));
+    QVERIFY2(ui.StatusBar1->currentMessage().contains(
+                 QStringLiteral("2 dagar, %1 rader lästa").arg(QLocale().toString(14400))),
+             qPrintable(ui.StatusBar1->currentMessage()));
+    QVERIFY(!form.TempLog().Unsaved() && !form.StateLog().Unsaved());
+
+    // On the chart of the whole span: the rows' hours drawn, the missing day
+    // (and the nights around it) a gap in every series' colour.
+    for (TChart* chart : {ui.Chart1, ui.Chart2}) {
+        ui.PageControl1->setCurrentWidget(chart == ui.Chart1 ? ui.TabSheet4 : ui.TabSheet3);
+        chart->replot();
+        const QImage image = chart->grab().toImage();
+        QList<QRgb> colours;
+        for (const TChartSeries* series : chart->Series())
+            colours << (series->Graph()->pen().color().rgb() | 0xFF000000);
+        const QRect plot = chart->axisRect()->rect();
+        const auto pixel = [chart](double key) { return int(chart->xAxis->coordToPixel(key)); };
+        QVERIFY(AnyOf(image, plot, pixel(6 * 3600), pixel(8 * 3600), colours));
+        QVERIFY(
+            AnyOf(image, plot, pixel(2 * 86400 + 6 * 3600), pixel(2 * 86400 + 8 * 3600), colours));
+        QVERIFY2(!AnyOf(image, plot, pixel(8 * 3600) + 3, pixel(2 * 86400 + 6 * 3600) - 3, colours),
+                 chart == ui.Chart1 ? "temperature chart" : "sequence chart");
+    }
+}
+
+void TestArchiveCommand::theDialogRefusesWhatCannotBeRead() {
+    QTemporaryDir folder;
+    TArchiveDialog dialog(folder.filePath(QStringLiteral("none")), QDate(2026, 11, 9));
+    QCOMPARE(dialog.First(), QDate(2026, 11, 3)); // a week
+    QPushButton* ok = dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+    QVERIFY(!ok->isEnabled());
+    QCOMPARE(dialog.Problem(), QString::fromUtf8("Mappen finns inte."));
+    dialog.SetFolder(folder.path());
+    QVERIFY(ok->isEnabled());
+    dialog.SetSpan(QDate(2026, 11, 9), QDate(2026, 11, 8));
+    QVERIFY(!ok->isEnabled());
+    QCOMPARE(dialog.Problem(), QString::fromUtf8("Från-datumet är efter till-datumet."));
+}
