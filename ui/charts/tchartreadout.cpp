@@ -81,18 +81,31 @@ QList<TChartReadout::TLine> TChartReadout::Lines() const {
     const QColor text = FChart.palette().color(QPalette::Text);
     QLocale locale = FChart.locale();
     const auto number = [&locale](double value) {
+        // A second without a sample (an archive's gap) has no value.
+        if (std::isnan(value))
+            return QString(QChar(0x2013));
         return locale.toString(value, 'g', 15).replace(QChar(0x2212), u'-');
     };
     QList<TLine> values;
-    for (const TChartSeries* series : FChart.Series())
+    int count = 0;
+    for (const TChartSeries* series : FChart.Series()) {
+        count = std::max(count, series->Count());
         if (FIndex < series->Count())
             values.append({series->Title() + QStringLiteral(": ") + number(series->YValue(FIndex)),
                            series->Colour()});
+    }
     if (values.isEmpty()) // the log was erased under the cursor
         return lines;
     if (SampleTime)
-        if (const std::optional<QDateTime> when = SampleTime(FIndex))
-            lines.append({when->toString(QStringLiteral("HH:mm:ss")), text});
+        if (const std::optional<QDateTime> when = SampleTime(FIndex)) {
+            // Over more than a day (an archive's span) the date tells which.
+            const std::optional<QDateTime> first = SampleTime(0);
+            const std::optional<QDateTime> last = SampleTime(count - 1);
+            const bool days = first && last && first->date() != last->date();
+            lines.append({when->toString(days ? QStringLiteral("yyyy-MM-dd HH:mm:ss")
+                                              : QStringLiteral("HH:mm:ss")),
+                          text});
+        }
     lines.append({QStringLiteral("Tid (sek): %1").arg(FIndex), text});
     lines += values;
     if (const TChartMarks* marks = FChart.Marks(); marks && FChart.MarksShown())

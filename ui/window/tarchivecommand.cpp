@@ -72,6 +72,7 @@ void TArchiveCommand::ReadNow(const QString& folder, QDate first, QDate last) {
              if (reader->Skipped() > 0)
                  text += QString::fromUtf8(", %1 rader kunde inte läsas")
                              .arg(locale.toString(reader->Skipped()));
+             FSummary = text;
              FStatus.showMessage(text);
          },
          {},

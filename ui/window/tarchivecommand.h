@@ -33,6 +33,8 @@ public:
     void Read(const QString& folder, QDate first, QDate last);
 
     TProgressJob* Job() const { return FJob; }
+    // What the status line said of the last read.
+    const QString& Summary() const { return FSummary; }
     TArchiveDialog* Dialog() const { return FDialog; }
     // Where the dialog opens: the last folder read, at first the bridge's.
     QString Folder() const { return FFolder; }
@@ -48,5 +50,6 @@ private:
     QWidget* FWindow;
     QString FFolder = QStringLiteral("/var/lib/glodrik");
     QPointer<TProgressJob> FJob;
+    QString FSummary;
     QPointer<TArchiveDialog> FDialog;
 };

@@ -6,6 +6,7 @@
 #include "tarchivecommand.h"
 #include "tarchivedialog.h"
 #include "tchart.h"
+#include "tchartreadout.h"
 #include "tformmain.h"
 #include "tlivelogs.h"
 #include "tlogcommands.h"
@@ -69,10 +70,31 @@ void TestArchiveCommand::aSpanOfDaysFillsBothChartsWithAGap() {
     QCOMPARE(screw->Count(), samples);
     QCOMPARE(temperature->YValue(6 * 3600), 650.0);
     QVERIFY(std::isnan(temperature->YValue(86400 + 7 * 3600)));
-    QVERIFY2(ui.StatusBar1->currentMessage().contains(
-                 QStringLiteral("2 dagar, %1 rader lästa").arg(QLocale().toString(14400))),
-             qPrintable(ui.StatusBar1->currentMessage()));
+    // (The status line shows it until the mouse passes a control's tip.)
+    QCOMPARE(form.Archive().Summary(),
+             QString::fromUtf8("Arkivet 2026-11-02 – 2026-11-04: 2 dagar, %1 rader lästa")
+                 .arg(QLocale().toString(14400)));
     QVERIFY(!form.TempLog().Unsaved() && !form.StateLog().Unsaved());
+
+    // The readout names the date and the time, and no value in a gap.
+    ui.Chart1->replot();
+    TChartReadout& readout = form.TempLog().Readout();
+    const auto lineAt = [&](double key) {
+        readout.ShowAt(
+            QPointF(ui.Chart1->xAxis->coordToPixel(key), ui.Chart1->axisRect()->center().y()));
+        QStringList texts;
+        for (const TChartReadout::TLine& line : readout.Lines())
+            texts << line.Text;
+        return texts.join(u'|');
+    };
+    const QString atRow = lineAt(6 * 3600 + 1800);
+    QVERIFY2(atRow.startsWith(QStringLiteral("2026-11-02 06:")) && atRow.contains(u"Temp: 6"),
+             qPrintable(atRow));
+    const QString inGap = lineAt(86400 + 43200);
+    QVERIFY2(inGap.startsWith(QStringLiteral("2026-11-03 ")) &&
+                 inGap.contains(QString::fromUtf8("Temp: –")),
+             qPrintable(inGap));
+    readout.Hide();
 
     // On the chart of the whole span: the rows' hours drawn, the missing day
     // (and the nights around it) a gap in every series' colour.
