@@ -17,7 +17,7 @@
 
 #include "archivereader.h"
 #include "benchsupport.h"
-#include "csvfile.h"
+#include "dayfiles.h"
 #include "logfile.h"
 #include "logfilereader.h"
 #include "logseries.h"
@@ -103,33 +103,10 @@ int ReadOne(const QString& kind, qint64 rows) {
 // second; then read as one log, in steps: prints the figures.
 int ReadArchive(int days) {
     QTemporaryDir folder;
-    const QLocale swedish(QLocale::Swedish, QLocale::Sweden);
-    QStringList titles;
-    for (const LogLayout* layout : {&kTempLogLayout, &kStateLogLayout})
-        titles << layout->Titles();
     const QDate first(2026, 11, 1);
-    qint64 bytes = 0;
-    for (int d = 0; d < days; ++d) {
-        const QDate day = first.addDays(d);
-        QFile file(folder.filePath(day.toString(Qt::ISODate) + QStringLiteral(".csv")));
-        if (!file.open(QIODevice::WriteOnly))
-            return 1;
-        QByteArray text = CsvHead(titles, swedish);
-        const QDateTime midnight = day.startOfDay();
-        for (int s = 0; s < 86400; ++s) {
-            const double temperature = 55 + (s % 600) * 0.05;
-            AppendCsvRow(text, midnight.addSecs(s), s,
-                         std::array<double, 10>{temperature, 40, double(s % 2400 - 1200), 87, 1,
-                                                double(s / 30 % 2), 1, 1, 0, 1},
-                         swedish);
-            if (text.size() > (1 << 20)) {
-                file.write(text);
-                text.clear();
-            }
-        }
-        file.write(text);
-        bytes += file.size();
-    }
+    const qint64 bytes = WriteDayFiles(folder.path(), first, days);
+    if (bytes < 0)
+        return 1;
     const long before = StatusKiB("VmRSS:");
     QElapsedTimer clock;
     clock.start();

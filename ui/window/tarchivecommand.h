@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tarchivedialog.h"
+#include "tprogressjob.h"
 
 #include <QDate>
 #include <QObject>
@@ -12,7 +13,6 @@
 class QStatusBar;
 class QWidget;
 class TLogCommands;
-class TProgressJob;
 
 // "Fil → Öppna arkiv…": a span of the bridge's day files shown in both
 // logs, the temperature log's series in the temperature chart and the

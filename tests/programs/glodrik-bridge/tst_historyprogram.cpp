@@ -144,8 +144,11 @@ void TestHistoryProgram::aKilledDatabaseLosesNoSample() {
     const QList<TVictoriaMetrics::TSample> samples = database.Export(kTemp);
     QVERIFY(samples.size() > 120);
     CompareWithTheLog(samples, LoggedTemperatures(f));
-    QVERIFY2((log += f.BridgeLog()).contains(QStringLiteral("the database answers again")),
-             qPrintable(log));
+    // (A request the database took may have ended in an error while it
+    // started: then the next batch tells it, and the samples came twice.)
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        (log += f.BridgeLog()).contains(QStringLiteral("the database answers again")),
+        qPrintable(log), 20000);
     qInfo("replies a second: %.1f before, %.1f while the database was away (%.2f); the longest "
           "wait %.0f ms; %lld samples",
           before.PerSecond, during.PerSecond, during.PerSecond / before.PerSecond,
