@@ -19,6 +19,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <functional>
 
 int main(int argc, char** argv) {
     QTemporaryDir runtime;
@@ -35,35 +36,56 @@ int main(int argc, char** argv) {
     TFormMain form;
     form.resize(1200, 800);
     form.show();
-    for (int i = 0; i < 20; ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    Ui::TFormMain& ui = form.Form();
 
     // The event loop's stalls: how late a 10 ms tick came at most.
     QElapsedTimer sinceTick;
     qint64 longestMs = 0;
     QTimer tick;
     tick.setTimerType(Qt::PreciseTimer);
+    tick.setInterval(10);
     QObject::connect(&tick, &QTimer::timeout, [&] {
         longestMs = std::max(longestMs, sinceTick.elapsed());
         sinceTick.restart();
     });
     QElapsedTimer clock;
-    clock.start();
-    sinceTick.start();
-    tick.start(10);
-    form.Archive().Read(folder.path(), first, first.addDays(days - 1));
-    while (form.Archive().Job())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    const double readSeconds = double(clock.nsecsElapsed()) / 1e9;
-    // The first draw of both charts over the whole span, each on its page.
-    Ui::TFormMain& ui = form.Form();
-    for (TChart* chart : {ui.Chart1, ui.Chart2}) {
-        ui.PageControl1->setCurrentWidget(chart == ui.Chart1 ? ui.TabSheet4 : ui.TabSheet3);
-        QCoreApplication::processEvents();
-        chart->replot(QCustomPlot::rpImmediateRefresh);
-    }
-    const double seconds = double(clock.nsecsElapsed()) / 1e9;
-    tick.stop();
+    double readSeconds = 0;
+    double seconds = 0;
+    // Each chart drawn on its page, one after the other, each once its page
+    // has been laid out by the event loop; then the end.
+    std::function<void(int)> draw = [&](int which) {
+        if (which == 2) {
+            seconds = double(clock.nsecsElapsed()) / 1e9;
+            tick.stop();
+            QCoreApplication::quit();
+            return;
+        }
+        TChart* chart = which == 0 ? ui.Chart1 : ui.Chart2;
+        ui.PageControl1->setCurrentWidget(which == 0 ? ui.TabSheet4 : ui.TabSheet3);
+        QTimer::singleShot(0, [&, chart, which] {
+            chart->replot(QCustomPlot::rpImmediateRefresh);
+            draw(which + 1);
+        });
+    };
+    // Whether the read is over, looked at every tick.
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (form.Archive().Job())
+            return;
+        watch.stop();
+        readSeconds = double(clock.nsecsElapsed()) / 1e9;
+        draw(0);
+    });
+    // The window settled first.
+    QTimer::singleShot(400, [&] {
+        clock.start();
+        sinceTick.start();
+        tick.start();
+        form.Archive().Read(folder.path(), first, first.addDays(days - 1));
+        watch.start();
+    });
+    QApplication::exec();
 
     std::printf("archivebench: %d day files (%.0f MiB) opened in the window\n", days,
                 double(bytes) / (1024 * 1024));

@@ -41,21 +41,26 @@ int ImportArchive(const TBridgeConfig& config, const QString& configPath, const 
                      qPrintable(configPath));
         return kConfigError;
     }
-    try {
-        TArchiveImport import(QUrl(config.History.Url), config.Mqtt.Name, [](const QString& line) {
-            std::fprintf(stderr, "glodrik-bridge: %s\n", qPrintable(line));
-        });
-        const TArchiveImport::TResult result = import.Run(folder);
+    TArchiveImport import(QUrl(config.History.Url), config.Mqtt.Name, [](const QString& line) {
+        std::fprintf(stderr, "glodrik-bridge: %s\n", qPrintable(line));
+    });
+    int status = 1;
+    import.OnDone = [&](const TArchiveImport::TResult& result) {
         std::fprintf(stderr, "glodrik-bridge: import: %lld rows of %d days sent from %s%s\n",
                      static_cast<long long>(result.Rows), result.Days, qPrintable(folder),
                      result.Skipped > 0
                          ? qPrintable(QStringLiteral(", %1 rows left out").arg(result.Skipped))
                          : "");
-        return 0;
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "glodrik-bridge: import: %s\n", error.what());
-        return 1;
-    }
+    status = 0;
+    QCoreApplication::quit();
+};
+import.OnFailed = [&](const QString& message) {
+    std::fprintf(stderr, "glodrik-bridge: import: %s\n", qPrintable(message));
+QCoreApplication::quit();
+}; // namespace
+import.Start(folder);
+QCoreApplication::exec();
+return status;
 }
 
 } // namespace
