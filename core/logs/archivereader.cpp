@@ -80,7 +80,6 @@ void TArchiveReader::OpenNext() {
     if (!FFile.open(QIODevice::ReadOnly))
         Fail(QString::fromUtf8("Kan inte läsa %1: %2").arg(FFile.fileName(), FFile.errorString()));
     FLineNumber = 0;
-    FDay = {};
 }
 
 void TArchiveReader::Step(qint64 bytes) {
@@ -106,49 +105,22 @@ void TArchiveReader::Step(qint64 bytes) {
     }
 }
 
-qint64 TArchiveReader::SecondOf(QByteArrayView time) {
-    if (time.size() != 19 || time[4] != '-' || time[7] != '-' || time[10] != ' ' ||
-        time[13] != ':' || time[16] != ':')
-        return -1;
-    const int year = Digits(time, 0, 4), month = Digits(time, 5, 2),
-              dayOfMonth = Digits(time, 8, 2);
-    const int hour = Digits(time, 11, 2), minute = Digits(time, 14, 2),
-              second = Digits(time, 17, 2);
-    const QDate day(year, month, dayOfMonth);
-    const QTime clock(hour, minute, second);
-    if (!day.isValid() || !clock.isValid())
-        return -1;
-    if (day != FDay) {
-        // One time-zone conversion a day, unless the clock changes that day.
-        FDay = day;
-        const QDateTime midnight = day.startOfDay();
-        const QDateTime next = day.addDays(1).startOfDay();
-        FDayMidnight = midnight.secsTo(next) == 86400 ? midnight.toSecsSinceEpoch() : 0;
-    }
-    const qint64 epoch = FDayMidnight != 0 ? FDayMidnight + hour * 3600 + minute * 60 + second
-                                           : LocalSecondAfter(QDateTime(day, clock),
-                                                              FStartSeconds + FNextSecond - 1);
-    return epoch - FStartSeconds;
-}
-
-void TArchiveReader::Take(QByteArrayView line) {
-    if (line.isEmpty())
-        return;
+std::optional<TDayRow> TDayRowReader::Read(QByteArrayView line, qint64 after) {
     // Tid;Sekund;the temperature log's four;the sequence log's six
-    std::array<double, kTemperatureSeries + kSequenceSeries> values{};
+    TDayRow row;
     qsizetype start = 0;
     int field = 0;
-    qint64 index = -1;
-    bool ok = true;
+    bool ok = !line.isEmpty();
     while (ok && start <= line.size()) {
         qsizetype end = line.indexOf(';', start);
         if (end < 0)
             end = line.size();
         const QByteArrayView part = line.sliced(start, end - start);
         if (field == 0) {
-            index = SecondOf(part);
-            ok = index >= 0;
-        } else if (field >= 2 && field < 2 + int(values.size())) {
+            const std::optional<qint64> second = SecondOf(part, after);
+            ok = second.has_value();
+            row.Second = second.value_or(0);
+        } else if (field >= 2 && field < 2 + int(row.Values.size())) {
             // The fields are ASCII: read as Latin-1 without a heap copy.
             char16_t wide[32];
             ok = part.size() <= qsizetype(std::size(wide));
@@ -157,15 +129,49 @@ void TArchiveReader::Take(QByteArrayView line) {
             const std::optional<double> value =
                 ok ? ParseNumber(QStringView(wide, part.size()), DayFileSigns()) : std::nullopt;
             ok = value.has_value();
-            values[size_t(field - 2)] = value.value_or(0);
+            row.Values[size_t(field - 2)] = value.value_or(0);
         }
         ++field;
         start = end + 1;
     }
-    if (!ok || field != 2 + int(values.size()) || index < FNextSecond) {
+    if (!ok || field != 2 + int(row.Values.size()))
+        return std::nullopt;
+    return row;
+}
+
+std::optional<qint64> TDayRowReader::SecondOf(QByteArrayView time, qint64 after) {
+    if (time.size() != 19 || time[4] != '-' || time[7] != '-' || time[10] != ' ' ||
+        time[13] != ':' || time[16] != ':')
+        return std::nullopt;
+    const int year = Digits(time, 0, 4), month = Digits(time, 5, 2),
+              dayOfMonth = Digits(time, 8, 2);
+    const int hour = Digits(time, 11, 2), minute = Digits(time, 14, 2),
+              second = Digits(time, 17, 2);
+    const QDate day(year, month, dayOfMonth);
+    const QTime clock(hour, minute, second);
+    if (!day.isValid() || !clock.isValid())
+        return std::nullopt;
+    if (day != FDay) {
+        // One time-zone conversion a day, unless the clock changes that day.
+        FDay = day;
+        const QDateTime midnight = day.startOfDay();
+        const QDateTime next = day.addDays(1).startOfDay();
+        FDayMidnight = midnight.secsTo(next) == 86400 ? midnight.toSecsSinceEpoch() : 0;
+    }
+    return FDayMidnight != 0 ? FDayMidnight + hour * 3600 + minute * 60 + second
+                             : LocalSecondAfter(QDateTime(day, clock), after);
+}
+
+void TArchiveReader::Take(QByteArrayView line) {
+    if (line.isEmpty())
+        return;
+    const std::optional<TDayRow> row = FRowReader.Read(line, FStartSeconds + FNextSecond - 1);
+    const qint64 index = row ? row->Second - FStartSeconds : -1;
+    if (!row || index < FNextSecond) {
         ++FSkipped;
         return;
     }
+    const std::array<double, kTemperatureSeries + kSequenceSeries>& values = row->Values;
     // The seconds without a row before this one hold no value.
     for (; FNextSecond < index; ++FNextSecond) {
         for (TSeriesData& series : FTemperature)

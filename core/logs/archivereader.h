@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
+#include <optional>
 #include <vector>
 
 // The bridge's day files of a span of dates read as one log: each day's
@@ -27,6 +29,32 @@
 // `last`: in the hour the clock is set back, a time not after `last` is its
 // second coming, an hour later.
 qint64 LocalSecondAfter(const QDateTime& local, qint64 last);
+
+// One row of a day file: the second it was taken (since 1970) and the two
+// logs' series, the temperature log's four, then the sequence log's six.
+struct TDayRow {
+    qint64 Second = 0;
+    std::array<double, 10> Values{};
+};
+
+// The rows of day files, read in file order: the clock time by hand, with
+// one time-zone conversion a day (a row at a time only on the days the
+// clock changes), the numbers in the files' Swedish form.
+class TDayRowReader {
+public:
+    // None for a line that is no row. `after` is the second of the row
+    // before: in the hour the clock is set back, a time not after it is
+    // its second coming (LocalSecondAfter).
+    std::optional<TDayRow> Read(QByteArrayView line, qint64 after);
+
+private:
+    std::optional<qint64> SecondOf(QByteArrayView time, qint64 after);
+
+    QDate FDay;
+    // The day's midnight in seconds since 1970 when the day has no change
+    // of the clock, else 0.
+    qint64 FDayMidnight = 0;
+};
 
 class TArchiveReader {
 public:
@@ -57,8 +85,6 @@ public:
 private:
     void OpenNext();
     void Take(QByteArrayView line);
-    // The seconds from FStart of a row's "yyyy-MM-dd HH:mm:ss"; -1 if it is none.
-    qint64 SecondOf(QByteArrayView time);
 
     QStringList FFiles;
     qsizetype FNext = 0;
@@ -71,11 +97,7 @@ private:
     qint64 FRows = 0;
     qint64 FSkipped = 0;
     int FLineNumber = 0;
-    // The day of the rows being read, and its midnight in seconds since
-    // 1970 when the day has no change of the clock (else 0: each row
-    // converted on its own).
-    QDate FDay;
-    qint64 FDayMidnight = 0;
+    TDayRowReader FRowReader;
     std::vector<TSeriesData> FTemperature;
     std::vector<TSeriesData> FSequence;
 };

@@ -2,7 +2,6 @@
 
 #include "archivereader.h"
 #include "historylines.h"
-#include "numbertext.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -111,7 +110,7 @@ QByteArray TArchiveImport::ReadBatch() {
             EndFile();
             continue;
         }
-        const QString line = QString::fromUtf8(FFile.readLine()).trimmed();
+        const QByteArray line = FFile.readLine().trimmed();
         // The first line holds the titles (after a byte-order mark).
         if (++FLineNumber > 1 && !line.isEmpty())
             Take(line, batch);
@@ -119,33 +118,18 @@ QByteArray TArchiveImport::ReadBatch() {
     return batch;
 }
 
-void TArchiveImport::Take(const QString& line, QByteArray& batch) {
-    // The day files are written in Glodrik's Swedish setting: ';' between
-    // the fields, decimal commas.
-    static const TNumberSigns signs(QLocale(QLocale::Swedish, QLocale::Sweden));
-    const QStringList fields = line.split(u';');
-    const QDateTime local =
-        QDateTime::fromString(fields.constFirst(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    // The hour the clock is set back comes twice in the file.
-    const QDateTime time = local.isValid()
-                               ? QDateTime::fromSecsSinceEpoch(LocalSecondAfter(local, FLast))
-                               : QDateTime();
-    std::array<double, 10> values{};
-    bool ok = fields.size() == 12 && time.isValid();
-    for (int k = 0; ok && k < 10; ++k) {
-        const std::optional<double> value = ParseNumber(fields[k + 2], signs);
-        ok = value.has_value();
-        values[size_t(k)] = value.value_or(0);
-    }
-    if (!ok) {
+void TArchiveImport::Take(QByteArrayView line, QByteArray& batch) {
+    const std::optional<TDayRow> row = FRowReader.Read(line, FLast);
+    if (!row) {
         ++FResult.Skipped;
         FLog(QStringLiteral("import: %1:%2: not a row of the day file, left out")
                  .arg(FFile.fileName())
                  .arg(FLineNumber));
         return;
     }
-    batch += HistoryLine(FBurner, time, {values[0], values[1], values[2], values[3]},
-                         {values[4], values[5], values[6], values[7], values[8], values[9]});
+    const std::array<double, 10>& v = row->Values;
+    batch += HistoryLine(FBurner, QDateTime::fromSecsSinceEpoch(row->Second),
+                         {v[0], v[1], v[2], v[3]}, {v[4], v[5], v[6], v[7], v[8], v[9]});
     ++FDayRows;
-    FLast = time.toSecsSinceEpoch();
+    FLast = row->Second;
 }

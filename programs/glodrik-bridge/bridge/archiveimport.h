@@ -1,5 +1,7 @@
 #pragma once
 
+#include "archivereader.h"
+
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QObject>
@@ -45,7 +47,7 @@ private:
     QByteArray ReadBatch();
     void OpenNextFile();
     void EndFile();
-    void Take(const QString& line, QByteArray& batch);
+    void Take(QByteArrayView line, QByteArray& batch);
     void Fail(const QString& message);
 
     QUrl FUrl;
@@ -59,5 +61,6 @@ private:
     int FLineNumber = 0;
     qint64 FDayRows = 0;
     qint64 FLast = 0; // the last row's second
+    TDayRowReader FRowReader;
     TResult FResult;
 };
