@@ -1,6 +1,7 @@
 #pragma once
 
 #include "csvfile.h"
+#include "eventlines.h"
 #include "logfile.h"
 
 #include <QDate>
@@ -10,7 +11,11 @@
 
 // `days` day files from `first` on in `folder`, as glodrik-bridge writes
 // them: a row every second of the day, both logs' series and the clock
-// time. Returns their bytes, or -1 when one cannot be written.
+// time, and the day's events: a burner's start, flame and stop every
+// quarter of an hour (288 a day, a busy day's). Returns their bytes, or -1
+// when one cannot be written.
+constexpr int kDayFileEvents = 288;
+
 inline qint64 WriteDayFiles(const QString& folder, QDate first, int days) {
     const QLocale swedish(QLocale::Swedish, QLocale::Sweden);
     QStringList titles;
@@ -37,6 +42,20 @@ inline qint64 WriteDayFiles(const QString& folder, QDate first, int days) {
         }
         file.write(text);
         bytes += file.size();
+        QStringList events;
+        for (int s = 0; s < 86400; s += 900)
+            for (const auto& [offset, text] :
+                 {std::pair{0, QString::fromUtf8("Start påbörjad")},
+                  std::pair{40, QString::fromUtf8("Låga efter 40 s")},
+                  std::pair{600, QString::fromUtf8("Brännaren stoppad")}})
+                events << EventLine({midnight.addSecs(s + offset), TEventType::Brannare, text});
+        const QString eventPath =
+            QDir(folder).filePath(day.toString(Qt::ISODate) + QStringLiteral(".Evt"));
+        const QByteArray eventText = LogFileText(events);
+        QFile eventFile(eventPath);
+        if (!eventFile.open(QIODevice::WriteOnly) || eventFile.write(eventText) != eventText.size())
+            return -1;
+        bytes += eventText.size();
     }
     return bytes;
 }

@@ -114,12 +114,17 @@ int ReadArchive(int days) {
     while (!reader.AtEnd())
         reader.Step(256 * 1024);
     const double seconds = double(clock.nsecsElapsed()) / 1e9;
-    std::printf("logreadbench: %d day files (%.0f MiB, %lld rows) read as one log in steps\n", days,
-                double(bytes) / (1024 * 1024), static_cast<long long>(reader.Rows()));
+    std::printf("logreadbench: %d days of files (%.0f MiB, %lld rows, %lld events) read as one log "
+                "in steps\n",
+                days, double(bytes) / (1024 * 1024), static_cast<long long>(reader.Rows()),
+                static_cast<long long>(reader.Events().size()));
     std::printf("  %.2f s (goal: a month in at most 2 s), peak %.1f MiB, held %.1f MiB\n", seconds,
                 double(StatusKiB("VmHWM:") - before) / 1024,
                 double(StatusKiB("VmRSS:") - before) / 1024);
-    return reader.Rows() == qint64(days) * 86400 ? 0 : 1;
+    return reader.Rows() == qint64(days) * 86400 &&
+                   reader.Events().size() == qsizetype(days) * kDayFileEvents
+               ? 0
+               : 1;
 }
 
 } // namespace

@@ -1,11 +1,14 @@
 #include "archivereader.h"
 
+#include "eventlines.h"
+#include "logfile.h"
 #include "numbertext.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -60,11 +63,17 @@ TArchiveReader::TArchiveReader(const QString& folder, QDate first, QDate last)
     if (!first.isValid() || !last.isValid() || first > last)
         Fail(QString::fromUtf8("Ogiltigt datumintervall"));
     for (QDate day = first; day <= last; day = day.addDays(1)) {
-        const QString path = dir.filePath(day.toString(Qt::ISODate) + QStringLiteral(".csv"));
-        const QFileInfo info(path);
-        if (info.isFile()) {
-            FFiles << path;
-            FTotalBytes += info.size();
+        const QString name = day.toString(Qt::ISODate);
+        const QFileInfo rows(dir.filePath(name + QStringLiteral(".csv")));
+        if (rows.isFile()) {
+            FFiles << rows.filePath();
+            FTotalBytes += rows.size();
+        }
+        // A day without rows may still have events: the line was lost all day.
+        const QFileInfo events(dir.filePath(name + QStringLiteral(".Evt")));
+        if (events.isFile()) {
+            FEventFiles << events.filePath();
+            FTotalBytes += events.size();
         }
     }
 }
@@ -82,7 +91,30 @@ void TArchiveReader::OpenNext() {
     FLineNumber = 0;
 }
 
+void TArchiveReader::ReadNextEvents() {
+    const QString path = FEventFiles[FNextEvents++];
+    const QFileInfo info(path);
+    QStringList lines;
+    try {
+        lines = ReadLogFileLines(path);
+    } catch (const std::runtime_error&) {
+        Fail(QString::fromUtf8("Kan inte läsa %1").arg(path));
+    }
+    for (const QString& line : lines)
+        if (std::optional<TEvent> event = ParseEventLine(line))
+            FEvents.append(std::move(*event));
+    FBytesDone += info.size();
+    if (FNextEvents == FEventFiles.size())
+        std::stable_sort(FEvents.begin(), FEvents.end(),
+                         [](const TEvent& a, const TEvent& b) { return a.Time < b.Time; });
+}
+
 void TArchiveReader::Step(qint64 bytes) {
+    // The events first: the files are small, and a day's is read whole.
+    if (FNextEvents < FEventFiles.size()) {
+        ReadNextEvents();
+        return;
+    }
     qint64 read = 0;
     while (read < bytes && !AtEnd()) {
         if (!FFile.isOpen()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "eventhistory.h"
 #include "seriesdata.h"
 
 #include <QDate>
@@ -23,7 +24,9 @@
 // there, not a line across. The series end at the last row read.
 //
 // A row that cannot be read, or that is not later than the row before it,
-// is left out and counted. In the hour the clock is set back in autumn the
+// is left out and counted. The days' events ("YYYY-MM-DD.Evt", event lines
+// as in a log file's head) are read with them, a day's file whole in a
+// step; a line that is no event is left out. In the hour the clock is set back in autumn the
 // times come twice: the second time is the hour after (LocalSecondAfter).
 // The seconds since 1970 of a local clock time read after the second
 // `last`: in the hour the clock is set back, a time not after `last` is its
@@ -68,11 +71,13 @@ public:
     // Reads on for about `bytes` of the files; throws std::runtime_error
     // naming a file that cannot be read.
     void Step(qint64 bytes);
-    bool AtEnd() const { return FNext >= FFiles.size() && !FFile.isOpen(); }
+    bool AtEnd() const {
+        return FNextEvents >= FEventFiles.size() && FNext >= FFiles.size() && !FFile.isOpen();
+    }
     // How far, by the bytes of the span's files.
     double Progress() const;
 
-    // The day files found in the span, and the rows read from them.
+    // The days with rows found in the span, and the rows read from them.
     int Days() const { return int(FFiles.size()); }
     qint64 Rows() const { return FRows; }
     qint64 Skipped() const { return FSkipped; }
@@ -81,11 +86,17 @@ public:
     // The temperature log's four series and the sequence log's six.
     std::vector<TSeriesData>& Temperature() { return FTemperature; }
     std::vector<TSeriesData>& Sequence() { return FSequence; }
+    // The span's events in time order, once read to the end.
+    const QList<TEvent>& Events() const { return FEvents; }
 
 private:
     void OpenNext();
     void Take(QByteArrayView line);
+    void ReadNextEvents();
 
+    QStringList FEventFiles;
+    qsizetype FNextEvents = 0;
+    QList<TEvent> FEvents;
     QStringList FFiles;
     qsizetype FNext = 0;
     QFile FFile;

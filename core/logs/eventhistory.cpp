@@ -44,9 +44,11 @@ std::uint64_t TEventHistory::Add(const QDateTime& time, TEventType type, const Q
 
 bool TEventHistory::Holds(const TEvent& event) const {
     // The same second, whatever its milliseconds: from its start to the next.
-    const QDateTime second = event.Time.addMSecs(-(event.Time.toMSecsSinceEpoch() % 1000));
+    // In UTC: a local time would be converted again at every use.
+    const qint64 seconds = event.Time.toSecsSinceEpoch();
+    const QDateTime second = QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
     for (qsizetype i = FirstAtOrAfter(second);
-         i < Count() && At(i).Time.toSecsSinceEpoch() == event.Time.toSecsSinceEpoch(); ++i)
+         i < Count() && At(i).Time.toSecsSinceEpoch() == seconds; ++i)
         if (SameEvent(At(i), event))
             return true;
     return false;

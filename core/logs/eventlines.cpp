@@ -35,6 +35,29 @@ const QString& UpperCodePageChars() {
     return chars;
 }
 
+// A local clock time "yyyy-MM-dd hh:mm:ss" read by hand: QDateTime's
+// format parser costs tens of microseconds a line, and a month of the
+// archive has thousands of events. Invalid for anything else.
+QDateTime ParseClockTime(QStringView text) {
+    if (text.size() != kTimeLength || text[4] != u'-' || text[7] != u'-' || text[10] != u' ' ||
+        text[13] != u':' || text[16] != u':')
+        return {};
+    int fields[6] = {};
+    const qsizetype starts[6] = {0, 5, 8, 11, 14, 17};
+    for (int k = 0; k < 6; ++k) {
+        const std::optional<std::uint64_t> value =
+            ParseDigits(text.sliced(starts[k], k == 0 ? 4 : 2), 10, 9999);
+        if (!value)
+            return {};
+        fields[k] = int(*value);
+    }
+    const QDate date(fields[0], fields[1], fields[2]);
+    const QTime time(fields[3], fields[4], fields[5]);
+    if (!date.isValid() || !time.isValid())
+        return {};
+    return QDateTime(date, time);
+}
+
 bool WrittenAsItIs(QChar c) {
     const char16_t u = c.unicode();
     if (u == u';' || u == u'\\')
@@ -97,7 +120,7 @@ std::optional<TEvent> ParseEventLine(QStringView line) {
     const QStringView rest = line.sliced(kEventTag.size());
     if (rest.size() < kTimeLength + 1 || rest[kTimeLength] != u';')
         return std::nullopt;
-    const QDateTime time = QDateTime::fromString(rest.first(kTimeLength).toString(), kTimeFormat);
+    const QDateTime time = ParseClockTime(rest.first(kTimeLength));
     if (!time.isValid())
         return std::nullopt;
     const QStringView afterTime = rest.sliced(kTimeLength + 1);
@@ -109,7 +132,9 @@ std::optional<TEvent> ParseEventLine(QStringView line) {
     if (!type || !text)
         return std::nullopt;
     TEvent event;
-    event.Time = time;
+    // The local clock kept with its offset from UTC: the same time, shown
+    // the same, without a time-zone conversion each time it is compared.
+    event.Time = time.toOffsetFromUtc(time.offsetFromUtc());
     event.Type = *type;
     event.Text = *text;
     event.ReplyDiffered = *type == TEventType::Skrivning && TellsReplyDiffered(*text);
@@ -142,7 +167,7 @@ std::optional<TSampleRun> ParseSampleRunLine(QStringView line) {
         return std::nullopt;
     const std::optional<std::uint64_t> first = ParseDigits(fields[0], 10, kMostRows);
     const std::optional<std::uint64_t> count = ParseDigits(fields[1], 10, kMostRows);
-    const QDateTime time = QDateTime::fromString(fields[2].toString(), kTimeFormat);
+    const QDateTime time = ParseClockTime(fields[2]);
     if (!first || !count || *count == 0 || *first + *count > kMostRows || !time.isValid())
         return std::nullopt;
     return TSampleRun{qsizetype(*first), qsizetype(*count), time};

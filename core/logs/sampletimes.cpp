@@ -33,9 +33,16 @@ void TSampleTimes::Clear() {
 }
 
 std::optional<QDateTime> TSampleTimes::At(qsizetype index) const {
+    const std::optional<qint64> second = SecondAt(index);
+    if (!second)
+        return std::nullopt;
+    return QDateTime::fromSecsSinceEpoch(*second);
+}
+
+std::optional<qint64> TSampleTimes::SecondAt(qsizetype index) const {
     if (index < 0 || index >= FSeconds.Count() || FSeconds[index] == kNone)
         return std::nullopt;
-    return QDateTime::fromSecsSinceEpoch(FBase + FSeconds[index]);
+    return FBase + FSeconds[index];
 }
 
 std::optional<qsizetype> TSampleTimes::LastAtOrBefore(const QDateTime& when) const {

@@ -21,6 +21,8 @@ public:
     void Clear();
     // The local time of the sample at `index`, if it has one.
     std::optional<QDateTime> At(qsizetype index) const;
+    // The same as seconds since 1970: no time-zone conversion, for many calls.
+    std::optional<qint64> SecondAt(qsizetype index) const;
     // One past the highest index set.
     qsizetype Count() const { return FSeconds.Count(); }
     // The last sample taken at or before `when`, both to the whole second;

@@ -200,9 +200,8 @@ bool TEventMarks::Open(const TEvent& event) const {
     const qint64 second = Second(event);
     if (second < FNewestSecond)
         return false; // the clock has gone past it, and every later sample
-    const qsizetype count = FTimes.Count();
-    const std::optional<QDateTime> newest = count > 0 ? FTimes.At(count - 1) : std::nullopt;
-    return !newest || second >= newest->toSecsSinceEpoch();
+    const std::optional<qint64> newest = FTimes.SecondAt(FTimes.Count() - 1);
+    return !newest || second >= *newest;
 }
 
 void TEventMarks::Place(const TEvent& event, bool fromLog) {
@@ -210,10 +209,8 @@ void TEventMarks::Place(const TEvent& event, bool fromLog) {
     // A log read from a file ends with its last sample: an event after it
     // (this run's, while the file is of another time) did not happen
     // during it. A live log's newest sample is followed by the next.
-    const qsizetype count = FTimes.Count();
-    const std::optional<QDateTime> newest = count > 0 ? FTimes.At(count - 1) : std::nullopt;
-    const bool pastTheFile =
-        FReadFromFile && newest && Second(event) > newest->toSecsSinceEpoch();
+    const std::optional<qint64> newest = FTimes.SecondAt(FTimes.Count() - 1);
+    const bool pastTheFile = FReadFromFile && newest && Second(event) > *newest;
     if (index && !pastTheFile) {
         const auto mark = FByIndex.emplace(int(*index), TMark{event, fromLog});
         if (!fromLog)

@@ -62,13 +62,16 @@ void TArchiveCommand::ReadNow(const QString& folder, QDate first, QDate last) {
          },
          [reader] { return reader->Progress(); },
          [this, reader, span] {
-             FTemperature.TakeArchive(reader->Temperature(), reader->Start());
-             FSequence.TakeArchive(reader->Sequence(), reader->Start());
+             FTemperature.TakeArchive(reader->Temperature(), reader->Start(), reader->Events());
+             FSequence.TakeArchive(reader->Sequence(), reader->Start(), reader->Events());
              const QLocale locale;
              QString text = QString::fromUtf8("Arkivet %1: %2 dagar, %3 rader lästa")
                                 .arg(span)
                                 .arg(reader->Days())
                                 .arg(locale.toString(reader->Rows()));
+             if (!reader->Events().isEmpty())
+                 text += QString::fromUtf8(", %1 händelser")
+                             .arg(locale.toString(reader->Events().size()));
              if (reader->Skipped() > 0)
                  text += QString::fromUtf8(", %1 rader kunde inte läsas")
                              .arg(locale.toString(reader->Skipped()));

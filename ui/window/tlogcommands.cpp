@@ -193,7 +193,8 @@ void TLogCommands::TakeOver(TLogFileReader& reader, bool whole) {
                           FWindow);
 }
 
-void TLogCommands::TakeArchive(std::vector<TSeriesData>& values, const QDateTime& start) {
+void TLogCommands::TakeArchive(std::vector<TSeriesData>& values, const QDateTime& start,
+                               const QList<TEvent>& events) {
     FJournal.Remove();
     FPage.EraseLog();
     FRecorder.Forget();
@@ -204,8 +205,11 @@ void TLogCommands::TakeArchive(std::vector<TSeriesData>& values, const QDateTime
     if (FPage.Times)
         FPage.Times->SetRun(0, LogRowCount(FPage.Series), start);
     FPage.Memo->clear();
-    if (FPage.EventsRead)
-        FPage.EventsRead(TLogEvents());
+    if (FPage.EventsRead) {
+        TLogEvents read;
+        read.Events = events;
+        FPage.EventsRead(read);
+    }
 }
 
 void TLogCommands::ReadFile(const QString& path) {

@@ -31,6 +31,7 @@ struct LogLayout;
 class TProcessImage;
 class TSampleTimes;
 struct TLogEvents;
+struct TEvent;
 
 // What one log page holds: its chart and series, the times of its live
 // samples, its free-text field, its file kind, and how it samples and erases.
@@ -86,8 +87,10 @@ public:
     void Restore(const TLeftJournal& left);
     // The log becomes a span of the archive's days: its series take
     // `values` (a sample a second from `start`, NaN where none was taken),
-    // as if read from a file; the journal goes.
-    void TakeArchive(std::vector<TSeriesData>& values, const QDateTime& start);
+    // as if read from a file, with the span's `events` as a file's; the
+    // journal goes.
+    void TakeArchive(std::vector<TSeriesData>& values, const QDateTime& start,
+                     const QList<TEvent>& events);
 
     bool Unsaved() const { return FUnsaved; }
     // The controller's version the log's file named, while the log is one

@@ -229,6 +229,11 @@ void TBridge::AddDiagnostics() {
     FHistory.OnAdded = [this](const TEvent& event, qsizetype) {
         PublishEvent(event);
         FNotices->Event(event);
+        try {
+            FArchive->RecordEvent(event);
+        } catch (const std::exception& error) {
+            FArchiveHealth->Failed(QString::fromUtf8(error.what()), TArchiveHealth::TClock::now());
+        }
     };
 }
 

@@ -1,6 +1,7 @@
 #include "dayarchive.h"
 
 #include "csvfile.h"
+#include "eventlines.h"
 #include "logfile.h"
 #include "safefile.h"
 
@@ -148,9 +149,28 @@ void TDayArchive::Record(const std::array<double, 4>& temperature,
     ++FCsvRows;
 }
 
+void TDayArchive::RecordEvent(const TEvent& event) {
+    const QDate day = event.Time.toLocalTime().date();
+    if (!FEvents || day != FEventDay) {
+        FEvents.reset();
+        if (!QDir().mkpath(FFolder))
+            CannotWrite(FFolder);
+        FEvents = std::make_unique<TDayFile>(PathOf(day, QStringLiteral("Evt")), QByteArray());
+        FEventDay = day;
+    }
+    const qint64 size = FEvents->Size();
+    try {
+        FEvents->Append(LogFileText({EventLine(event)}));
+    } catch (...) {
+        FEvents->Truncate(size);
+        FEvents.reset();
+        throw;
+    }
+}
+
 void TDayArchive::RemoveOld() {
     static const QRegularExpression dayFile(
-        QStringLiteral("^(\\d{4}-\\d{2}-\\d{2})\\.(Log|Seq|csv)$"));
+        QStringLiteral("^(\\d{4}-\\d{2}-\\d{2})\\.(Log|Seq|csv|Evt)$"));
     const QDate oldestKept = FClock().date().addDays(-FKeepDays);
     QDir folder(FFolder);
     for (const QString& name : folder.entryList(QDir::Files)) {

@@ -11,12 +11,16 @@
 #include <memory>
 
 class TProcessImage;
+struct TEvent;
 
 // The bridge's record: one set of files per local day in the archive
 // folder, "YYYY-MM-DD.Log" and "YYYY-MM-DD.Seq" in the log files' format
 // (header with the version and the parameters as they stood when the file
 // began, then a row a second) and "YYYY-MM-DD.csv" in the CSV export's
 // format with both logs' series and the clock time of each row.
+// "YYYY-MM-DD.Evt" holds the day's events as the event lines of a log
+// file's head ("!;Händelse;..."), one a line in the order they came, so
+// that a span of days read from the archive shows its events.
 //
 // The files are written as Glodrik writes them in its Swedish setting (the
 // date, decimal commas, the CSV's ';'), whatever the service's locale: a
@@ -37,6 +41,9 @@ public:
     // One measured second of both logs, in the files of the clock's day.
     // Throws std::runtime_error naming the file when it cannot be written.
     void Record(const std::array<double, 4>& temperature, const std::array<double, 6>& sequence);
+    // One event, in the file of its local day. Throws std::runtime_error
+    // naming the file when it cannot be written; the file is then as before.
+    void RecordEvent(const TEvent& event);
     // Removes the day files older than KeepDays before the clock's day.
     void RemoveOld();
 
@@ -58,4 +65,6 @@ private:
     std::unique_ptr<TDayFile> FSeq;
     std::unique_ptr<TDayFile> FCsv;
     qsizetype FCsvRows = 0; // rows of the day's CSV: the next row's "Sekund"
+    QDate FEventDay;
+    std::unique_ptr<TDayFile> FEvents;
 };

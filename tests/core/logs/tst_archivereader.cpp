@@ -2,6 +2,7 @@
 
 #include "archivereader.h"
 #include "csvfile.h"
+#include "eventlines.h"
 #include "logfile.h"
 #include "safefile.h"
 
@@ -38,6 +39,27 @@ void WriteDay(const QString& folder, QDate day, const QList<TRow>& rows,
             swedish);
     text += bad;
     SaveWholeFile(folder + u'/' + day.toString(Qt::ISODate) + QStringLiteral(".csv"), text);
+}
+
+// A day's event file as the bridge writes it: these event lines, then
+// `bad` as a line.
+void WriteEvents(const QString& folder, QDate day, const QList<TEvent>& events,
+                 const QString& bad = {}) {
+    QStringList lines;
+    for (const TEvent& event : events)
+        lines << EventLine(event);
+    if (!bad.isEmpty())
+        lines << bad;
+    SaveWholeFile(folder + u'/' + day.toString(Qt::ISODate) + QStringLiteral(".Evt"),
+                  LogFileText(lines));
+}
+
+TEvent Event(const QDateTime& time, TEventType type, const QString& text) {
+    TEvent event;
+    event.Time = time;
+    event.Type = type;
+    event.Text = text;
+    return event;
 }
 
 void ReadAll(TArchiveReader& reader) {
@@ -125,6 +147,40 @@ void TestArchiveReader::aDayWithTheClockSetBack() {
     QCOMPARE(temperature.Count(), 4 * 3600 + 1);
     QCOMPARE(temperature.Y(3 * 3600), 55.0);
     QVERIFY(std::isnan(temperature.Y(3 * 3600 - 1)));
+}
+
+// Each day's events come with the span, whether the day has rows or not
+// (a day the line was lost), in time order whatever order the files hold
+// them in; a line that is no event is left out.
+void TestArchiveReader::theSpansEventsInTimeOrder() {
+    QTemporaryDir folder;
+    const QDate first(2026, 11, 2);
+    WriteDay(folder.path(), first, {{QDateTime(first, QTime(6, 0)), 60, 1}});
+    const TEvent start = Event(QDateTime(first, QTime(6, 0)), TEventType::Brannare,
+                               QString::fromUtf8("Start; tändning → flamma"));
+    const TEvent written = Event(QDateTime(first, QTime(5, 59, 59)), TEventType::Skrivning,
+                                 QStringLiteral("EETempSet 70 -> 72"));
+    WriteEvents(folder.path(), first, {start, written},
+                QString::fromUtf8("!;Händelse;2026-11-02 07:00:00;Okänd;text"));
+    const TEvent lost = Event(QDateTime(first.addDays(1), QTime(12, 0)), TEventType::Forbindelse,
+                              QString::fromUtf8("Förbindelsen bröts"));
+    WriteEvents(folder.path(), first.addDays(1), {lost});
+    // Outside the span: not read.
+    WriteEvents(folder.path(), first.addDays(2), {lost});
+
+    TArchiveReader reader(folder.path(), first, first.addDays(1));
+    QCOMPARE(reader.Days(), 1);
+    ReadAll(reader);
+    QCOMPARE(reader.Progress(), 1.0);
+    QCOMPARE(reader.Rows(), 1);
+    const QList<TEvent> events = reader.Events();
+    QCOMPARE(events.size(), 3);
+    const QList<TEvent> expected{written, start, lost};
+    for (qsizetype i = 0; i < events.size(); ++i) {
+        QCOMPARE(events[i].Time, expected[i].Time);
+        QCOMPARE(events[i].Type, expected[i].Type);
+        QCOMPARE(events[i].Text, expected[i].Text);
+    }
 }
 
 void TestArchiveReader::refusals() {

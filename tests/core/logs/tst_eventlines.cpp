@@ -23,9 +23,11 @@ TEvent Event(TEventType type, const QString& text, bool differed = false) {
     return event;
 }
 
+// The time as the local clock shows it: an event read back keeps its time,
+// whatever form of it the reader holds.
 QString Describe(const TEvent& e) {
     return QStringLiteral("%1|%2|%3|%4")
-        .arg(e.Time.toString(Qt::ISODateWithMs), EventTypeName(e.Type), e.Text)
+        .arg(e.Time.toLocalTime().toString(Qt::ISODateWithMs), EventTypeName(e.Type), e.Text)
         .arg(e.ReplyDiffered);
 }
 

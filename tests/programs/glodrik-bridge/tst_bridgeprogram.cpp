@@ -3,6 +3,7 @@
 #include "bridge.h"
 #include "bridgeconfig.h"
 #include "csvfile.h"
+#include "eventlines.h"
 #include "logfile.h"
 #include "logfilereader.h"
 #include "programfixture.h"
@@ -400,6 +401,13 @@ void TestBridgeProgram::dayFilesReadBackInGlodrik() {
     QVERIFY(csv.size() >= 4);
     QVERIFY(csv[1].startsWith(day));
     QCOMPARE(csv[1].count(u';'), titles.size() + 1);
+    // The day's events beside them, as a log file's event lines.
+    QStringList events;
+    for (const QString& line : ReadLogFileLines(f.Archive() + u'/' + day + QStringLiteral(".Evt")))
+        if (const std::optional<TEvent> event = ParseEventLine(line))
+            events << event->Text;
+    QVERIFY2(events.value(0).startsWith(QStringLiteral("Ansluten till ")),
+             qPrintable(events.join(u'\n')));
 }
 
 void TestBridgeProgram::pollingGoesOnWhileTheBrokerIsLookedUp() {

@@ -1,6 +1,7 @@
 #include "tst_dayarchive.h"
 
 #include "archivehealth.h"
+#include "archivereader.h"
 #include "coresupport.h"
 #include "dayarchive.h"
 #include "logfile.h"
@@ -126,6 +127,51 @@ void TestDayArchive::restartAppendsAndDropsACutRow() {
     QVERIFY(csv[4].startsWith(QStringLiteral("2026-12-13 08:00:03;3;13;")));
 }
 
+// Each event goes to the file of its own day, is taken up again after a
+// stop half way through a line, and reads back with the span it falls in.
+void TestDayArchive::eventsReadBackWithTheirDays() {
+    ArchiveFixture f;
+    const QDate day(2026, 12, 13);
+    const auto event = [](const QDateTime& time, TEventType type, const QString& text) {
+        TEvent made;
+        made.Time = time;
+        made.Type = type;
+        made.Text = text;
+        return made;
+    };
+    const QList<TEvent> events{event(QDateTime(day, QTime(23, 59, 59)), TEventType::Brannare,
+                                     QString::fromUtf8("Start; tändning → flamma")),
+                               event(QDateTime(day.addDays(1), QTime(0, 0, 1)), TEventType::Larm,
+                                     QStringLiteral("Pellets Slut")),
+                               event(QDateTime(day.addDays(1), QTime(0, 5)),
+                                     TEventType::Forbindelse,
+                                     QString::fromUtf8("Förbindelsen tillbaka"))};
+    {
+        auto archive = f.Archive();
+        archive->RecordEvent(events[0]);
+        archive->RecordEvent(events[1]);
+    }
+    QVERIFY(QFile::exists(f.Path(day, "Evt")));
+    QVERIFY(QFile::exists(f.Path(day.addDays(1), "Evt")));
+    {
+        // The program stopped half way through a line.
+        QFile file(f.Path(day.addDays(1), "Evt"));
+        QVERIFY(file.open(QIODevice::Append));
+        file.write("!;H");
+    }
+    f.Archive()->RecordEvent(events[2]);
+
+    TArchiveReader reader(f.folder.path(), day, day.addDays(1));
+    while (!reader.AtEnd())
+        reader.Step(1 << 16);
+    QCOMPARE(reader.Events().size(), events.size());
+    for (qsizetype i = 0; i < events.size(); ++i) {
+        QCOMPARE(reader.Events()[i].Time, events[i].Time);
+        QCOMPARE(reader.Events()[i].Type, events[i].Type);
+        QCOMPARE(reader.Events()[i].Text, events[i].Text);
+    }
+}
+
 void TestDayArchive::oldDaysAreRemoved() {
     ArchiveFixture f;
     f.now = QDateTime(QDate(2026, 12, 13), QTime(12, 0, 0));
@@ -135,6 +181,7 @@ void TestDayArchive::oldDaysAreRemoved() {
                            QStringLiteral("audit.log"), QStringLiteral("notes.txt")};
     const QStringList removed{today.addDays(-31).toString(Qt::ISODate) + QStringLiteral(".Log"),
                               today.addDays(-31).toString(Qt::ISODate) + QStringLiteral(".Seq"),
+                              today.addDays(-31).toString(Qt::ISODate) + QStringLiteral(".Evt"),
                               today.addDays(-400).toString(Qt::ISODate) + QStringLiteral(".csv")};
     for (const QString& name : kept + removed)
         SaveWholeFile(f.folder.filePath(name), "x\r\n");

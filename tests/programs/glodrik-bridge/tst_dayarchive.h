@@ -10,6 +10,7 @@ private slots:
     void rowsReadBackWithTheLogReaders();
     void midnightBeginsNewFiles();
     void restartAppendsAndDropsACutRow();
+    void eventsReadBackWithTheirDays();
     void oldDaysAreRemoved();
     void fullDiskLeavesTheFilesAlike();
     void failureIsToldWhileItLasts_data();

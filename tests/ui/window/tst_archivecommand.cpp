@@ -1,15 +1,18 @@
 #include "tst_archivecommand.h"
 
 #include "csvfile.h"
+#include "eventlines.h"
 #include "logfile.h"
 #include "safefile.h"
 #include "tarchivecommand.h"
 #include "tarchivedialog.h"
 #include "tchart.h"
 #include "tchartreadout.h"
+#include "teventmarks.h"
 #include "tformmain.h"
 #include "tlivelogs.h"
 #include "tlogcommands.h"
+#include "twindowevents.h"
 #include "ui_tformmain.h"
 
 #include <QDialogButtonBox>
@@ -38,6 +41,15 @@ void WriteDay(const QString& folder, QDate day) {
     SaveWholeFile(folder + u'/' + day.toString(Qt::ISODate) + QStringLiteral(".csv"), text);
 }
 
+// The event file of `day` with these events.
+void WriteEvents(const QString& folder, QDate day, const QList<TEvent>& events) {
+    QStringList lines;
+    for (const TEvent& event : events)
+        lines << EventLine(event);
+    SaveWholeFile(folder + u'/' + day.toString(Qt::ISODate) + QStringLiteral(".Evt"),
+                  LogFileText(lines));
+}
+
 // Whether any pixel of the columns x0..x1 of the plot in `image` (the rows
 // `plot` spans: not the legend) has one of `colours`.
 bool AnyOf(const QImage& image, const QRect& plot, int x0, int x1, const QList<QRgb>& colours) {
@@ -55,6 +67,17 @@ void TestArchiveCommand::aSpanOfDaysFillsBothChartsWithAGap() {
     const QDate first(2026, 11, 2);
     WriteDay(folder.path(), first);
     WriteDay(folder.path(), first.addDays(2)); // the day between is missing
+    // An alarm during the first day's rows; the line lost on the missing day.
+    TEvent alarm;
+    alarm.Time = QDateTime(first, QTime(6, 30));
+    alarm.Type = TEventType::Larm;
+    alarm.Text = QStringLiteral("Larm: Pellets Slut");
+    WriteEvents(folder.path(), first, {alarm});
+    TEvent lost;
+    lost.Time = QDateTime(first.addDays(1), QTime(12, 0));
+    lost.Type = TEventType::Forbindelse;
+    lost.Text = QString::fromUtf8("Förbindelsen bröts");
+    WriteEvents(folder.path(), first.addDays(1), {lost});
     TFormMain form;
     form.resize(1200, 800);
     form.show();
@@ -71,9 +94,20 @@ void TestArchiveCommand::aSpanOfDaysFillsBothChartsWithAGap() {
     QCOMPARE(temperature->YValue(6 * 3600), 650.0);
     QVERIFY(std::isnan(temperature->YValue(86400 + 7 * 3600)));
     // (The status line shows it until the mouse passes a control's tip.)
-    QCOMPARE(form.Archive().Summary(),
-             QString::fromUtf8("Arkivet 2026-11-02 – 2026-11-04: 2 dagar, %1 rader lästa")
-                 .arg(QLocale().toString(14400)));
+    QCOMPARE(
+        form.Archive().Summary(),
+        QString::fromUtf8("Arkivet 2026-11-02 – 2026-11-04: 2 dagar, %1 rader lästa, 2 händelser")
+            .arg(QLocale().toString(14400)));
+    // The events are marked on both charts at their seconds, and listed.
+    for (TChart* chart : {ui.Chart1, ui.Chart2}) {
+        auto* marks = dynamic_cast<TEventMarks*>(chart->Marks());
+        QVERIFY(marks);
+        QVERIFY(marks->EventsAt(6 * 3600).isEmpty());
+        QCOMPARE(marks->EventsAt(6 * 3600 + 1800).size(), 1);
+        QCOMPARE(marks->EventsAt(6 * 3600 + 1800).first().Text, alarm.Text);
+        QCOMPARE(marks->EventsAt(86400 + 12 * 3600).first().Text, lost.Text);
+    }
+    QCOMPARE(form.Events().History().Count(), 2);
     QVERIFY(!form.TempLog().Unsaved() && !form.StateLog().Unsaved());
 
     // The readout names the date and the time, and no value in a gap.
