@@ -2,6 +2,8 @@
 
 #include "comdevices.h"
 #include "eapdexception.h"
+#include "networkline.h"
+#include "networkports.h"
 #include "replypace.h"
 
 #include <QFile>
@@ -23,6 +25,8 @@ namespace {
 // How long after a look at the line that found nothing CharReady takes
 // that answer rather than looking again.
 constexpr std::chrono::microseconds kLookAgainAfter(100);
+// How long a network port may take to connect, TLS and telnet included.
+constexpr std::chrono::seconds kNetworkOpenTimeout(5);
 
 QSerialPort::Parity ToQt(TApdComPort::TParity parity) {
     switch (parity) {
@@ -70,6 +74,14 @@ TApdComPort::~TApdComPort() {
     ClosePort();
 }
 
+bool TApdComPort::Open() const {
+    return FNetwork ? FNetwork->IsOpen() : FSerial.isOpen();
+}
+
+int TApdComPort::InBuffUsed() const {
+    return int(FNetwork ? FNetwork->Available() : FSerial.bytesAvailable());
+}
+
 void TApdComPort::SetComNumber(quint16 comNumber) {
     if (comNumber == FComNumber)
         return;
@@ -86,6 +98,10 @@ void TApdComPort::SetBaud(qint32 baud) {
     if (baud == FBaud)
         return;
     FBaud = baud;
+    if (FNetwork) {
+        FNetwork->SetBaud(quint32(baud));
+        return;
+    }
     if (Open() && !FSerial.setBaudRate(baud))
         ThrowDriverError(FSerial.errorString());
 }
@@ -109,6 +125,10 @@ void TApdComPort::OpenPort() {
         FComNumber = quint16(*chosen);
         FLastComNumber = FComNumber;
     }
+    if (IsNetworkNumber(FComNumber)) {
+        OpenNetworkPort();
+        return;
+    }
     const QString device = ComDevicePath(FComNumber);
     if (device.isEmpty() || !QFileInfo::exists(device))
         throw EAPDException::BadId();
@@ -125,6 +145,19 @@ void TApdComPort::OpenPort() {
     FSerial.setRequestToSend(RTS);
     FSerial.clear(QSerialPort::AllDirections);
     FSerial.clearError();
+    FLineError.clear();
+}
+
+void TApdComPort::OpenNetworkPort() {
+    const std::optional<TNetworkPort> port = TNetworkPorts::Instance().Find(FComNumber);
+    if (!port)
+        throw EAPDException::BadId();
+    static const char parities[] = {'N', 'O', 'E', 'M', 'S'};
+    auto line = std::make_unique<TNetworkLine>(*port);
+    line->Open({quint32(FBaud), DataBits, parities[int(Parity)], StopBits, DTR, RTS},
+               kNetworkOpenTimeout);
+    FNetwork = std::move(line);
+    FDevice = port->Address();
     FLineError.clear();
 }
 
@@ -162,6 +195,11 @@ void TApdComPort::ThrowDriverError(const QString& what) {
 }
 
 void TApdComPort::ClosePort() {
+    if (FNetwork) {
+        FNetwork.reset();
+        FLineError.clear();
+        return;
+    }
     if (!FSerial.isOpen())
         return;
     FSerial.clear(QSerialPort::AllDirections);
@@ -172,9 +210,8 @@ void TApdComPort::ClosePort() {
 
 void TApdComPort::NoteLineError(const QString& text) {
     if (FLineError.isEmpty())
-        FLineError = QStringLiteral("Förbindelsen genom COM%1 (%2) bröts: %3")
-                         .arg(FComNumber)
-                         .arg(ShortDeviceName(FDevice), text);
+        FLineError = QStringLiteral("Förbindelsen genom %1 (%2) bröts: %3")
+                         .arg(PortName(FComNumber), ShortDeviceName(FDevice), text);
 }
 
 void TApdComPort::CheckLine() {
@@ -191,6 +228,14 @@ void TApdComPort::RequireOpen() {
 }
 
 void TApdComPort::PullReceived() {
+    if (FNetwork) {
+        FNetwork->Pull();
+        if (FNetwork->Available() == 0)
+            FFoundEmpty = std::chrono::steady_clock::now();
+        if (!FNetwork->LostReason().isEmpty())
+            NoteLineError(FNetwork->LostReason());
+        return;
+    }
 #ifdef Q_OS_UNIX
     // One look at the line: characters waiting are taken in, a hang-up noted.
     pollfd line{int(FSerial.handle()), POLLIN, 0};
@@ -209,6 +254,8 @@ void TApdComPort::PullReceived() {
 }
 
 void TApdComPort::Send() {
+    if (FNetwork)
+        return; // written as it was put
     if (FSerial.bytesToWrite() > 0)
         FSerial.flush();
 }
@@ -218,7 +265,9 @@ void TApdComPort::PutString(const QByteArray& text) {
     if (text.isEmpty())
         return;
     CheckLine();
-    if (FSerial.write(text) != text.size())
+    if (FNetwork)
+        FNetwork->Write(text);
+    else if (FSerial.write(text) != text.size())
         ThrowDriverError(FSerial.errorString());
     FCharsSent += quint64(text.size());
     // Hand the characters to the driver now: waiting loops that do not
@@ -229,7 +278,7 @@ void TApdComPort::PutString(const QByteArray& text) {
 
 bool TApdComPort::CharReady() {
     RequireOpen();
-    if (FSerial.bytesAvailable() > 0)
+    if (InBuffUsed() > 0)
         return true;
     // A waiting loop lets the port look at the line and then asks for a
     // character straight away: a second look so soon (a character at this
@@ -239,7 +288,7 @@ bool TApdComPort::CharReady() {
         return false;
     }
     PullReceived();
-    if (FSerial.bytesAvailable() > 0)
+    if (InBuffUsed() > 0)
         return true;
     CheckLine();
     return false;
@@ -249,19 +298,28 @@ char TApdComPort::GetChar() {
     if (!CharReady())
         throw EAPDException(ecBufferIsEmpty, QStringLiteral("Inget mottaget tecken att läsa"));
     char c = 0;
-    FSerial.getChar(&c);
+    if (FNetwork)
+        c = FNetwork->Take();
+    else
+        FSerial.getChar(&c);
     ++FCharsReceived;
     return c;
 }
 
 void TApdComPort::FlushInBuffer() {
     RequireOpen();
-    FSerial.clear(QSerialPort::Input);
+    if (FNetwork)
+        FNetwork->ClearInput();
+    else
+        FSerial.clear(QSerialPort::Input);
 }
 
 void TApdComPort::FlushOutBuffer() {
     RequireOpen();
-    FSerial.clear(QSerialPort::Output);
+    if (FNetwork)
+        FNetwork->ClearOutput();
+    else
+        FSerial.clear(QSerialPort::Output);
 }
 
 void TApdComPort::ProcessCommunications() {
@@ -286,6 +344,9 @@ bool TApdComPort::PortExists(int comNumber) {
 }
 
 TPortState TApdComPort::PortState(int comNumber) {
+    // A network port is not tried: that would wait on the network.
+    if (IsNetworkNumber(comNumber))
+        return TNetworkPorts::Instance().Find(comNumber) ? TPortState::Free : TPortState::Missing;
     const QString device = ComDevicePath(comNumber);
     if (device.isEmpty() || !QFileInfo::exists(device))
         return TPortState::Missing;

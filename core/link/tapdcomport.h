@@ -9,10 +9,14 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
-// A serial port addressed by its number COM1..COM50, with the operations the
-// link and the boot-loader download use. Reception runs in the background
+class TNetworkLine;
+
+// A serial port addressed by its number COM1..COM50, or a network port by
+// its number (kFirstNetworkNumber and up), with the operations the link and
+// the boot-loader download use. Reception runs in the background
 // while the port is open: characters that arrive between calls wait, in
 // order, until taken with GetChar or discarded. Errors are EAPDException.
 class TApdComPort : public QObject {
@@ -53,8 +57,9 @@ public:
     // On: an operation on a closed port opens it. Off: it fails.
     bool AutoOpen = true;
 
-    bool Open() const { return FSerial.isOpen(); }
-    // The device the port was last opened on ("/dev/ttyUSB0"); empty before.
+    bool Open() const;
+    // The device the port was last opened on ("/dev/ttyUSB0", a network
+    // port's "host:port"); empty before.
     QString DevicePath() const { return FDevice; }
     // The line's settings in short: "19200 8N1".
     QString SettingsText() const;
@@ -69,7 +74,7 @@ public:
     bool CharReady();
     // Received characters already taken in from the line and not yet taken
     // by GetChar; unlike CharReady, it does not look at the line.
-    int InBuffUsed() const { return int(FSerial.bytesAvailable()); }
+    int InBuffUsed() const;
     // Takes the oldest received character.
     char GetChar();
     void FlushInBuffer();
@@ -96,6 +101,7 @@ public:
 
 private:
     void OpenPort();
+    void OpenNetworkPort();
     void ClosePort();
     void Configure();
     void RequireOpen();
@@ -113,6 +119,7 @@ private:
     QString FDevice;
     qint32 FBaud = 19200;
     QSerialPort FSerial;
+    std::unique_ptr<TNetworkLine> FNetwork; // while a network port is in use
     QString FLineError;
     // When the line was last found with nothing to take in (see CharReady).
     std::chrono::steady_clock::time_point FFoundEmpty{};

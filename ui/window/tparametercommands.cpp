@@ -2,6 +2,7 @@
 
 #include "linkview.h"
 #include "logfile.h"
+#include "networkports.h"
 #include "parameterfile.h"
 #include "parameterkeys.h"
 #include "parameterreview.h"
@@ -145,9 +146,8 @@ void TParameterCommands::SaveNow() {
         SaveDialog->FileName.clear();
         SaveDialog->Open(FWindow, [this](const QString& fileName) {
             TGlodrikApplication::Guarded([&] {
-                const QString port = FPort.ComNumber() > 0
-                                         ? QStringLiteral("COM%1").arg(FPort.ComNumber())
-                                         : QString::fromUtf8("ingen vald");
+                const QString port = FPort.ComNumber() > 0 ? PortName(FPort.ComNumber())
+                                                           : QString::fromUtf8("ingen vald");
                 // Written whole or not at all, as a log file is.
                 SaveLogFile(fileName, ParameterFileLines(FImage, port, Now(), QLocale()));
                 FStatusBar.showMessage(QStringLiteral("Parametrarna sparade i ") + fileName,

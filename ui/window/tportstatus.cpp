@@ -1,5 +1,6 @@
 #include "tportstatus.h"
 
+#include "networkports.h"
 #include "tapdcomport.h"
 #include "tlinkconnection.h"
 
@@ -21,9 +22,8 @@ QString TPortStatus::Text() const {
 }
 
 QString TPortStatus::TextFor(const TApdComPort& port) {
-    return QStringLiteral("COM%1 – %2, %3")
-        .arg(port.ComNumber())
-        .arg(port.DevicePath(), port.SettingsText());
+    return QStringLiteral("%1 – %2, %3")
+        .arg(PortName(port.ComNumber()), port.DevicePath(), port.SettingsText());
 }
 
 void TPortStatus::Show(bool connected) {

@@ -1,6 +1,7 @@
 #include "twindowevents.h"
 
 #include "eventcsv.h"
+#include "networkports.h"
 #include "parameterkeys.h"
 #include "safefile.h"
 #include "tapdcomport.h"
@@ -99,7 +100,7 @@ void TWindowEvents::Switched(bool connected) {
         FStatistics.Clear();
         FFirstRead.clear();
         FConnectedAt = Now();
-        FFeed.Connected(QStringLiteral("COM%1").arg(FPort.ComNumber()));
+        FFeed.Connected(PortName(FPort.ComNumber()));
         return;
     }
     // A failed line reports itself right after this; the user's switching
@@ -244,8 +245,7 @@ TWindowEvents::ReportContent(const QList<TServiceReportContent::TLogPart>& logs)
     content.Version = version && FFirstRead.contains(version) && !version->TextValue.isEmpty()
                           ? version->TextValue
                           : QString::fromUtf8("okänd");
-    content.Port = FPort.ComNumber() > 0 ? QStringLiteral("COM%1").arg(FPort.ComNumber())
-                                         : QString::fromUtf8("ingen");
+    content.Port = FPort.ComNumber() > 0 ? PortName(FPort.ComNumber()) : QString::fromUtf8("ingen");
     content.ConnectedSince = FConnectedAt;
     content.Customer = FVisit.Customer;
     content.Site = FVisit.Site;
@@ -257,7 +257,8 @@ TWindowEvents::ReportContent(const QList<TServiceReportContent::TLogPart>& logs)
         if (QLineEdit* box = TLineEditBox::LineEdit(point)) {
             if (!box->accessibleName().isEmpty())
                 parameter.Name = box->accessibleName();
-            if (auto* unit = FWindow->findChild<QLabel*>(QStringLiteral("Unit") + box->objectName()))
+            if (auto* unit =
+                    FWindow->findChild<QLabel*>(QStringLiteral("Unit") + box->objectName()))
                 parameter.Unit = unit->text().trimmed();
         }
         const auto first = FFirstRead.constFind(&point);

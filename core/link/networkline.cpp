@@ -1,0 +1,217 @@
+#include "networkline.h"
+
+#include "eapdexception.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+
+#include <poll.h>
+
+namespace {
+
+QSslKey ReadKey(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray pem = file.readAll();
+    for (const QSsl::KeyAlgorithm algorithm : {QSsl::Rsa, QSsl::Ec, QSsl::Opaque}) {
+        QSslKey key(pem, algorithm);
+        if (!key.isNull())
+            return key;
+    }
+    return {};
+}
+
+} // namespace
+
+TNetworkLine::TNetworkLine(TNetworkPort port, QObject* parent)
+    : QObject(parent), FPort(std::move(port)) {
+    connect(&FSocket, &QSslSocket::readyRead, this, &TNetworkLine::ReadSocket);
+    connect(&FSocket, &QSslSocket::disconnected, this, &TNetworkLine::SocketFailed);
+    connect(&FSocket, &QSslSocket::errorOccurred, this, &TNetworkLine::SocketFailed);
+}
+
+TNetworkLine::~TNetworkLine() {
+    Close();
+}
+
+QString TNetworkLine::Cause() const {
+    const QString host = FPort.Host;
+    switch (FSocket.error()) {
+    case QAbstractSocket::ConnectionRefusedError:
+        return QString::fromUtf8("värden %1 tog inte emot anslutningen på port %2")
+            .arg(host)
+            .arg(FPort.Port);
+    case QAbstractSocket::HostNotFoundError:
+        return QString::fromUtf8("värden %1 hittades inte").arg(host);
+    case QAbstractSocket::SocketTimeoutError:
+        return QString::fromUtf8("värden %1 svarade inte").arg(host);
+    case QAbstractSocket::RemoteHostClosedError:
+        return QString::fromUtf8("fjärränden stängde förbindelsen");
+    case QAbstractSocket::SslHandshakeFailedError:
+    case QAbstractSocket::SslInvalidUserDataError:
+    case QAbstractSocket::SslInternalError: {
+        QStringList reasons;
+        for (const QSslError& error : FSocket.sslHandshakeErrors())
+            reasons << error.errorString();
+        return QString::fromUtf8("TLS vägrades: %1")
+            .arg(reasons.isEmpty() ? FSocket.errorString() : reasons.join(QStringLiteral("; ")));
+    }
+    default:
+        return FSocket.errorString();
+    }
+}
+
+void TNetworkLine::Fail(const QString& cause) {
+    FSocket.abort();
+    throw EAPDException(ecDriverError, QString::fromUtf8("Kan inte ansluta till %1 (%2): %3")
+                                           .arg(FPort.Name, FPort.Address(), cause));
+}
+
+void TNetworkLine::Open(const TSettings& settings, std::chrono::milliseconds timeout) {
+    Close();
+    FLost.clear();
+    FData.clear();
+    FRead = 0;
+    FTelnet = TTelnetComPort(TTelnetComPort::TRole::Client);
+    const QDeadlineTimer deadline(timeout);
+    const auto left = [&deadline] { return int(std::max<qint64>(1, deadline.remainingTime())); };
+    FClosing = true; // failures while opening are thrown, not kept as a lost line
+    if (FPort.Tls) {
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        if (!FPort.CaFile.isEmpty()) {
+            const QList<QSslCertificate> authorities = QSslCertificate::fromPath(FPort.CaFile);
+            if (authorities.isEmpty())
+                Fail(QString::fromUtf8("CA-filen %1 går inte att läsa").arg(FPort.CaFile));
+            tls.setCaCertificates(authorities);
+        }
+        if (!FPort.CertFile.isEmpty()) {
+            const QList<QSslCertificate> own = QSslCertificate::fromPath(FPort.CertFile);
+            const QSslKey key = ReadKey(FPort.KeyFile);
+            if (own.isEmpty())
+                Fail(QString::fromUtf8("certifikatet %1 går inte att läsa").arg(FPort.CertFile));
+            if (key.isNull())
+                Fail(QString::fromUtf8("nyckeln %1 går inte att läsa").arg(FPort.KeyFile));
+            tls.setLocalCertificate(own.first());
+            tls.setPrivateKey(key);
+        }
+        tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
+        FSocket.setSslConfiguration(tls);
+        FSocket.connectToHostEncrypted(FPort.Host, FPort.Port);
+    } else {
+        FSocket.connectToHost(FPort.Host, FPort.Port);
+    }
+    if (!FSocket.waitForConnected(left()))
+        Fail(Cause());
+    if (FPort.Tls && !FSocket.waitForEncrypted(left()))
+        Fail(FSocket.error() == QAbstractSocket::SocketTimeoutError ? Cause()
+             : FSocket.error() == QAbstractSocket::RemoteHostClosedError
+                 ? QString::fromUtf8("TLS vägrades: fjärränden stängde förbindelsen")
+                 : Cause());
+    FSocket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    FSocket.write(FTelnet.Greeting());
+    FSocket.flush();
+    // The far end agrees to the com-port option before the line is set.
+    while (!FTelnet.ComPortAgreed()) {
+        if (!FSocket.waitForReadyRead(left())) {
+            if (FSocket.state() != QAbstractSocket::ConnectedState)
+                Fail(Cause());
+            if (deadline.hasExpired())
+                Fail(QString::fromUtf8("%1 svarar inte som en nätverksport (RFC 2217)")
+                         .arg(FPort.Address()));
+        }
+    }
+    FSocket.write(FTelnet.TakeReplies());
+    FSocket.write(TTelnetComPort::LineSettings(settings.Baud, settings.DataBits, settings.Parity,
+                                               settings.StopBits, settings.Dtr, settings.Rts));
+    FSocket.flush();
+    FData.clear();
+    FRead = 0;
+    FClosing = false;
+    FOpen = true;
+}
+
+void TNetworkLine::Close() {
+    if (FSocket.state() == QAbstractSocket::UnconnectedState && !FOpen)
+        return;
+    FClosing = true;
+    FOpen = false;
+    FSocket.abort();
+    FClosing = false;
+}
+
+void TNetworkLine::SetBaud(quint32 baud) {
+    if (!FOpen)
+        return;
+    FSocket.write(TTelnetComPort::BaudRate(baud));
+    FSocket.flush();
+}
+
+void TNetworkLine::ReadSocket() {
+    const QByteArray bytes = FSocket.readAll();
+    if (bytes.isEmpty())
+        return;
+    // What was taken goes before the buffer grows again.
+    if (FRead > 0 && FRead == FData.size()) {
+        FData.clear();
+        FRead = 0;
+    } else if (FRead > 4096) {
+        FData.remove(0, FRead);
+        FRead = 0;
+    }
+    FTelnet.Receive(bytes, FData);
+    FTelnet.TakeCommands(); // the far end's answers to the line's settings: nothing to act on
+    const QByteArray replies = FTelnet.TakeReplies();
+    if (!replies.isEmpty() && FSocket.state() == QAbstractSocket::ConnectedState) {
+        FSocket.write(replies);
+        FSocket.flush();
+    }
+}
+
+void TNetworkLine::SocketFailed() {
+    // A look that found nothing (Pull's wait of no time) is no failure.
+    if (FClosing || !FOpen || !FLost.isEmpty() ||
+        (FSocket.error() == QAbstractSocket::SocketTimeoutError &&
+         FSocket.state() == QAbstractSocket::ConnectedState))
+        return;
+    FLost = FSocket.error() == QAbstractSocket::UnknownSocketError
+                ? QString::fromUtf8("fjärränden stängde förbindelsen")
+                : Cause();
+}
+
+void TNetworkLine::Write(QByteArrayView data) {
+    if (!FOpen || !FLost.isEmpty())
+        return;
+    FSocket.write(FTelnet.Encode(data));
+    FSocket.flush();
+}
+
+void TNetworkLine::Pull() {
+    if (!FOpen || !FLost.isEmpty())
+        return;
+    // The socket reads only when the event loop or a wait lets it: a wait
+    // of no time, and only when the system holds something (the end of the
+    // connection too), so that an idle look costs one poll.
+    pollfd connection{int(FSocket.socketDescriptor()), POLLIN, 0};
+    if (::poll(&connection, 1, 0) > 0)
+        FSocket.waitForReadyRead(0);
+    ReadSocket();
+}
+
+char TNetworkLine::Take() {
+    return FData[FRead++];
+}
+
+void TNetworkLine::ClearInput() {
+    ReadSocket();
+    FData.clear();
+    FRead = 0;
+}
+
+void TNetworkLine::ClearOutput() {
+    // What the socket has not yet handed to the network is the output
+    // buffer; what the far end holds is beyond reach, as in a cable.
+}
