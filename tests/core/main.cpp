@@ -21,6 +21,8 @@
 #include "tst_pointvalues.h"
 #include "tst_recorder.h"
 #include "tst_replypace.h"
+#include "tst_telnetcomport.h"
+#include "tst_networkports.h"
 #include "tst_scheduler.h"
 #include "tst_seriesvalues.h"
 #include "tst_transaction.h"
@@ -30,5 +32,6 @@ int main(int argc, char** argv) {
                         TestEventTimer, TestReplyPace, TestTransaction, TestScheduler, TestLogFile,
                         TestCsvFile, TestJournal, TestRecorder, TestParameterFile, TestSeriesValues,
                         TestEventHistory, TestEventFeed, TestBurnerStatistics, TestEventLines,
-                        TestBurnerSimulation, TestLiveSeries, TestArchiveReader>(argc, argv);
+                        TestBurnerSimulation, TestLiveSeries, TestArchiveReader, TestTelnetComPort,
+                        TestNetworkPorts>(argc, argv);
 }

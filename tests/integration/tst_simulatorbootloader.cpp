@@ -83,9 +83,9 @@ void TestSimulatorBootLoader::download() {
                    "\r\n\r\n" + kAbove[1] + "\r\n" + kBelow[3] + "\r\n" + kEnd + "\r\n");
     }
     TKolvoSim simulator;
-    QVERIFY(simulator.Start(kCom, QStringList{"--bootloader", "--bl-output", records,
-                                              "--transcript", transcript} +
-                                      fault));
+    QVERIFY(simulator.Start(
+        kCom,
+        QStringList{"--bootloader", "--bl-output", records, "--transcript", transcript} + fault));
 
     QStringList shown;
     TMessageBox::Override = [&](TMessageBox::TKind, const QString& text, bool) {

@@ -1,11 +1,11 @@
 #include "tst_simulatorwindow.h"
 
+#include "kolvosim.h"
 #include "tapdcomport.h"
 #include "tcomselectform.h"
 #include "testpty.h"
 #include "testsupport.h"
 #include "tfiledialogs.h"
-#include "kolvosim.h"
 #include "tformmain.h"
 #include "tlinkconnection.h"
 #include "tparameterreviewdialog.h"
@@ -69,8 +69,7 @@ void TestSimulatorWindow::connectPollWriteAndDisconnect() {
     // "Anslut" asks for the port: choose the simulator's.
     OnModal<TComSelectForm>(
         [](TComSelectForm* prompt) {
-            prompt->PortsComboBox()->setCurrentIndex(
-                prompt->PortsComboBox()->findData(kCom));
+            prompt->PortsComboBox()->setCurrentIndex(prompt->PortsComboBox()->findData(kCom));
             prompt->findChild<QPushButton*>(QStringLiteral("OkBtn"))->click();
         },
         &form);
