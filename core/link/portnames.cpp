@@ -1,5 +1,7 @@
 #include "portnames.h"
 
+#include "networkports.h"
+
 #include <QFileInfo>
 #include <QSerialPortInfo>
 #include <QStringList>
@@ -126,4 +128,9 @@ bool IsUsbSerialDevice(const QString& devicePath) {
     const QString target = QFileInfo(devicePath).canonicalFilePath();
     const QString name = QFileInfo(target.isEmpty() ? devicePath : target).fileName();
     return name.startsWith(QLatin1String("ttyUSB")) || name.startsWith(QLatin1String("ttyACM"));
+}
+
+QString NetworkPortEntryText(const TNetworkPort& port) {
+    return port.Name + QStringLiteral(" – ") + port.Address() +
+           (port.Tls ? QStringLiteral(" (TLS)") : QString());
 }

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+struct TNetworkPort;
+
 // How the program names a serial port to the user: the entries of the port
 // prompt, the port in use in the status bar, and the system's error texts
 // of a line that failed, in Swedish.
@@ -41,6 +43,10 @@ QString PortStateMark(TPortState state);
 // Always starts with "COMn".
 QString PortEntryText(int comNumber, const QString& devicePath, const TAdapterInfo& adapter,
                       TPortState state);
+
+// An entry of the port prompt for a network port: "Pannan – 192.168.1.20:4001",
+// with " (TLS)" for a port inside TLS.
+QString NetworkPortEntryText(const TNetworkPort& port);
 
 // The line's settings as the status bar shows them: "19200 8N1".
 QString LineSettingsText(qint32 baud, int dataBits, char parity, int stopBits);

@@ -1,5 +1,7 @@
 #include "networkports.h"
 
+#include "comdevices.h"
+
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSettings>
@@ -147,4 +149,29 @@ QString NetworkPortProblem(const TNetworkPort& port) {
             return QString::fromUtf8("Filen %1 finns inte eller kan inte läsas.").arg(file);
     }
     return QString();
+}
+
+std::optional<int> PortNumberNamed(const QString& name) {
+    static const QRegularExpression comName(QStringLiteral("^COM(\\d{1,2})$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    if (const QRegularExpressionMatch com = comName.match(name); com.hasMatch()) {
+        const int number = com.captured(1).toInt();
+        if (number >= kFirstComNumber && number <= kLastComNumber)
+            return number;
+        return std::nullopt;
+    }
+    if (name.startsWith(u'/')) {
+        const QString device = QFileInfo(name).canonicalFilePath();
+        for (int n = kFirstComNumber; n <= kLastComNumber && !device.isEmpty(); ++n) {
+            const QString path = ComDevicePath(n);
+            if (!path.isEmpty() && QFileInfo(path).canonicalFilePath() == device)
+                return n;
+        }
+        return std::nullopt;
+    }
+    if (const std::optional<TNetworkPort> url = ParseRfc2217Url(name))
+        return TNetworkPorts::Instance().Add(*url);
+    if (const int number = TNetworkPorts::Instance().NumberOf(name))
+        return number;
+    return std::nullopt;
 }

@@ -73,6 +73,12 @@ private:
 // How a port number is named to the user: "COM5", or the network port's name.
 QString PortName(int number);
 
+// The port number a user's name stands for: "COM5", a device that one of
+// COM1..COM50 stands for ("/dev/ttyUSB0"), a network port's name, or
+// "rfc2217://host:port" (added to the run's ports, not saved). None for any
+// other name.
+std::optional<int> PortNumberNamed(const QString& name);
+
 // "rfc2217://host:port" as a port (not saved) named by that text; none for
 // any other text.
 std::optional<TNetworkPort> ParseRfc2217Url(const QString& text);

@@ -12,15 +12,22 @@
 //       "question <text>", then every row of the logs as "temp <row>" and
 //       "seq <row>", then quits through "Avsluta", answering "Avsluta utan
 //       att spara" when it asks about the unsaved logs.
+//   glodrik-driver connect --port <name>
+//       "Anslut" once, with the port the option preselected; once the
+//       controller's version is read, "connected <port in the status bar>|
+//       <version>" on standard output, then quits. A port prompt instead
+//       prints "prompt" and quits with 1.
 #include "glodrikmain.h"
 #include "logfile.h"
 #include "tcomselectform.h"
 #include "testsupport.h"
 #include "tformmain.h"
 #include "tlivelogs.h"
+#include "tportstatus.h"
 #include "ui_tformmain.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 
@@ -98,11 +105,37 @@ void Restore(int questions) {
         });
 }
 
+void Connect() {
+    WhenWindowIsIdle([] { return true; },
+                     [](TFormMain& form) {
+                         OnModal<TComSelectForm>([](TComSelectForm*) {
+                             Print(QStringLiteral("prompt"));
+                             QCoreApplication::exit(1);
+                         });
+                         QTest::mouseClick(form.Form().ButtonStart, Qt::LeftButton);
+                         auto* poll = new QTimer(&form);
+                         QObject::connect(poll, &QTimer::timeout, [&form, poll] {
+                             if (form.Form().EditVersion->text() == QStringLiteral("..."))
+                                 return;
+                             poll->stop();
+                             Print(QStringLiteral("connected ") + form.PortStatus().Text() + u'|' +
+                                   form.Form().EditVersion->text());
+                             QCoreApplication::exit(0);
+                         });
+                         poll->start(10);
+                     });
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 2 && QByteArray(argv[1]) == "connect") {
+        GlodrikBeforeWindow = [] { Connect(); };
+        return GlodrikMain(argc, argv);
+    }
     if (argc != 3) {
-        std::fprintf(stderr, "usage: glodrik-driver record <com> | restore <questions>\n");
+        std::fprintf(stderr, "usage: glodrik-driver record <com> | restore <questions> | connect "
+                             "--port <name>\n");
         return 2;
     }
     const QByteArray mode = argv[1];

@@ -1,6 +1,9 @@
 #include "testsupport.h"
 #include "tst_networkport.h"
+#include "tst_networkwindow.h"
 
 int main(int argc, char** argv) {
-    return RunTests<TestNetworkPort>(argc, argv);
+    // The logs' journals go to a folder of the tests' own.
+    StateFolderScope state;
+    return RunTests<TestNetworkPort, TestNetworkWindow>(argc, argv);
 }

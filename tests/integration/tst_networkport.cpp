@@ -2,11 +2,9 @@
 
 #include "eapdexception.h"
 #include "eventtimer.h"
-#include "kolvosim.h"
 #include "networkports.h"
-#include "ser2net.h"
+#include "servedsimulator.h"
 #include "tapdcomport.h"
-#include "testpty.h"
 
 #include <QScopeGuard>
 #include <QTest>
@@ -24,9 +22,8 @@ namespace {
 
 constexpr int kSimulatorCom = 46;
 
-std::unique_ptr<ComLinkFolderScope> links;
-std::unique_ptr<TKolvoSim> simulator;
-std::unique_ptr<TSer2net> ser2net;
+std::unique_ptr<TServedSimulator> served;
+TSer2net* ser2net = nullptr;
 
 // One request and its reply, as the link's transaction collects it.
 QByteArray Transact(TApdComPort& port, const QByteArray& frame) {
@@ -62,19 +59,15 @@ int AddPort(const QString& host, quint16 number) {
 } // namespace
 
 void TestNetworkPort::init() {
-    links = std::make_unique<ComLinkFolderScope>();
-    simulator = std::make_unique<TKolvoSim>();
-    QVERIFY(simulator->Start(kSimulatorCom));
-    ser2net = std::make_unique<TSer2net>();
-    QVERIFY(ser2net->Start(simulator->Device()));
+    served = std::make_unique<TServedSimulator>();
+    ser2net = &served->ser2net;
+    QVERIFY(served->Start(kSimulatorCom));
 }
 
 void TestNetworkPort::cleanup() {
-    ser2net.reset();
-    if (simulator)
-        QVERIFY(simulator->Stop());
-    simulator.reset();
-    links.reset();
+    served->ser2net.Stop();
+    QVERIFY(served->simulator.Stop());
+    served.reset();
     TNetworkPorts::Instance().Clear();
 }
 

@@ -1,8 +1,12 @@
 #include "tcomselectform.h"
 
 #include "comdevices.h"
+#include "networkports.h"
+#include "networkportsettings.h"
 #include "portnames.h"
 #include "tapdcomport.h"
+#include "tmessagebox.h"
+#include "tnetworkportdialog.h"
 #include "ui_tcomselectform.h"
 
 #include <QApplication>
@@ -31,10 +35,21 @@ TComSelectForm::TComSelectForm(QWidget* parent, TPortProbe probe, int preferred)
             adapter = FUi->PortsComboBox->count();
         FUi->PortsComboBox->addItem(PortEntryText(n, device, AdapterOf(device), state), n);
     }
+    // The network ports the user added, after the serial ones.
+    for (const int n : TNetworkPorts::Instance().Numbers()) {
+        if (n == preferred)
+            again = FUi->PortsComboBox->count();
+        FUi->PortsComboBox->addItem(NetworkPortEntryText(*TNetworkPorts::Instance().Find(n)), n);
+    }
     FUi->PortsComboBox->setCurrentIndex(again >= 0                        ? again
                                         : adapter >= 0                    ? adapter
                                         : FUi->PortsComboBox->count() > 0 ? 0
                                                                           : -1);
+    connect(FUi->AddNetworkBtn, &QPushButton::clicked, this, &TComSelectForm::AddNetworkPort);
+    connect(FUi->RemoveNetworkBtn, &QPushButton::clicked, this, &TComSelectForm::RemoveNetworkPort);
+    connect(FUi->PortsComboBox, &QComboBox::currentIndexChanged, this,
+            [this] { FUi->RemoveNetworkBtn->setEnabled(IsNetworkNumber(SelectedComNumber())); });
+    FUi->RemoveNetworkBtn->setEnabled(IsNetworkNumber(SelectedComNumber()));
     // The list has the keys: Down and Up choose, Return confirms with OK.
     if (FUi->PortsComboBox->count() > 0)
         FUi->PortsComboBox->setFocus();
@@ -43,6 +58,38 @@ TComSelectForm::TComSelectForm(QWidget* parent, TPortProbe probe, int preferred)
 }
 
 TComSelectForm::~TComSelectForm() = default;
+
+void TComSelectForm::AddNetworkPort() {
+    // Opened without a loop of its own: the prompt's loop goes on.
+    auto* dialog = new TNetworkPortDialog(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setObjectName(QStringLiteral("NetworkPortDialog"));
+    connect(dialog, &QDialog::accepted, this, [this, dialog] {
+        const TNetworkPort port = dialog->Port();
+        const int number = TNetworkPorts::Instance().Add(port);
+        SaveNetworkPorts();
+        const int at = FUi->PortsComboBox->findData(number);
+        const QString text = NetworkPortEntryText(port);
+        if (at >= 0) {
+            FUi->PortsComboBox->setItemText(at, text);
+            FUi->PortsComboBox->setCurrentIndex(at);
+        } else {
+            FUi->PortsComboBox->addItem(text, number);
+            FUi->PortsComboBox->setCurrentIndex(FUi->PortsComboBox->count() - 1);
+        }
+        FUi->PortsComboBox->setFocus();
+    });
+    OpenWithoutLoop(dialog);
+}
+
+void TComSelectForm::RemoveNetworkPort() {
+    const int number = SelectedComNumber();
+    if (!IsNetworkNumber(number))
+        return;
+    TNetworkPorts::Instance().Remove(number);
+    SaveNetworkPorts();
+    FUi->PortsComboBox->removeItem(FUi->PortsComboBox->currentIndex());
+}
 
 QComboBox* TComSelectForm::PortsComboBox() const {
     return FUi->PortsComboBox;

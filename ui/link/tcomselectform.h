@@ -16,7 +16,9 @@ class QComboBox;
 // The port prompt: lists every existing port n = 1..50 and lets the user
 // pick one. Each entry starts with "COMn", followed by the device and, where
 // the system knows it, the adapter; a port that cannot be opened now is still
-// listed, marked busy or closed to the user.
+// listed, marked busy or closed to the user. The network ports the user
+// added follow by name; "Lägg till nätverksport…" adds one and "Ta bort
+// nätverksport" removes the one chosen, both kept in the settings.
 class TComSelectForm : public QDialog {
     Q_OBJECT
 
@@ -43,5 +45,8 @@ public:
     static void InstallAsPortPrompt();
 
 private:
+    void AddNetworkPort();
+    void RemoveNetworkPort();
+
     std::unique_ptr<Ui::TComSelectForm> FUi;
 };

@@ -1,14 +1,23 @@
 #include "tst_comselectform.h"
 
+#include "coresupport.h"
+#include "networkports.h"
 #include "portnames.h"
 #include "tcomselectform.h"
 #include "testpty.h"
+#include "tnetworkportdialog.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSettings>
+#include <QSpinBox>
 #include <QTemporaryFile>
 #include <QTest>
 
@@ -81,8 +90,7 @@ void TestComSelectForm::adapterIsChosenBeforehand_data() {
     QTest::newRow("the port just used") << QList<int>{1, 17, 37} << QList<int>{} << 37 << 37;
     QTest::newRow("the port just used, busy still")
         << QList<int>{1, 17} << QList<int>{37} << 37 << 37;
-    QTest::newRow("the port just used is gone")
-        << QList<int>{1, 17} << QList<int>{} << 37 << 17;
+    QTest::newRow("the port just used is gone") << QList<int>{1, 17} << QList<int>{} << 37 << 17;
 }
 
 // The first free USB or ACM adapter is chosen beforehand: a laptop's
@@ -106,7 +114,8 @@ void TestComSelectForm::adapterIsChosenBeforehand() {
 // The list has the keys: Down chooses the next entry and Return confirms
 // it with OK (Down no longer moves to "Cancel").
 void TestComSelectForm::keysChooseAndConfirm() {
-    TComSelectForm form(nullptr, [](int n) { return n <= 3 ? TPortState::Free : TPortState::Missing; });
+    TComSelectForm form(nullptr,
+                        [](int n) { return n <= 3 ? TPortState::Free : TPortState::Missing; });
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     form.activateWindow();
@@ -176,4 +185,72 @@ void TestComSelectForm::entryText() {
     QFETCH(QString, entry);
     QCOMPARE(PortEntryText(com, device, TAdapterInfo{adapter[0], adapter[1], adapter[2]}, state),
              entry);
+}
+
+// The network ports follow the serial ones by name; one added in the
+// prompt's dialog is listed and chosen, one removed goes; both are kept in
+// the settings for the next start.
+void TestComSelectForm::networkPortsAddedAndRemoved() {
+    ConfigFolderScope config;
+    TNetworkPorts& ports = TNetworkPorts::Instance();
+    const auto clear = qScopeGuard([&ports] { ports.Clear(); });
+    TNetworkPort first;
+    first.Name = QStringLiteral("Stugan");
+    first.Host = QStringLiteral("192.168.1.20");
+    first.Port = 2000;
+    const int stugan = ports.Add(first);
+    TComSelectForm form(
+        nullptr, [](int n) { return n == 3 ? TPortState::Free : TPortState::Missing; }, stugan);
+    QComboBox* list = form.PortsComboBox();
+    QCOMPARE(list->count(), 2);
+    QCOMPARE(list->itemText(1), QString::fromUtf8("Stugan – 192.168.1.20:2000"));
+    QCOMPARE(form.SelectedComNumber(), stugan); // the port just used
+    auto* remove = form.findChild<QPushButton*>(QStringLiteral("RemoveNetworkBtn"));
+    QVERIFY(remove->isEnabled());
+    list->setCurrentIndex(0);
+    QVERIFY(!remove->isEnabled()); // a serial port is not removed
+
+    form.show();
+    form.findChild<QPushButton*>(QStringLiteral("AddNetworkBtn"))->click();
+    TNetworkPortDialog* dialog = nullptr;
+    QTRY_VERIFY((dialog = form.findChild<TNetworkPortDialog*>()) && dialog->isVisible());
+    QPushButton* ok = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+    QVERIFY(!ok->isEnabled()); // no name yet
+    dialog->findChild<QLineEdit*>(QStringLiteral("Name"))->setText(QStringLiteral("Pannan"));
+    dialog->findChild<QLineEdit*>(QStringLiteral("Host"))->setText(QStringLiteral("127.0.0.1"));
+    dialog->findChild<QSpinBox*>(QStringLiteral("Port"))->setValue(4001);
+    QVERIFY(ok->isEnabled());
+    // TLS with a certificate and no key is refused, and said why.
+    dialog->findChild<QCheckBox*>(QStringLiteral("Tls"))->setChecked(true);
+    dialog->findChild<QLineEdit*>(QStringLiteral("CertFile"))
+        ->setText(QStringLiteral("/etc/hostname"));
+    QVERIFY(!ok->isEnabled());
+    QVERIFY(dialog->findChild<QLabel*>(QStringLiteral("Problem"))
+                ->text()
+                .startsWith(QString::fromUtf8("Ange både")));
+    dialog->findChild<QCheckBox*>(QStringLiteral("Tls"))->setChecked(false);
+    ok->click();
+    QCOMPARE(list->count(), 3);
+    QCOMPARE(list->currentText(), QString::fromUtf8("Pannan – 127.0.0.1:4001"));
+    const int pannan = form.SelectedComNumber();
+    QVERIFY(IsNetworkNumber(pannan) && pannan != stugan);
+
+    // Kept: read back as the next start reads them.
+    const auto saved = [] {
+        TNetworkPorts read;
+        QSettings settings(QStringLiteral("glodrik"), QStringLiteral("glodrik"));
+        read.Load(settings);
+        return read;
+    };
+    QCOMPARE(saved().Numbers().size(), 2);
+    const TNetworkPorts kept = saved();
+    QCOMPARE(kept.Find(kept.NumberOf(QStringLiteral("Pannan")))->CertFile, QString());
+
+    // Removed in the prompt: gone from the list and the settings.
+    list->setCurrentIndex(list->findText(QString::fromUtf8("Stugan – 192.168.1.20:2000")));
+    remove->click();
+    QCOMPARE(list->count(), 2);
+    QCOMPARE(saved().Numbers().size(), 1);
+    QCOMPARE(saved().NumberOf(QStringLiteral("Stugan")), 0);
+    QCOMPARE(ports.NumberOf(QStringLiteral("Stugan")), 0);
 }

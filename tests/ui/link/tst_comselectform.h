@@ -15,4 +15,5 @@ private slots:
     void testOpenDecidesWhatIsListed();
     void entryText_data();
     void entryText();
+    void networkPortsAddedAndRemoved();
 };

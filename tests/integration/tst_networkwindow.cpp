@@ -1,0 +1,118 @@
+#include "tst_networkwindow.h"
+
+#include "networkports.h"
+#include "servedsimulator.h"
+#include "tapdcomport.h"
+#include "tcomselectform.h"
+#include "testsupport.h"
+#include "tformmain.h"
+#include "tglodrikapplication.h"
+#include "tportstatus.h"
+#include "tprocessimage.h"
+#include "tzuio.h"
+#include "ui_tformmain.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+
+void TestNetworkWindow::connectsThroughSer2netAndLosesTheLine() {
+    TServedSimulator served;
+    QVERIFY(served.Start(45));
+    TSer2net& ser2net = served.ser2net;
+    TNetworkPort far;
+    far.Name = QStringLiteral("Pannan");
+    far.Host = QStringLiteral("127.0.0.1");
+    far.Port = ser2net.Port();
+    const int number = TNetworkPorts::Instance().Add(far);
+    QStringList errors;
+    const auto previous = TGlodrikApplication::ErrorBox;
+    TGlodrikApplication::ErrorBox = [&errors](const QString&, const QString& text) {
+        errors << text;
+    };
+    const auto restore = qScopeGuard([&] {
+        TGlodrikApplication::ErrorBox = previous;
+        TNetworkPorts::Instance().Clear();
+    });
+
+    TFormMain form;
+    // "Anslut" asks for the port: the network port, by its name.
+    QString listed;
+    OnModal<TComSelectForm>(
+        [&](TComSelectForm* prompt) {
+            QComboBox* list = prompt->PortsComboBox();
+            list->setCurrentIndex(list->findData(number));
+            listed = list->currentText();
+            prompt->findChild<QPushButton*>(QStringLiteral("OkBtn"))->click();
+        },
+        &form);
+    QTest::mouseClick(form.Form().ButtonStart, Qt::LeftButton);
+    QCOMPARE(listed, QStringLiteral("Pannan – 127.0.0.1:%1").arg(ser2net.Port()));
+    QVERIFY(form.Form().LedConnected->GetOn());
+    QCOMPARE(form.PortStatus().Text(),
+             QStringLiteral("Pannan – 127.0.0.1:%1, 19200 8N1").arg(ser2net.Port()));
+    QTRY_VERIFY_WITH_TIMEOUT(form.Form().EditVersion->text() != QStringLiteral("..."), 10000);
+
+    // A new set point reaches the simulator and is read back.
+    QLineEdit* setPoint = form.Form().EditTempSetpoint;
+    setPoint->selectAll();
+    QTest::keyClicks(setPoint, QStringLiteral("700"));
+    QTest::keyClick(setPoint, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Image().PointOfCode('U')->WriteRequest, 5000);
+    QTest::mouseClick(form.Form().ButtonUpdateAll, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Image().PointOfCode('U')->UpdateRequest, 10000);
+    QCOMPARE(setPoint->text(), QStringLiteral("700"));
+
+    // The far end gone: a lost line, the port forgotten as a pulled adapter's.
+    ser2net.Stop(true);
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Form().LedConnected->GetOn(), 5000);
+    QTRY_VERIFY(!form.ComThread());
+    QCOMPARE(errors.size(), 1);
+    QCOMPARE(errors.first(),
+             QString::fromUtf8("Förbindelsen genom Pannan (127.0.0.1:%1) bröts: fjärränden "
+                               "stängde förbindelsen.")
+                 .arg(ser2net.Port()));
+    QCOMPARE(form.ComPort1->ComNumber(), 0);
+    QCOMPARE(form.ComPort1->LastComNumber(), number);
+    QVERIFY(served.simulator.Stop());
+}
+
+void TestNetworkWindow::portOption_data() {
+    QTest::addColumn<QString>("port"); // "%1": ser2net's port
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("output"); // the start of standard output, or of the error
+    QTest::newRow("an rfc2217 address")
+        << "rfc2217://127.0.0.1:%1" << 0 << "connected rfc2217://127.0.0.1:%1 – 127.0.0.1:%1";
+    QTest::newRow("a COM number") << "COM44" << 0 << "connected COM44 – ";
+    QTest::newRow("a name it does not know")
+        << "Stugan" << 2 << QString::fromUtf8("glodrik: okänd port Stugan: ange COM1–COM50");
+}
+
+void TestNetworkWindow::portOption() {
+    QFETCH(QString, port);
+    QFETCH(int, exitCode);
+    QFETCH(QString, output);
+    TServedSimulator served;
+    QVERIFY(served.Start(44));
+    TSer2net& ser2net = served.ser2net;
+    QTemporaryDir config;
+    QProcess driver;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+    driver.setProcessEnvironment(environment);
+    const auto withPort = [&ser2net](const QString& text) {
+        return text.contains(u"%1") ? text.arg(ser2net.Port()) : text;
+    };
+    driver.start(QStringLiteral(GLODRIK_DRIVER_PATH),
+                 {QStringLiteral("connect"), QStringLiteral("--port"), withPort(port)});
+    QVERIFY(driver.waitForFinished(20000));
+    const QString out = QString::fromUtf8(driver.readAllStandardOutput());
+    const QString error = QString::fromUtf8(driver.readAllStandardError());
+    QCOMPARE(driver.exitCode(), exitCode);
+    const QString expected = withPort(output);
+    QVERIFY2((exitCode == 0 ? out : error).startsWith(expected), qPrintable(out + error));
+}
