@@ -1,7 +1,9 @@
 #include "tst_simulatorbootloader.h"
 
 #include "kolvosim.h"
+#include "networkports.h"
 #include "programfile.h"
+#include "ser2net.h"
 #include "tapdcomport.h"
 #include "tdownloadform.h"
 #include "testpty.h"
@@ -9,6 +11,7 @@
 #include "ui_tdownloadform.h"
 
 #include <QPointer>
+#include <QScopeGuard>
 
 namespace {
 
@@ -34,29 +37,37 @@ void TestSimulatorBootLoader::download_data() {
     QTest::addColumn<QString>("message");
     QTest::addColumn<int>("accepted"); // records the simulator keeps (-1: not checked)
     QTest::addColumn<bool>("damaged");
+    QTest::addColumn<bool>("network"); // through ser2net on a network port
     QTest::newRow("clean") << QStringList{} << "Programmering Klar"
-                           << "Programmering Ok!" << 5 << false;
+                           << "Programmering Ok!" << 5 << false << false;
     QTest::newRow("extra letters") << QStringList{"--bl-extra", "2"} << "Programmering Klar"
-                                   << "Programmering Ok!" << 5 << false;
+                                   << "Programmering Ok!" << 5 << false << false;
     QTest::newRow("wrong echo") << QStringList{"--bl-wrong-echo", "2"}
                                 << QString::fromUtf8("!!Kommunikations störning!!")
-                                << QString::fromUtf8("Kommunikationsstörningar") << -1 << false;
+                                << QString::fromUtf8("Kommunikationsstörningar") << -1 << false
+                                << false;
     QTest::newRow("cannot program")
         << QStringList{"--bl-fail", "3"}
         << QString::fromUtf8("Internt fel i Processor,kan ej bränna")
-        << QString::fromUtf8("går ej att uppdatera via PC") << -1 << false;
+        << QString::fromUtf8("går ej att uppdatera via PC") << -1 << false << false;
     QTest::newRow("silent") << QStringList{"--bl-silent", "2"} << "!!Inget Svar!!"
-                            << "Ingen kontakt med styrsystemet" << -1 << false;
+                            << "Ingen kontakt med styrsystemet" << -1 << false << false;
     QTest::newRow("late status") << QStringList{"--bl-late", "1"} << "!!Inget Svar!!"
-                                 << "Ingen kontakt med styrsystemet" << -1 << false;
+                                 << "Ingen kontakt med styrsystemet" << -1 << false << false;
     QTest::newRow("line end after the status")
         << QStringList{"--bl-crlf"} << QString::fromUtf8("!!Kommunikations störning!!")
-        << QString::fromUtf8("Kommunikationsstörningar") << -1 << false;
+        << QString::fromUtf8("Kommunikationsstörningar") << -1 << false << false;
     // Told in the status row when chosen, with no box: "&Starta" is disabled.
     QTest::newRow("damaged file") << QStringList{}
                                   << QString::fromUtf8("Programfilen är felaktig, rad 4: fel "
                                                        "kontrollsumma.")
-                                  << QString() << -1 << true;
+                                  << QString() << -1 << true << false;
+    // Through ser2net: the echo of every character and the status cross the network.
+    QTest::newRow("clean, through ser2net") << QStringList{} << "Programmering Klar"
+                                            << "Programmering Ok!" << 5 << false << true;
+    QTest::newRow("wrong echo, through ser2net")
+        << QStringList{"--bl-wrong-echo", "2"} << QString::fromUtf8("!!Kommunikations störning!!")
+        << QString::fromUtf8("Kommunikationsstörningar") << -1 << false << true;
 }
 
 void TestSimulatorBootLoader::download() {
@@ -65,6 +76,7 @@ void TestSimulatorBootLoader::download() {
     QFETCH(QString, message);
     QFETCH(int, accepted);
     QFETCH(bool, damaged);
+    QFETCH(bool, network);
 
     ComLinkFolderScope links;
     QTemporaryDir dir;
@@ -92,8 +104,19 @@ void TestSimulatorBootLoader::download() {
         shown << text;
         return true;
     };
+    TSer2net ser2net;
+    int port = kCom;
+    if (network) {
+        QVERIFY(ser2net.Start(simulator.Device()));
+        TNetworkPort far;
+        far.Name = QStringLiteral("Pannan");
+        far.Host = QStringLiteral("127.0.0.1");
+        far.Port = ser2net.Port();
+        port = TNetworkPorts::Instance().Add(far);
+    }
+    const auto forget = qScopeGuard([] { TNetworkPorts::Instance().Clear(); });
     QPointer<TDownLoadForm> form(new TDownLoadForm);
-    form->ApdComPort1->SetComNumber(kCom);
+    form->ApdComPort1->SetComNumber(quint16(port));
     form->FAddressLimit = 16384;
     form->LoadProgramFile(hex);
     QCOMPARE(form->Form().LabelStorlek->text(), QStringLiteral("8"));
