@@ -45,11 +45,12 @@ public:
             return false;
         file.write(QStringLiteral("%YAML 1.1\n---\n"
                                   "connection: &line\n"
-                                  "    accepter: telnet(rfc2217),tcp,127.0.0.1,%1\n"
+                                  "    accepter: telnet(rfc2217),tcp(nodelay),127.0.0.1,%1\n"
                                   "    connector: serialdev,%2,19200n81,local\n"
                                   "    options:\n"
                                   "      kickolduser: false\n"
-                                  "      mdns: false\n")
+                                  "      mdns: false\n"
+                                  "      sendon: \\r\n")
                        .arg(FPort)
                        .arg(device)
                        .toUtf8());

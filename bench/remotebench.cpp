@@ -1,0 +1,182 @@
+// A network port against the round trip of the network: kolvo-sim served by
+// ser2net, reached through a relay of this bench's own that holds every
+// chunk for half the round trip in each direction (this kernel has no
+// netem). Prints, at 0, 20 and 50 ms round trip, the transactions a second
+// against the ideal 1 / (line time + round trip), with the serial port
+// itself for reference; then a 412-line program update at 50 ms against the
+// local time plus one round trip a line.
+//
+//   build/bench/remotebench [seconds per case, default 5]
+
+#include "benchsupport.h"
+#include "delayrelay.h"
+#include "networkports.h"
+#include "programfile.h"
+#include "ser2net.h"
+#include "tapdcomport.h"
+#include "tdownloadform.h"
+#include "tmessagebox.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kCom = 43;
+constexpr int kBootCom = 42;
+constexpr double kCharTime = 10.0 / 19200.0;
+
+struct TRate {
+    double PerSecond = 0;
+    double LineSeconds = 0; // the wire time of one transaction's characters
+};
+
+// One request and its reply, waiting as the link waits: on the event loop,
+// woken by the port's notifier; the characters received, or -1.
+int Transact(TApdComPort& port, const QByteArray& frame, QTimer& wake) {
+    port.PutString(frame);
+    QElapsedTimer clock;
+    clock.start();
+    int received = 0;
+    for (;;) {
+        port.ProcessCommunications();
+        if (port.CharReady()) {
+            ++received;
+            if (port.GetChar() == '\r')
+                return received;
+            continue;
+        }
+        if (clock.elapsed() > 1000)
+            return -1;
+        wake.start(5);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+}
+
+TRate Measure(int number, double seconds) {
+    TApdComPort port;
+    port.AutoOpen = false;
+    port.SetComNumber(quint16(number));
+    port.SetOpen(true);
+    QTimer wake;
+    wake.setSingleShot(true);
+    const QList<QByteArray> frames{" RC\r", " Ra\r", " RV\r", " RA\r"};
+    QElapsedTimer clock;
+    clock.start();
+    qint64 count = 0, characters = 0;
+    while (clock.nsecsElapsed() < qint64(seconds * 1e9)) {
+        const QByteArray& frame = frames[count % frames.size()];
+        const int received = Transact(port, frame, wake);
+        if (received < 0)
+            break;
+        characters += frame.size() + received;
+        ++count;
+    }
+    const double elapsed = double(clock.nsecsElapsed()) / 1e9;
+    port.SetOpen(false);
+    if (count == 0)
+        return {};
+    return {double(count) / elapsed, double(characters) / double(count) * kCharTime};
+}
+
+int AddPort(quint16 port) {
+    TNetworkPort far;
+    far.Name = QStringLiteral("relay %1").arg(port);
+    far.Host = QStringLiteral("127.0.0.1");
+    far.Port = port;
+    return TNetworkPorts::Instance().Add(far);
+}
+
+// The program update on port `number`: seconds, and the outcome's text.
+std::pair<double, QString> Update(int number, const QString& path) {
+    QString outcome;
+    TMessageBox::Override = [&](TMessageBox::TKind, const QString& text, bool) {
+        outcome = text.section(u'!', 0, 0);
+        return true;
+    };
+    QPointer<TDownLoadForm> form(new TDownLoadForm);
+    form->ApdComPort1->SetComNumber(quint16(number));
+    form->FAddressLimit = 16384;
+    form->LoadProgramFile(path);
+    form->show();
+    QElapsedTimer timer;
+    timer.start();
+    form->ButtonStartClick();
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    TMessageBox::Override = nullptr;
+    delete form;
+    return {seconds, outcome};
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QTemporaryDir runtime;
+    PrepareBenchEnvironment(runtime.path());
+    QApplication application(argc, argv);
+    const double seconds = argc > 1 ? std::max(1.0, atof(argv[1])) : 5.0;
+
+    TKolvoSim simulator;
+    TSer2net ser2net;
+    if (!StartSimulator(simulator, kCom) || !ser2net.Start(simulator.Device())) {
+        std::fprintf(stderr, "remotebench: the simulator or ser2net did not start\n");
+        return 1;
+    }
+    const TRate local = Measure(kCom, seconds);
+    std::printf("remotebench: transactions a second, %g s a case\n", seconds);
+    std::printf("  serial port itself            %6.1f  (line time %.2f ms a transaction)\n",
+                local.PerSecond, local.LineSeconds * 1e3);
+    const TRate direct = Measure(AddPort(ser2net.Port()), seconds);
+    std::printf("  ser2net, no relay             %6.1f\n", direct.PerSecond);
+    std::printf(
+        "  round trip | measured | ideal 1/(line + rtt) | ratio | 1/(local + rtt) | ratio\n");
+    for (const int rtt : {0, 20, 50}) {
+        TDelayRelay relay(QHostAddress::LocalHost, ser2net.Port(), std::chrono::milliseconds(rtt));
+        const TRate far = Measure(AddPort(relay.Port()), seconds);
+        const double ideal = 1.0 / (far.LineSeconds + rtt / 1e3);
+        const double fromLocal = 1.0 / (1.0 / local.PerSecond + rtt / 1e3);
+        std::printf("  %7d ms | %8.1f | %20.1f | %5.2f | %15.1f | %5.2f\n", rtt, far.PerSecond,
+                    ideal, far.PerSecond / ideal, fromLocal, far.PerSecond / fromLocal);
+    }
+    ser2net.Stop();
+    simulator.Stop();
+
+    // The program update: locally, then through the relay at 50 ms.
+    QList<QByteArray> lines;
+    for (int i = 0; i < 411; ++i)
+        lines << MakeHexRecord(i * 16, 0, QByteArray(16, char(i & 0xFF)));
+    lines << QByteArray(":00000001FF");
+    const QString path = runtime.filePath(QStringLiteral("program.hex"));
+    {
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        for (const QByteArray& line : lines)
+            file.write(line + "\r\n");
+    }
+    TKolvoSim boot;
+    if (!StartSimulator(boot, kBootCom, {QStringLiteral("--bootloader")}))
+        return 1;
+    const auto [localSeconds, localOutcome] = Update(kBootCom, path);
+    boot.Stop();
+    TKolvoSim bootFar;
+    TSer2net served;
+    if (!StartSimulator(bootFar, kBootCom, {QStringLiteral("--bootloader")}) ||
+        !served.Start(bootFar.Device()))
+        return 1;
+    constexpr int kRtt = 50;
+    TDelayRelay relay(QHostAddress::LocalHost, served.Port(), std::chrono::milliseconds(kRtt));
+    const auto [farSeconds, farOutcome] = Update(AddPort(relay.Port()), path);
+    const double goal = localSeconds + double(lines.size()) * kRtt / 1e3;
+    std::printf("program update, %lld lines\n", static_cast<long long>(lines.size()));
+    std::printf("  serial port itself   %.2f s (%s)\n", localSeconds, qPrintable(localOutcome));
+    std::printf("  at %d ms round trip  %.2f s (%s); local + lines x rtt %.2f s; ratio %.2f "
+                "(goal <= 1.1)\n",
+                kRtt, farSeconds, qPrintable(farOutcome), goal, farSeconds / goal);
+    return 0;
+}
