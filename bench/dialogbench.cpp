@@ -38,8 +38,7 @@ double RateOver(TFormMain& form, int ms) {
     QElapsedTimer clock;
     clock.start();
     RunFor(ms);
-    return double(form.Link().Transaction().Replies - before) * 1000.0 /
-           double(clock.elapsed());
+    return double(form.Link().Transaction().Replies - before) * 1000.0 / double(clock.elapsed());
 }
 
 } // namespace

@@ -12,7 +12,7 @@
 // before sending takes on its own.
 
 #include "benchsupport.h"
-#include "programfile.h"
+#include "programfilebench.h"
 #include "recordcheck.h"
 #include "tapdcomport.h"
 #include "tdownloadform.h"
@@ -39,17 +39,8 @@ int main(int argc, char** argv) {
     PrepareBenchEnvironment(runtime.path());
     QApplication application(argc, argv);
 
-    QList<QByteArray> lines;
-    for (int i = 0; i < 411; ++i)
-        lines << MakeHexRecord(i * 16, 0, QByteArray(16, char(i & 0xFF)));
-    lines << QByteArray(":00000001FF");
     const QString path = runtime.filePath(QStringLiteral("program.hex"));
-    {
-        QFile file(path);
-        file.open(QIODevice::WriteOnly);
-        for (const QByteArray& line : lines)
-            file.write(line + "\r\n");
-    }
+    const QList<QByteArray> lines = WriteBenchProgram(path);
 
     TKolvoSim simulator;
     if (!StartSimulator(simulator, kCom, {QStringLiteral("--bootloader")}))

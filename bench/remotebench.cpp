@@ -11,7 +11,7 @@
 #include "benchsupport.h"
 #include "delayrelay.h"
 #include "networkports.h"
-#include "programfile.h"
+#include "programfilebench.h"
 #include "ser2net.h"
 #include "tapdcomport.h"
 #include "tdownloadform.h"
@@ -148,17 +148,8 @@ int main(int argc, char** argv) {
     simulator.Stop();
 
     // The program update: locally, then through the relay at 50 ms.
-    QList<QByteArray> lines;
-    for (int i = 0; i < 411; ++i)
-        lines << MakeHexRecord(i * 16, 0, QByteArray(16, char(i & 0xFF)));
-    lines << QByteArray(":00000001FF");
     const QString path = runtime.filePath(QStringLiteral("program.hex"));
-    {
-        QFile file(path);
-        file.open(QIODevice::WriteOnly);
-        for (const QByteArray& line : lines)
-            file.write(line + "\r\n");
-    }
+    const QList<QByteArray> lines = WriteBenchProgram(path);
     TKolvoSim boot;
     if (!StartSimulator(boot, kBootCom, {QStringLiteral("--bootloader")}))
         return 1;

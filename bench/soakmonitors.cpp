@@ -149,10 +149,10 @@ qint64 TMemorySampler::HeapInUseBytes() {
 }
 
 void TMemorySampler::Sample() {
-    const qint64 samplesBytes = (FSamples.capacity() + FHeapSamples.capacity() +
-                                 FObjectSamples.capacity() + FOwnSamples.capacity() +
-                                 FRecordSamples.capacity()) *
-                                qint64(sizeof(qint64));
+    const qint64 samplesBytes =
+        (FSamples.capacity() + FHeapSamples.capacity() + FObjectSamples.capacity() +
+         FOwnSamples.capacity() + FRecordSamples.capacity()) *
+        qint64(sizeof(qint64));
     const qint64 own = samplesBytes + (FSoakOwnBytes ? FSoakOwnBytes() : 0);
     FLast = ResidentBytes() - own;
     FSamples.append(FLast);

@@ -86,17 +86,18 @@ void PrintDialogs(const TSoakResults& r) {
     const TScriptedUser::TDialogs& d = r.User->Dialogs();
     const double overall = r.Seconds > 0 ? double(r.Replies) / r.Seconds : 0;
     const double during = d.Seconds > 0 ? double(d.Replies) / d.Seconds : 0;
-    Row("dialogs standing", QStringLiteral("%1 opened with the link on, %2 stood %3 s with it on "
-                                           "throughout: %4 replies a second meanwhile (%5 times the "
-                                           "run's average of %6, link-off times included), %7 "
-                                           "of 500 ms or more without a reply")
-                                .arg(d.Opened)
-                                .arg(d.ThroughLinkOn)
-                                .arg(d.Seconds, 0, 'f', 1)
-                                .arg(during, 0, 'f', 1)
-                                .arg(overall > 0 ? during / overall : 0, 0, 'f', 2)
-                                .arg(overall, 0, 'f', 1)
-                                .arg(d.WithoutReply));
+    Row("dialogs standing",
+        QStringLiteral("%1 opened with the link on, %2 stood %3 s with it on "
+                       "throughout: %4 replies a second meanwhile (%5 times the "
+                       "run's average of %6, link-off times included), %7 "
+                       "of 500 ms or more without a reply")
+            .arg(d.Opened)
+            .arg(d.ThroughLinkOn)
+            .arg(d.Seconds, 0, 'f', 1)
+            .arg(during, 0, 'f', 1)
+            .arg(overall > 0 ? during / overall : 0, 0, 'f', 2)
+            .arg(overall, 0, 'f', 1)
+            .arg(d.WithoutReply));
 }
 
 void PrintWrites(const TSoakResults& r) {
@@ -119,9 +120,10 @@ void PrintWrites(const TSoakResults& r) {
 void PrintBoxes(const TSoakResults& r) {
     Lines("boxes, expected", Counted(r.Boxes->ExpectedBoxes()));
     Lines("boxes, unexpected", Counted(r.Boxes->UnexpectedBoxes()));
-    Row("port prompts", QStringLiteral("%1 (answered with the port just used), %2 with none to offer")
-                            .arg(r.Boxes->PortPrompts() - r.Boxes->PortPromptsUnanswered())
-                            .arg(r.Boxes->PortPromptsUnanswered()));
+    Row("port prompts",
+        QStringLiteral("%1 (answered with the port just used), %2 with none to offer")
+            .arg(r.Boxes->PortPrompts() - r.Boxes->PortPromptsUnanswered())
+            .arg(r.Boxes->PortPromptsUnanswered()));
 }
 
 // About ten samples spread over the run, in MiB or as they are.

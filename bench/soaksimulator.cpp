@@ -5,7 +5,6 @@
 #include <csignal>
 #include <cstdio>
 
-
 namespace {
 
 constexpr int kLineMs = 3000;
@@ -31,9 +30,10 @@ bool TSimulatorProcess::Start(int comNumber, int seed, QString& error) {
                                             QStringLiteral("--transcript"), FTranscript} +
                                 FFaultOptions;
     if (!FSim->Start(comNumber, options)) {
-        error = FSim->Process().error() == QProcess::FailedToStart
-                    ? QStringLiteral("kolvo-sim did not start: %1").arg(FSim->Process().errorString())
-                    : QStringLiteral("kolvo-sim (%1) published no port").arg(FPhase);
+        error =
+            FSim->Process().error() == QProcess::FailedToStart
+                ? QStringLiteral("kolvo-sim did not start: %1").arg(FSim->Process().errorString())
+                : QStringLiteral("kolvo-sim (%1) published no port").arg(FPhase);
         return false;
     }
     FPlugged = true;

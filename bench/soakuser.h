@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QList>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
