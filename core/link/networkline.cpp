@@ -117,8 +117,16 @@ void TNetworkLine::Open(const TSettings& settings, std::chrono::milliseconds tim
     // The far end agrees to the com-port option before the line is set.
     while (!FTelnet.ComPortAgreed()) {
         if (!FSocket.waitForReadyRead(left())) {
+            // Closed at once: a TLS server checks a client's certificate
+            // after the client's side of the handshake is done; a plain
+            // connection may have reached a port that wants TLS.
             if (FSocket.state() != QAbstractSocket::ConnectedState)
-                Fail(Cause());
+                Fail(FSocket.error() != QAbstractSocket::RemoteHostClosedError ? Cause()
+                     : FPort.Tls
+                         ? QString::fromUtf8("TLS vägrades: andra änden stängde förbindelsen "
+                                             "(godtogs inte klientcertifikatet?)")
+                         : QString::fromUtf8("fjärränden stängde förbindelsen utan att svara som "
+                                             "en nätverksport (kräver den TLS?)"));
             if (deadline.hasExpired())
                 Fail(QString::fromUtf8("%1 svarar inte som en nätverksport (RFC 2217)")
                          .arg(FPort.Address()));

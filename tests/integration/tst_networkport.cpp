@@ -1,10 +1,12 @@
 #include "tst_networkport.h"
 
+#include "delayrelay.h"
 #include "eapdexception.h"
 #include "eventtimer.h"
 #include "networkports.h"
 #include "servedsimulator.h"
 #include "tapdcomport.h"
+#include "testcertificates.h"
 
 #include <QScopeGuard>
 #include <QTest>
@@ -174,4 +176,64 @@ void TestNetworkPort::openFailuresNameTheirCause() {
                  message.contains(cause),
              qPrintable(message));
     QVERIFY(!port.Open());
+}
+
+void TestNetworkPort::tls_data() {
+    QTest::addColumn<bool>("clients");        // the far end requires a client's certificate
+    QTest::addColumn<bool>("tls");            // the port asks for TLS
+    QTest::addColumn<QString>("ca");          // the authority the port trusts
+    QTest::addColumn<QString>("certificate"); // the port's own, or none
+    QTest::addColumn<QString>("refusal");     // part of the message; empty: it works
+    QTest::newRow("both ends trusted") << true << true << "ca"
+                                       << "client" << QString();
+    QTest::newRow("no client certificate asked") << false << true << "ca" << QString() << QString();
+    QTest::newRow("no client certificate given")
+        << true << true << "ca" << QString() << QString::fromUtf8("TLS vägrades");
+    QTest::newRow("a stranger's certificate") << true << true << "ca"
+                                              << "stranger" << QString::fromUtf8("TLS vägrades");
+    QTest::newRow("a far end of an unknown authority")
+        << false << true << "other-ca" << QString() << QString::fromUtf8("TLS vägrades: ");
+    QTest::newRow("plain TCP to a TLS port")
+        << false << false << QString() << QString()
+        << QString::fromUtf8("utan att svara som en nätverksport (kräver den TLS?)");
+}
+
+void TestNetworkPort::tls() {
+    QFETCH(bool, clients);
+    QFETCH(bool, tls);
+    QFETCH(QString, ca);
+    QFETCH(QString, certificate);
+    QFETCH(QString, refusal);
+    TTestCertificates certificates;
+    QVERIFY2(certificates.Make(), qPrintable(certificates.Error()));
+    TDelayRelay far(QHostAddress::LocalHost, ser2net->Port(), std::chrono::milliseconds(0),
+                    certificates.Server(clients));
+    TNetworkPort port;
+    port.Name = QStringLiteral("Pannan");
+    port.Host = QStringLiteral("127.0.0.1");
+    port.Port = far.Port();
+    port.Tls = tls;
+    if (!ca.isEmpty())
+        port.CaFile = certificates.Pem(ca);
+    if (!certificate.isEmpty()) {
+        port.CertFile = certificates.Pem(certificate);
+        port.KeyFile = certificates.Key(certificate);
+    }
+    TApdComPort line;
+    line.AutoOpen = false;
+    line.SetComNumber(quint16(TNetworkPorts::Instance().Add(port)));
+    QString message;
+    try {
+        line.SetOpen(true);
+        // A refusal of the client's certificate may come after the
+        // client's side of the handshake: the first exchange meets it.
+        if (Transact(line, " RV\r").startsWith('V'))
+            message = QStringLiteral("ok");
+    } catch (const EAPDException& error) {
+        message = error.Message();
+    }
+    if (refusal.isEmpty())
+        QCOMPARE(message, QStringLiteral("ok"));
+    else
+        QVERIFY2(message.contains(refusal), qPrintable(message));
 }

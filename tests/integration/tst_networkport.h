@@ -4,8 +4,9 @@
 
 // A network port against real far ends: the link's port through ser2net
 // to the simulator (requests and their replies, a write read back), a
-// connection the far end ends taken as a lost line with its cause, and the
-// failures to connect, each with its cause in Swedish.
+// connection the far end ends taken as a lost line with its cause, the
+// failures to connect, each with its cause in Swedish, and TLS with
+// certificates made by openssl: trusted both ways, and each refusal.
 class TestNetworkPort : public QObject {
     Q_OBJECT
 
@@ -16,4 +17,6 @@ private slots:
     void farEndGoneIsALostLine();
     void openFailuresNameTheirCause_data();
     void openFailuresNameTheirCause();
+    void tls_data();
+    void tls();
 };

@@ -1,12 +1,13 @@
 #include "delayrelay.h"
 
+#include <QSslServer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 
 TDelayRelay::TDelayRelay(QHostAddress targetHost, quint16 targetPort,
-                         std::chrono::milliseconds roundTrip)
-    : FWorker(new TWorker(std::move(targetHost), targetPort, roundTrip / 2)) {
+                         std::chrono::milliseconds roundTrip, const QSslConfiguration& tls)
+    : FWorker(new TWorker(std::move(targetHost), targetPort, roundTrip / 2, tls)) {
     FWorker->moveToThread(&FThread);
     FThread.start();
     QMetaObject::invokeMethod(FWorker, &TWorker::Listen, Qt::BlockingQueuedConnection);
@@ -33,12 +34,19 @@ TDelayRelay::TWorker::~TWorker() {
 }
 
 void TDelayRelay::TWorker::Listen() {
-    FServer = new QTcpServer;
+    if (FTls.isNull()) {
+        FServer = new QTcpServer;
+    } else {
+        auto* server = new QSslServer;
+        server->setSslConfiguration(FTls);
+        FServer = server;
+    }
     FTimer = new QTimer;
     FTimer->setSingleShot(true);
     FTimer->setTimerType(Qt::PreciseTimer);
     connect(FTimer, &QTimer::timeout, this, &TWorker::Release);
-    connect(FServer, &QTcpServer::newConnection, this, &TWorker::Accept);
+    // A TLS server's connection is pending once its handshake is over.
+    connect(FServer, &QTcpServer::pendingConnectionAvailable, this, &TWorker::Accept);
     if (FServer->listen(QHostAddress::LocalHost, 0))
         FPort = FServer->serverPort();
 }
