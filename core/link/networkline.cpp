@@ -116,6 +116,8 @@ void TNetworkLine::Open(const TSettings& settings, std::chrono::milliseconds tim
     FSocket.flush();
     // The far end agrees to the com-port option before the line is set.
     while (!FTelnet.ComPortAgreed()) {
+        if (FTelnet.ComPortRefused())
+            Fail(Refusal(deadline));
         if (!FSocket.waitForReadyRead(left())) {
             // Closed at once: a TLS server checks a client's certificate
             // after the client's side of the handshake is done; a plain
@@ -140,6 +142,22 @@ void TNetworkLine::Open(const TSettings& settings, std::chrono::milliseconds tim
     FRead = 0;
     FClosing = false;
     FOpen = true;
+}
+
+QString TNetworkLine::Refusal(const QDeadlineTimer& deadline) {
+    // The reason, if it gives one, comes as the line's data before the end.
+    constexpr qsizetype kLongestReason = 200;
+    while (FSocket.state() == QAbstractSocket::ConnectedState && FData.size() < kLongestReason &&
+           !deadline.hasExpired())
+        FSocket.waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime())));
+    QString reason;
+    for (const QChar c : QString::fromUtf8(FData.left(kLongestReason)))
+        if (c.isPrint())
+            reason += c;
+    reason = reason.trimmed();
+    return reason.isEmpty()
+               ? QString::fromUtf8("andra änden vägrade att vara nätverksport (RFC 2217)")
+               : QString::fromUtf8("andra änden vägrade: %1").arg(reason);
 }
 
 void TNetworkLine::Close() {

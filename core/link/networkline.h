@@ -4,6 +4,7 @@
 #include "telnetcomport.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QSslSocket>
 #include <QString>
@@ -59,6 +60,8 @@ private:
     void SocketFailed();
     [[noreturn]] void Fail(const QString& cause);
     QString Cause() const;
+    // Why the far end refused the com-port option, from what it sent.
+    QString Refusal(const QDeadlineTimer& deadline);
 
     TNetworkPort FPort;
     QSslSocket FSocket;

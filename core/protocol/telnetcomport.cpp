@@ -59,6 +59,8 @@ void TTelnetComPort::Negotiate(quint8 verb, quint8 option) {
             FLocal[option] = false;
             reply(kWont, option);
         }
+        if (option == kComPort && FRole == TRole::Client)
+            FComPortRefused = true;
         FLocalAsked[option] = false;
         break;
     case kWill: // the far end offers to use the option
@@ -76,6 +78,8 @@ void TTelnetComPort::Negotiate(quint8 verb, quint8 option) {
             FRemote[option] = false;
             reply(kDont, option);
         }
+        if (option == kComPort && FRole == TRole::Server)
+            FComPortRefused = true;
         FRemoteAsked[option] = false;
         break;
     default:

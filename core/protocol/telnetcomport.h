@@ -87,6 +87,10 @@ public:
     bool ComPortAgreed() const {
         return FRole == TRole::Client ? FLocal[kComPort] : FRemote[kComPort];
     }
+    // Whether the far end refused the com-port option (a client's WILL
+    // answered DONT; a server's DO answered WONT). A far end that refuses a
+    // session may say why in the line's data before it closes.
+    bool ComPortRefused() const { return FComPortRefused; }
     // Whether this side receives binary (the far end WILL BINARY): else a
     // CR the far end sends is followed by NUL, which is dropped.
     bool BinaryIn() const { return FRemote[kBinary]; }
@@ -110,4 +114,5 @@ private:
     bool FRemote[256] = {};
     bool FLocalAsked[256] = {};
     bool FRemoteAsked[256] = {};
+    bool FComPortRefused = false;
 };

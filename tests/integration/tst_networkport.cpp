@@ -131,6 +131,9 @@ void TestNetworkPort::openFailuresNameTheirCause_data() {
     QTest::newRow("a listener that closes at once")
         << "127.0.0.1"
         << "closing" << QString::fromUtf8("fjärränden stängde förbindelsen");
+    QTest::newRow("a far end that refuses and says why")
+        << "127.0.0.1"
+        << "refusing" << QString::fromUtf8("andra änden vägrade: Ägaren har inte gett tillåtelse");
 }
 
 void TestNetworkPort::openFailuresNameTheirCause() {
@@ -152,11 +155,21 @@ void TestNetworkPort::openFailuresNameTheirCause() {
     std::thread answering;
     if (far != u"none") {
         QVERIFY(::listen(listener, 4) == 0);
-        if (far == u"closing")
-            answering = std::thread([listener] {
+        if (far == u"closing" || far == u"refusing")
+            answering = std::thread([listener, refusing = far == u"refusing"] {
                 const int connection = ::accept(listener, nullptr, nullptr);
-                if (connection >= 0)
-                    ::close(connection);
+                if (connection < 0)
+                    return;
+                if (refusing) {
+                    // The com-port option refused, the reason as data, a bell
+                    // and a line end among it.
+                    const QByteArray refusal =
+                        QByteArray("\xFF\xFE\x2C") +
+                        QString::fromUtf8("Ägaren har inte gett tillåtelse\a\r\n").toUtf8();
+                    [[maybe_unused]] const auto sent =
+                        ::write(connection, refusal.constData(), size_t(refusal.size()));
+                }
+                ::close(connection);
             });
     }
     const auto join = qScopeGuard([&answering] {

@@ -88,6 +88,8 @@ void TestTelnetComPort::negotiation_data() {
         << Bytes({T::kIac, T::kDo, 0, T::kIac, T::kDont, 0});
     QTest::newRow("the com-port option asked of a client: it will")
         << Bytes({T::kIac, T::kDo, 44}) << Bytes({T::kIac, T::kWill, 44});
+    QTest::newRow("the com-port option refused by the far end: nothing")
+        << Bytes({T::kIac, T::kDont, 44}) << QByteArray();
     QTest::newRow("the com-port option offered to a client: refused")
         << Bytes({T::kIac, T::kWill, 44}) << Bytes({T::kIac, T::kDont, 44});
     QTest::newRow("other commands and a cut command: nothing")
@@ -102,6 +104,7 @@ void TestTelnetComPort::negotiation() {
     client.Receive(received, data);
     QCOMPARE(client.TakeReplies(), answer);
     QVERIFY(data.isEmpty());
+    QCOMPARE(client.ComPortRefused(), received == Bytes({T::kIac, T::kDont, 44}));
 }
 
 void TestTelnetComPort::carriageReturnOutsideBinary() {
