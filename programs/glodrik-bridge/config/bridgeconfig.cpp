@@ -6,6 +6,7 @@
 #include "parameterrange.h"
 
 #include <QFile>
+#include <QHostAddress>
 #include <QSet>
 #include <QStringDecoder>
 #include <QSysInfo>
@@ -232,7 +233,7 @@ bool CommentAfterValue(QStringView value) {
 const QLatin1StringView kSections[] = {QLatin1StringView("serial"),  QLatin1StringView("mqtt"),
                                        QLatin1StringView("archive"), QLatin1StringView("write"),
                                        QLatin1StringView("pellets"), QLatin1StringView("notify"),
-                                       QLatin1StringView("history")};
+                                       QLatin1StringView("history"), QLatin1StringView("service")};
 
 // A command line split at blanks; a part in double quotes may hold blanks.
 QStringList CommandLine(const TEntry& entry) {
@@ -262,6 +263,26 @@ QStringList CommandLine(const TEntry& entry) {
         entry.Fail(QStringLiteral("the program is a name or an absolute path: %1")
                        .arg(Quoted(parts.first())));
     return parts;
+}
+
+// "address:port" of [service]: an IPv4 address, or an IPv6 one in brackets.
+void ListenAddress(const TEntry& entry, TBridgeConfig::TService& service) {
+    const QStringView text = entry.Value;
+    const qsizetype colon = text.lastIndexOf(u':');
+    QStringView host = colon > 0 ? text.first(colon) : QStringView();
+    const bool bracketed = host.startsWith(u'[') && host.endsWith(u']');
+    if (bracketed)
+        host = host.sliced(1, host.size() - 2);
+    const QHostAddress address(host.toString());
+    const std::uint64_t port =
+        colon > 0 ? ParseDigits(text.sliced(colon + 1), 10, 65535).value_or(0) : 0;
+    if (address.isNull() || bracketed != (address.protocol() == QAbstractSocket::IPv6Protocol) ||
+        port == 0)
+        entry.Fail(QStringLiteral("expected an IP address and a port, e.g. 127.0.0.1:4001 or "
+                                  "[::1]:4001: %1")
+                       .arg(Quoted(text)));
+    service.Address = address.toString();
+    service.Port = int(port);
 }
 
 // A quantity of [pellets]: a plain decimal number within [min, max].
@@ -352,6 +373,21 @@ void SetValue(TBridgeConfig& config, QStringView section, const TEntry& entry) {
             history.BacklogMb = value.isEmpty() ? 200 : Integer(entry, 1, 100000);
         else
             entry.Fail(QStringLiteral("unknown key in [history]"));
+    } else if (section == u"service") {
+        TBridgeConfig::TService& service = config.Service;
+        if (key == u"listen") {
+            service.Address.clear();
+            service.Port = 0;
+            if (!value.isEmpty())
+                ListenAddress(entry, service);
+        } else if (key == u"tls_cert")
+            service.TlsCert = AbsolutePath(entry);
+        else if (key == u"tls_key")
+            service.TlsKey = AbsolutePath(entry);
+        else if (key == u"client_ca")
+            service.ClientCa = AbsolutePath(entry);
+        else
+            entry.Fail(QStringLiteral("unknown key in [service]"));
     } else { // write
         if (key == u"max_per_hour") {
             config.Write.MaxPerHour = value.isEmpty() ? 20 : Integer(entry, 1, 3600);
@@ -443,7 +479,8 @@ TBridgeConfig ParseBridgeConfig(QByteArrayView text, const QString& fileName) {
             if (std::find(std::begin(kSections), std::end(kSections), name) == std::end(kSections))
                 Fail(fileName, lineNumber, {},
                      QStringLiteral("unknown section [%1]; the sections are [serial], [mqtt], "
-                                    "[archive], [write], [pellets], [notify] and [history]")
+                                    "[archive], [write], [pellets], [notify], [history] and "
+                                    "[service]")
                          .arg(name));
             section = name.toString();
             if (sections.contains(section))
@@ -495,6 +532,23 @@ TBridgeConfig ParseBridgeConfig(QByteArrayView text, const QString& fileName) {
     if (pellets.StoreLowKg > pellets.StoreMaxKg)
         Fail(fileName, config.Line(u"pellets", u"store_low_kg"), QStringLiteral("store_low_kg"),
              QStringLiteral("above store_max_kg"));
+    const TBridgeConfig::TService& service = config.Service;
+    const int given = int(!service.TlsCert.isEmpty()) + int(!service.TlsKey.isEmpty()) +
+                      int(!service.ClientCa.isEmpty());
+    if (given != 0 && given != 3) {
+        const QString missing = service.TlsCert.isEmpty()  ? QStringLiteral("tls_cert")
+                                : service.TlsKey.isEmpty() ? QStringLiteral("tls_key")
+                                                           : QStringLiteral("client_ca");
+        Fail(fileName, 0, missing,
+             QStringLiteral("missing: TLS on the service port needs tls_cert, tls_key and "
+                            "client_ca"));
+    }
+    if (!service.Address.isEmpty() && !service.Tls() && !QHostAddress(service.Address).isLoopback())
+        Fail(fileName, config.Line(u"service", u"listen"), QStringLiteral("listen"),
+             QStringLiteral("%1 is not a loopback address: the service port listens beyond this "
+                            "machine only with TLS and client certificates (tls_cert, tls_key, "
+                            "client_ca)")
+                 .arg(service.Address));
     return config;
 }
 
@@ -619,6 +673,34 @@ void LoadSecrets(TBridgeConfig& config, const QString& fileName) {
     }
 }
 
+namespace {
+
+// The service port's certificate, key and client CA: readable, and what
+// the TLS library can use.
+void CheckServiceFiles(const TBridgeConfig& config, const QString& fileName) {
+    const TBridgeConfig::TService& service = config.Service;
+    if (!service.Tls())
+        return;
+    for (const auto& [key, path] : {std::pair{QStringLiteral("tls_cert"), service.TlsCert},
+                                    std::pair{QStringLiteral("client_ca"), service.ClientCa}}) {
+        QString problem;
+        const std::optional<QByteArray> bytes = ReadRegularFile(path, problem);
+        const int line = config.Line(u"service", key);
+        if (!bytes)
+            Fail(fileName, line, key, path + u' ' + problem);
+        const TCaCertificates certificates = ReadCaCertificates(*bytes);
+        if (!certificates.Problem.isEmpty() || certificates.Count == 0)
+            Fail(fileName, line, key,
+                 path + QStringLiteral(" holds no certificate that can be read (PEM)"));
+    }
+    QString problem;
+    const int line = config.Line(u"service", u"tls_key");
+    if (!ReadRegularFile(service.TlsKey, problem))
+        Fail(fileName, line, QStringLiteral("tls_key"), service.TlsKey + u' ' + problem);
+}
+
+} // namespace
+
 TBridgeConfig ReadBridgeConfig(const QString& path) {
     QString problem;
     const std::optional<QByteArray> bytes = ReadRegularFile(path, problem);
@@ -626,5 +708,6 @@ TBridgeConfig ReadBridgeConfig(const QString& path) {
         Fail(path, 0, {}, QStringLiteral("the configuration file ") + problem);
     TBridgeConfig config = ParseBridgeConfig(*bytes, path);
     LoadSecrets(config, path);
+    CheckServiceFiles(config, path);
     return config;
 }

@@ -23,7 +23,8 @@
 // is '#' or ';'), a section header "[name]" or "key = value"; blanks and tabs
 // around the section name, the key and the value do not count. A comment
 // after a value ("port = COM1 # the adapter") is an error. The sections are
-// [serial], [mqtt], [archive], [write], [pellets], [notify] and [history], each at most once,
+// [serial], [mqtt], [archive], [write], [pellets], [notify], [history] and [service], each at
+// most once,
 // in lower case;
 // the keys are the lower-case names below, each at most once in its section.
 // An empty value means the default; serial.port has none and must be given.
@@ -60,6 +61,14 @@
 // samples of a batch not yet sent are only in memory);
 // backlog_mb, what the samples kept while the database cannot be reached
 // may take on disk at most (1..100000, default 200).
+//
+// [service] listen is the address and port of the service port for a
+// technician's Glodrik ("127.0.0.1:4001", "[::1]:4001"; an IP address, not
+// a name; without it there is none); tls_cert and tls_key, the bridge's
+// certificate and key, and client_ca, the authority that signs the
+// technicians' certificates (absolute paths, all three or none). An address
+// other than loopback needs all three: nobody reaches the controller over
+// the network without a certificate.
 
 // What is wrong with a configuration file and where.
 class TBridgeConfigError : public std::runtime_error {
@@ -126,6 +135,15 @@ struct TBridgeConfig {
         int BacklogMb = 200;  // 1..100000
     };
 
+    struct TService {
+        QString Address; // empty: no service port
+        int Port = 0;
+        QString TlsCert; // absolute paths; all three or none
+        QString TlsKey;
+        QString ClientCa;
+        bool Tls() const { return !TlsCert.isEmpty(); }
+    };
+
     TSerial Serial;
     TMqtt Mqtt;
     TArchive Archive;
@@ -133,6 +151,7 @@ struct TBridgeConfig {
     TPellets Pellets;
     TNotify Notify;
     THistory History;
+    TService Service;
     // The line each key was given on, by "section.key" ("mqtt.password_file",
     // "write.TempSet" with the key spelled as in ParameterKeys()).
     QHash<QString, int> Lines;
@@ -157,8 +176,9 @@ QString DefaultBridgeName();
 TBridgeConfig ParseBridgeConfig(QByteArrayView text, const QString& fileName);
 
 // Reads the password file into config.Mqtt.Password and checks that the CA
-// file can be read and holds certificates the TLS library can use (each one
-// read, at least one). The password file must be a regular file that neither
+// files can be read and hold certificates the TLS library can use (each one
+// read, at least one), and that the service port's certificate and key can
+// be read. The password file must be a regular file that neither
 // group nor others can read or write. Errors name `fileName` (the
 // configuration file) and the line and key that gave the file.
 void LoadSecrets(TBridgeConfig& config, const QString& fileName);

@@ -46,6 +46,12 @@ QMap<QString, QString> Fields(const TBridgeConfig& config) {
         {"history.url", config.History.Url},
         {"history.batch_seconds", QString::number(config.History.BatchSeconds)},
         {"history.backlog_mb", QString::number(config.History.BacklogMb)},
+        {"service.listen",
+         config.Service.Address.isEmpty()
+             ? QString()
+             : config.Service.Address + u'|' + QString::number(config.Service.Port)},
+        {"service.tls",
+         config.Service.TlsCert + u'|' + config.Service.TlsKey + u'|' + config.Service.ClientCa},
     };
     QStringList bounds;
     for (const TWriteBound& bound : config.Write.Bounds)
@@ -234,6 +240,21 @@ void TestBridgeConfig::goodFiles_data() {
     QTest::newRow("history by default")
         << QByteArray("[serial]\nport = COM1\n[history]\nurl =\n")
         << QStringList{"history.url=", "history.batch_seconds=5", "history.backlog_mb=200"};
+    QTest::newRow("no service port by default") << QByteArray("[serial]\nport = COM1\n")
+                                                << QStringList{"service.listen=", "service.tls=||"};
+    QTest::newRow("service port on loopback")
+        << QByteArray("[serial]\nport = COM1\n[service]\nlisten = 127.0.0.1:4001\n")
+        << QStringList{"service.listen=127.0.0.1|4001", "service.tls=||"};
+    QTest::newRow("service port on IPv6 loopback")
+        << QByteArray("[serial]\nport = COM1\n[service]\nlisten = [::1]:4001\n")
+        << QStringList{"service.listen=::1|4001"};
+    QTest::newRow("service port on the network with TLS")
+        << QByteArray("[serial]\nport = COM1\n[service]\nlisten = 0.0.0.0:4001\n"
+                      "tls_cert = /etc/glodrik/bridge.pem\ntls_key = /etc/glodrik/bridge.key\n"
+                      "client_ca = /etc/glodrik/technicians.pem\n")
+        << QStringList{"service.listen=0.0.0.0|4001",
+                       "service.tls=/etc/glodrik/bridge.pem|/etc/glodrik/bridge.key|"
+                       "/etc/glodrik/technicians.pem"};
     QTest::newRow("pellets by default")
         << QByteArray("[serial]\nport = COM1\n[pellets]\nscrew_kg_per_h =\n")
         << QStringList{"pellets.screw_kg_per_h=0", "pellets.kwh_per_kg=4.8",
@@ -274,7 +295,7 @@ void TestBridgeConfig::badFiles_data() {
     QTest::newRow("unknown section")
         << QByteArray("[serial]\nport = COM1\n[serail]\n") << 3 << ""
         << "unknown section [serail]; the sections are [serial], "
-           "[mqtt], [archive], [write], [pellets], [notify] and [history]";
+           "[mqtt], [archive], [write], [pellets], [notify], [history] and [service]";
     QTest::newRow("screw capacity 0")
         << QByteArray("[serial]\nport = COM1\n[pellets]\nscrew_kg_per_h = 0\n") << 4
         << "screw_kg_per_h"
@@ -320,6 +341,32 @@ void TestBridgeConfig::badFiles_data() {
     QTest::newRow("no backlog") << QByteArray("[serial]\nport = COM1\n[history]\nbacklog_mb = 0\n")
                                 << 4 << "backlog_mb"
                                 << "out of range 1..100000";
+    QTest::newRow("service port beyond loopback without TLS")
+        << QByteArray("[serial]\nport = COM1\n[service]\nlisten = 192.168.1.20:4001\n") << 4
+        << "listen"
+        << "192.168.1.20 is not a loopback address: the service port listens beyond this machine "
+           "only with TLS and client certificates";
+    QTest::newRow("service port on all addresses without TLS")
+        << QByteArray("[serial]\nport = COM1\n[service]\nlisten = 0.0.0.0:4001\n") << 4 << "listen"
+        << "not a loopback address";
+    QTest::newRow("service port by name")
+        << QByteArray("[serial]\nport = COM1\n[service]\nlisten = localhost:4001\n") << 4
+        << "listen"
+        << "expected an IP address and a port";
+    QTest::newRow("service port without a port")
+        << QByteArray("[serial]\nport = COM1\n[service]\nlisten = 127.0.0.1\n") << 4 << "listen"
+        << "expected an IP address and a port";
+    QTest::newRow("service port 0")
+        << QByteArray("[serial]\nport = COM1\n[service]\nlisten = 127.0.0.1:0\n") << 4 << "listen"
+        << "expected an IP address and a port";
+    QTest::newRow("IPv6 without brackets")
+        << QByteArray("[serial]\nport = COM1\n[service]\nlisten = ::1:4001\n") << 4 << "listen"
+        << "expected an IP address and a port";
+    QTest::newRow("TLS without the client CA")
+        << QByteArray("[serial]\nport = COM1\n[service]\nlisten = 127.0.0.1:4001\n"
+                      "tls_cert = /etc/glodrik/bridge.pem\ntls_key = /etc/glodrik/bridge.key\n")
+        << 0 << "client_ca"
+        << "missing: TLS on the service port needs tls_cert, tls_key and client_ca";
     QTest::newRow("unknown pellets key")
         << QByteArray("[serial]\nport = COM1\n[pellets]\nstore_kg = 5\n") << 4 << "store_kg"
         << "unknown key in [pellets]";
