@@ -3,6 +3,7 @@
 //
 //   glodrik-bridge [--config FILE]
 //   glodrik-bridge --import-archive FOLDER [--config FILE]
+//   glodrik-bridge --grant DURATION [--config FILE]
 //
 // Exit status: 0 after SIGTERM or SIGINT (or an import done), 2 for a
 // configuration that cannot be used (nothing has started then), 1 for any
@@ -10,6 +11,8 @@
 #include "archiveimport.h"
 #include "bridge.h"
 #include "bridgeconfig.h"
+#include "controlsocket.h"
+#include "servicegrant.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
@@ -27,9 +30,12 @@ void Usage(FILE* to) {
     std::fprintf(to,
                  "Usage: glodrik-bridge [--config FILE]\n"
                  "       glodrik-bridge --import-archive FOLDER [--config FILE]\n"
+                 "       glodrik-bridge --grant DURATION [--config FILE]\n"
                  "Records the Kolvo controller and publishes it over MQTT.\n"
                  "--import-archive sends the day files in FOLDER to the database of\n"
                  "[history] url once, and ends.\n"
+                 "--grant lets a technician use the service port for DURATION (2h, 90m,\n"
+                 "1d; 0 ends the grant and a session), told to the running bridge.\n"
                  "FILE defaults to %s.\n",
                  qPrintable(DefaultBridgeConfigPath()));
 }
@@ -63,6 +69,34 @@ QCoreApplication::exec();
 return status;
 }
 
+// Tells the running bridge of the owner's grant; the bridge's answer printed.
+int Grant(const TBridgeConfig& config, const QString& duration) {
+    const std::optional<qint64> seconds = TServiceGrant::ParseDuration(duration);
+    if (!seconds) {
+        std::fprintf(stderr,
+                     "glodrik-bridge: --grant %s: give a duration such as 2h, 90m or 1d (at most "
+                     "7d), or 0 to end the grant\n",
+                     qPrintable(duration));
+        return kConfigError;
+    }
+    QString user = qEnvironmentVariable("SUDO_USER");
+    if (user.isEmpty())
+        user = qEnvironmentVariable("USER", QStringLiteral("uid %1").arg(::getuid()));
+    const QString answer =
+        TControlSocket::Send(TControlSocket::PathFor(config.Mqtt.Name),
+                             QStringLiteral("grant %1 %2").arg(*seconds).arg(user));
+    if (answer.startsWith(QLatin1StringView("ok "))) {
+        std::printf("service granted until %s\n", qPrintable(answer.mid(3)));
+        return 0;
+    }
+    if (answer == u"ended") {
+        std::printf("service grant ended\n");
+        return 0;
+    }
+    std::fprintf(stderr, "glodrik-bridge: %s\n", qPrintable(answer.mid(6)));
+    return 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -82,6 +116,7 @@ int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     QString configPath = DefaultBridgeConfigPath();
     QString importFolder;
+    QString grant;
     const QStringList arguments = application.arguments();
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
@@ -91,6 +126,8 @@ int main(int argc, char** argv) {
             configPath = argument.mid(9);
         } else if (argument == QStringLiteral("--import-archive") && i + 1 < arguments.size()) {
             importFolder = arguments[++i];
+        } else if (argument == QStringLiteral("--grant") && i + 1 < arguments.size()) {
+            grant = arguments[++i];
         } else if (argument == QStringLiteral("--help") || argument == QStringLiteral("-h")) {
             Usage(stdout);
             return 0;
@@ -111,6 +148,8 @@ int main(int argc, char** argv) {
 
     if (!importFolder.isEmpty())
         return ImportArchive(config, configPath, importFolder);
+    if (!grant.isEmpty())
+        return Grant(config, grant);
 
     try {
         TBridge bridge(std::move(config));

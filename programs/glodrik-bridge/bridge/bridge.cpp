@@ -17,6 +17,7 @@
 #include "notifier.h"
 #include "ownercounters.h"
 #include "remotewrites.h"
+#include "servicesession.h"
 #include "statepublisher.h"
 #include "storesetting.h"
 #include "tprocessimage.h"
@@ -94,7 +95,13 @@ TBridge::TBridge(TBridgeConfig config, QObject* parent)
     FLink->SetParameterInterval(std::chrono::seconds(FConfig.Serial.ParameterInterval));
     FLink->OnLog = [this](const QString& line) { Log(line); };
     connect(FLink, &TBridgeLink::StateChanged, this, &TBridge::LinkStateChanged);
-    connect(FLink, &TBridgeLink::LineLost, this, [this] { FFeed.LineLost(); });
+    connect(FLink, &TBridgeLink::LineLost, this, [this] {
+        FFeed.LineLost();
+        FService->LineLost();
+    });
+    FService = std::make_unique<TServiceSession>(
+        FConfig, *FLink, *FAudit, [this] { return Now(); },
+        [this](const QString& line) { Log(line); });
     FImage->IOList()->OnRead = [this](TZuIO& point) { Read(point); };
 
     FStates = std::make_unique<TStatePublisher>(
@@ -305,6 +312,8 @@ bool TBridge::Start() {
     if (!mark.open(QIODevice::WriteOnly))
         Log(QStringLiteral("cannot write %1: a crash will not be told").arg(RunningMark()));
     FLink->Start(FConfig.Serial.Port);
+    if (!FService->Start())
+        return false;
     FRunning.start();
     FTick.start();
     return true;
@@ -393,6 +402,7 @@ void TBridge::Tick() {
         }
     }
     FWrites->Tick();
+    FService->Tick();
     FCounters->Advance(FStatistics.Total(), Now());
     FKeeper->Tick(TCounterKeeper::TClock::now());
     FDiagnostics->Tick(TDiagnostics::TClock::now(), FLink->Replies(), FLink->TimeOuts(),

@@ -17,6 +17,7 @@
 
 class TArchiveHealth;
 class TAuditLog;
+class TServiceSession;
 class TCounterKeeper;
 class TDiagnostics;
 class THistoryWriter;
@@ -106,6 +107,7 @@ private:
     TMqttClient* FMqtt;
     std::unique_ptr<TStatePublisher> FStates;
     std::unique_ptr<TAuditLog> FAudit;
+    std::unique_ptr<TServiceSession> FService;
     std::unique_ptr<TRemoteWrites> FWrites;
     QTimer FTick;
     QElapsedTimer FRunning;

@@ -53,6 +53,10 @@ TBridgeLink::TBridgeLink(TProcessImage& image, QObject* parent)
         Take();
     });
     connect(FLine, &TSerialLine::Readable, this, [this] {
+        if (Relaying() && FRelayStarted) {
+            RelayTake();
+            return;
+        }
         FWokeByAlarm = false;
         Take();
     });
@@ -114,7 +118,7 @@ void TBridgeLink::TryOpen() {
 }
 
 void TBridgeLink::Step() {
-    if (!FLine->IsOpen() || FRequest)
+    if (!FLine->IsOpen() || FRequest || Relaying())
         return;
     FRequest = FScheduler.Next();
     if (!FRequest) {
@@ -213,7 +217,10 @@ void TBridgeLink::Finish() {
     if (FState != TState::Answering)
         SetState(TState::Answering);
     emit Answered();
-    Step();
+    if (Relaying() && !FRelayStarted)
+        StartRelay();
+    else
+        Step();
 }
 
 milliseconds TBridgeLink::Timeout(const TPollRequest& request) const {
@@ -247,7 +254,9 @@ void TBridgeLink::TimedOut() {
     }
     if (FState != TState::Silent && FSilence.Silent(steady_clock::now()))
         SetState(TState::Silent);
-    if (FState == TState::Silent)
+    if (Relaying() && !FRelayStarted)
+        StartRelay();
+    else if (FState == TState::Silent)
         FRetry.start(kRetry - Timeout(request)); // one request every kRetry
     else
         Step();
@@ -291,6 +300,110 @@ void TBridgeLink::SetState(TState state, const QString& why) {
         break;
     }
     emit StateChanged(state);
+}
+
+void TBridgeLink::BeginRelay(std::function<void(const QByteArray& bytes)> toClient) {
+    FToClient = std::move(toClient);
+    FRelayFrame.clear();
+    FRelayed.clear();
+    FRelayQueue.clear();
+    FRelayReply.Reset();
+    FRelayReceived = 0;
+    FRetry.stop();
+    // A transaction under way ends first (its reply, or its time-out):
+    // the technician's first reply must not be the end of the bridge's.
+    FRelayStarted = false;
+    if (!FRequest)
+        StartRelay();
+}
+
+void TBridgeLink::StartRelay() {
+    FRelayStarted = true;
+    FTimeout.stop();
+    FRest->Stop();
+    const QByteArray queued = std::exchange(FRelayQueue, QByteArray());
+    FLine->Watch(true);
+    if (!queued.isEmpty())
+        RelayToLine(queued);
+}
+
+void TBridgeLink::RelayToLine(const QByteArray& bytes) {
+    if (!Relaying() || !FLine->IsOpen())
+        return;
+    if (!FRelayStarted) {
+        FRelayQueue += bytes;
+        return;
+    }
+    if (!FLine->Write(bytes)) {
+        Lost();
+        return;
+    }
+    // The frames, to know what each reply answers.
+    for (const char c : bytes) {
+        if (c == ' ')
+            FRelayFrame = " ";
+        else if (!FRelayFrame.isEmpty() && FRelayFrame.size() < 16)
+            FRelayFrame += c;
+        if (c == '\r' && FRelayFrame.size() > 2) {
+            FRelayed = FRelayFrame;
+            FRelayedSent = steady_clock::now();
+            FRelayFrame.clear();
+            FRelayReply.Reset();
+            FRelayReceived = 0;
+        }
+    }
+}
+
+void TBridgeLink::RelayTake() {
+    QByteArray got;
+    if (!FLine->ReadWaiting(got)) {
+        Lost();
+        return;
+    }
+    FLine->Watch(true); // raised once: watched again for what comes next
+    if (got.isEmpty())
+        return;
+    FToClient(got);
+    for (const char c : got) {
+        ++FRelayReceived;
+        if (!FRelayReply.Add(c))
+            continue;
+        const QByteArray text = FRelayReply.Text();
+        FRelayReply.Reset();
+        if (FRelayed.isEmpty() || !FBook.Answers(text, FRelayed))
+            continue;
+        TZuIO* point = FImage.PointOfCode(FRelayed.at(2));
+        const bool write = FRelayed.at(1) == 'W';
+        const int before = point ? point->Value() : 0;
+        FBook.Book(FRelayed, text, FRelayReceived, FRelayedSent, nullptr);
+        FSilence.Heard(FBook.LastReply);
+        if (write && point && OnRelayedWrite)
+            OnRelayedWrite(*point, before);
+        FRelayed.clear();
+        FRelayReceived = 0;
+        if (FState != TState::Answering)
+            SetState(TState::Answering);
+        emit Answered();
+    }
+}
+
+void TBridgeLink::EndRelay() {
+    if (!Relaying())
+        return;
+    FToClient = nullptr;
+    FRelayQueue.clear();
+    if (!FRelayStarted) {
+        FRelayStarted = false;
+        return; // the transaction under way goes on, and polling after it
+    }
+    FRelayStarted = false;
+    FLine->Watch(false);
+    FLine->Flush();
+    ReadAll();
+    if (FLine->IsOpen())
+        Step();
+    else
+        FRetry.start(kRetry);
 }
 
 void TBridgeLink::Log(const QString& line) {

@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 
 class TPreciseAlarm;
@@ -39,6 +40,8 @@ class TSerialLine;
 // answers again after a silence), then the scanned points; the parameters
 // again every ParameterInterval. A line that cannot be opened or fails, and
 // a controller silent for kSilence, are tried again every kRetry, forever.
+class TZuIO;
+
 class TBridgeLink : public QObject {
     Q_OBJECT
 
@@ -84,6 +87,20 @@ public:
 
     // Every point read again at the next step.
     void ReadAll();
+
+    // A service session: the link's own requests stop (one under way ends
+    // first, the technician's bytes held until then) and the technician's
+    // bytes go to the line unchanged, the line's to `toClient`. The requests and replies that pass
+    // are decoded as the link's own would be: the points, the figures and the count of replies go
+    // on from them. A write that passes and is answered is told to OnRelayedWrite with the value
+    // before.
+    void BeginRelay(std::function<void(const QByteArray& bytes)> toClient);
+    // The technician's bytes, for the line.
+    void RelayToLine(const QByteArray& bytes);
+    // The session's end: every point read again, polling as before.
+    void EndRelay();
+    bool Relaying() const { return bool(FToClient); }
+    std::function<void(const TZuIO& point, int before)> OnRelayedWrite;
     // The point whose write is on the line now, if any.
     const TZuIO* Writing() const { return FRequest ? FRequest->Writing() : nullptr; }
 
@@ -116,6 +133,8 @@ private:
     // How long the request may wait for its reply.
     std::chrono::milliseconds Timeout(const TPollRequest& request) const;
     void Lost();
+    void RelayTake();
+    void StartRelay();
     // Sleeps through the reply while it is due at line pace, else watches the line.
     void WaitFor(std::chrono::microseconds rest);
     void SetState(TState state, const QString& why = {});
@@ -134,6 +153,17 @@ private:
     QString FOpenError; // logged once until it changes
     TState FState = TState::Closed;
     bool FRunning = false;
+
+    // A service session's line: the technician's frame being sent and the
+    // last one whole, when it went, and the reply coming back.
+    std::function<void(const QByteArray& bytes)> FToClient;
+    bool FRelayStarted = false; // else the bridge's own transaction ends first
+    QByteArray FRelayQueue;     // the technician's bytes meanwhile
+    QByteArray FRelayFrame;
+    QByteArray FRelayed;
+    std::chrono::steady_clock::time_point FRelayedSent;
+    TReplyAssembler FRelayReply;
+    int FRelayReceived = 0;
 
     // The transaction under way.
     std::optional<TPollRequest> FRequest;

@@ -1,0 +1,124 @@
+#include "servicesession.h"
+
+#include "auditlog.h"
+#include "bridgelink.h"
+#include "controlsocket.h"
+#include "serviceport.h"
+#include "tzuio.h"
+
+TServiceSession::TServiceSession(const TBridgeConfig& config, TBridgeLink& link, TAuditLog& audit,
+                                 TClock clock, TLog log, QObject* parent)
+    : QObject(parent), FConfig(config), FLink(link), FAudit(audit), FClock(std::move(clock)),
+      FLog(std::move(log)) {}
+
+TServiceSession::~TServiceSession() {
+    if (InSession())
+        FPort->End(QStringLiteral("the bridge stops"));
+}
+
+bool TServiceSession::Start() {
+    const TBridgeConfig::TService& service = FConfig.Service;
+    if (service.Address.isEmpty())
+        return true;
+    FPort = std::make_unique<TServicePort>(
+        service, [this] { return Admit(); }, [this](const QString& line) { Audit(line); });
+    FPort->OnBegin = [this] {
+        FLink.BeginRelay([this](const QByteArray& bytes) { FPort->ToClient(bytes); });
+        Changed();
+    };
+    FPort->OnData = [this](const QByteArray& bytes) { FLink.RelayToLine(bytes); };
+    FPort->OnEnd = [this] {
+        FLink.EndRelay();
+        Changed();
+    };
+    FLink.OnRelayedWrite = [this](const TZuIO& point, int before) {
+        Audit(QStringLiteral("service write %1: %2 -> %3 (%4)")
+                  .arg(QChar::fromLatin1(point.MsgCode()))
+                  .arg(before)
+                  .arg(point.Value())
+                  .arg(FPort->Client()));
+    };
+    if (!FPort->Listen()) {
+        FLog(QStringLiteral("the service port %1:%2 cannot listen: %3")
+                 .arg(service.Address)
+                 .arg(service.Port)
+                 .arg(FPort->Error()));
+        FPort.reset();
+        return false;
+    }
+    FLog(QStringLiteral("service port on %1:%2%3, closed until the owner grants a session")
+             .arg(service.Address)
+             .arg(FPort->Port())
+             .arg(service.Tls() ? QStringLiteral(" (TLS, client certificates)") : QString()));
+    FControl = std::make_unique<TControlSocket>(
+        [this](const QString& command) { return Command(command); });
+    const QString path = TControlSocket::PathFor(FConfig.Mqtt.Name);
+    if (!FControl->Listen(path))
+        FLog(QStringLiteral("the control socket %1 cannot listen (%2): grants only from Home "
+                            "Assistant")
+                 .arg(path, FControl->Error()));
+    return true;
+}
+
+QString TServiceSession::Admit() const {
+    const QDateTime now = FClock();
+    if (FGrant.Active(now))
+        return {};
+    return FGrant.Expired(now) ? QString::fromUtf8("ägarens tillåtelse till service har gått ut")
+                               : QString::fromUtf8("ägaren har inte gett tillåtelse till service");
+}
+
+bool TServiceSession::InSession() const {
+    return FPort && FPort->InSession();
+}
+
+QString TServiceSession::Client() const {
+    return FPort ? FPort->Client() : QString();
+}
+
+void TServiceSession::Audit(const QString& line) {
+    FAudit.Append(line, true);
+}
+
+void TServiceSession::Changed() {
+    if (OnChanged)
+        OnChanged();
+}
+
+QString TServiceSession::Grant(qint64 seconds, const QString& by) {
+    FGrant.Give(seconds, FClock());
+    if (seconds == 0) {
+        Audit(QStringLiteral("service grant ended by %1").arg(by));
+        if (InSession())
+            FPort->End(QStringLiteral("the owner ended the grant"));
+        Changed();
+        return QStringLiteral("ended");
+    }
+    const QString until = FGrant.Until().toString(Qt::ISODate);
+    Audit(QStringLiteral("service granted until %1 by %2").arg(until, by));
+    Changed();
+    return QStringLiteral("ok ") + until;
+}
+
+QString TServiceSession::Command(const QString& command) {
+    const QStringList parts = command.split(u' ', Qt::SkipEmptyParts);
+    if (parts.size() < 2 || parts[0] != u"grant")
+        return QStringLiteral("error unknown command");
+    if (!FPort)
+        return QStringLiteral("error this bridge has no service port ([service] listen)");
+    bool ok = false;
+    const qint64 seconds = parts[1].toLongLong(&ok);
+    if (!ok || seconds < 0 || seconds > TServiceGrant::kLongestSeconds)
+        return QStringLiteral("error not a duration: %1").arg(parts[1]);
+    return Grant(seconds, parts.size() > 2 ? parts.mid(2).join(u' ') : QStringLiteral("?"));
+}
+
+void TServiceSession::Tick() {
+    if (InSession() && !FGrant.Active(FClock()))
+        FPort->End(QStringLiteral("the grant ran out"));
+}
+
+void TServiceSession::LineLost() {
+    if (InSession())
+        FPort->End(QStringLiteral("the line was lost"));
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "bridgeconfig.h"
+#include "servicegrant.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class TAuditLog;
+class TBridgeLink;
+class TControlSocket;
+class TServicePort;
+
+// A technician's session through the bridge: the service port (off unless
+// [service] listen is given), the owner's grant (from the control socket,
+// "glodrik-bridge --grant"), and the link handed over to the session while
+// it lasts. Every session, refusal, grant and write that passes is audited.
+// A session ends when the technician leaves, the grant ends or runs out, or
+// the line is lost; the link then reads every point again and polls.
+class TServiceSession : public QObject {
+    Q_OBJECT
+
+public:
+    using TClock = std::function<QDateTime()>;
+    using TLog = std::function<void(const QString& line)>;
+
+    TServiceSession(const TBridgeConfig& config, TBridgeLink& link, TAuditLog& audit, TClock clock,
+                    TLog log, QObject* parent = nullptr);
+    ~TServiceSession() override;
+
+    // Listens on the service port and the control socket when the
+    // configuration asks for a service port; false (told on the log) when
+    // the service port cannot listen.
+    bool Start();
+    // Once a second: a grant that ran out ends the session.
+    void Tick();
+    void LineLost();
+
+    // The control socket's command, answered ("grant <seconds> <user>").
+    QString Command(const QString& command);
+    // Grants for `seconds` (0 ends the grant and a session); `by` names who.
+    QString Grant(qint64 seconds, const QString& by);
+
+    bool Enabled() const { return bool(FPort); }
+    bool InSession() const;
+    // Who is connected; empty outside a session.
+    QString Client() const;
+    const TServiceGrant& GrantState() const { return FGrant; }
+
+    // Called when the session or the grant changes (for the state topic).
+    std::function<void()> OnChanged;
+
+private:
+    QString Admit() const;
+    void Audit(const QString& line);
+    void Changed();
+
+    const TBridgeConfig& FConfig;
+    TBridgeLink& FLink;
+    TAuditLog& FAudit;
+    TClock FClock;
+    TLog FLog;
+    TServiceGrant FGrant;
+    std::unique_ptr<TServicePort> FPort;
+    std::unique_ptr<TControlSocket> FControl;
+};

@@ -1,0 +1,164 @@
+#include "tst_serviceprogram.h"
+
+#include "eapdexception.h"
+#include "eventtimer.h"
+#include "networkports.h"
+#include "programfixture.h"
+#include "tapdcomport.h"
+
+#include <QDate>
+#include <QScopeGuard>
+#include <QTcpServer>
+#include <QTest>
+#include <QThread>
+
+namespace {
+
+// One request and its reply, as the window's transaction collects it.
+QByteArray Transact(TApdComPort& port, const QByteArray& frame) {
+    port.PutString(frame);
+    EventTimer timer;
+    NewTimerSecs(timer, 1);
+    QByteArray text;
+    do {
+        port.ProcessCommunications();
+        if (port.CharReady()) {
+            const char c = port.GetChar();
+            if (c == '\r')
+                return text;
+            if (c == ' ')
+                text.clear();
+            else
+                text += c;
+        } else {
+            QThread::msleep(1);
+        }
+    } while (!TimerExpired(timer));
+    return QByteArray("<no reply>");
+}
+
+// The message of opening `port`; "ok" when it opens.
+QString OpenMessage(TApdComPort& port) {
+    try {
+        port.SetOpen(true);
+        return QStringLiteral("ok");
+    } catch (const EAPDException& error) {
+        return error.Message();
+    }
+}
+
+int Grant(ProgramFixture& f, const QString& duration, QString& output) {
+    QProcess grant;
+    grant.setProcessEnvironment(f.bridge.processEnvironment());
+    grant.start(QStringLiteral(GLODRIK_BRIDGE_PATH),
+                {QStringLiteral("--grant"), duration, QStringLiteral("--config"),
+                 f.folder.filePath(QStringLiteral("bridge.conf"))});
+    if (!grant.waitForFinished(10000))
+        return -1;
+    output = QString::fromUtf8(grant.readAllStandardOutput() + grant.readAllStandardError());
+    return grant.exitCode();
+}
+
+} // namespace
+
+void TestServiceProgram::sessionWithTheOwnersGrant() {
+    ProgramFixture f;
+    QVERIFY(f.simulator.Started());
+    const quint16 servicePort = FreePort();
+    f.Extra = QStringLiteral("[service]\nlisten = 127.0.0.1:%1\n").arg(servicePort);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("GLODRIK_BRIDGE_CONTROL_DIR"), f.folder.path());
+    f.bridge.setProcessEnvironment(environment);
+    QVERIFY(f.StartBridge());
+    QString log;
+    QTRY_VERIFY_WITH_TIMEOUT((log += f.BridgeLog()).contains(u"the controller answers"), 15000);
+    QVERIFY2(log.contains(QStringLiteral("service port on 127.0.0.1:%1").arg(servicePort)),
+             qPrintable(log));
+    const QString audit = f.Archive() + QStringLiteral("/audit.log");
+    // Every point read once: the day files have rows.
+    const QString csv =
+        f.Archive() + u'/' + QDate::currentDate().toString(Qt::ISODate) + QStringLiteral(".csv");
+    QTRY_VERIFY_WITH_TIMEOUT(FileBytes(csv).count('\n') >= 3, 15000);
+
+    TNetworkPort far;
+    far.Name = QStringLiteral("Pannan");
+    far.Host = QStringLiteral("127.0.0.1");
+    far.Port = servicePort;
+    const int number = TNetworkPorts::Instance().Add(far);
+    const auto forget = qScopeGuard([] { TNetworkPorts::Instance().Clear(); });
+    TApdComPort technician;
+    technician.AutoOpen = false;
+    technician.SetComNumber(quint16(number));
+
+    // Without the owner's grant: refused, told and audited.
+    QVERIFY2(
+        OpenMessage(technician)
+            .endsWith(QString::fromUtf8("andra änden vägrade: ägaren har inte gett tillåtelse till "
+                                        "service")),
+        qPrintable(OpenMessage(technician)));
+    QTRY_VERIFY(QString::fromUtf8(FileBytes(audit)).contains(u"service refused 127.0.0.1"));
+
+    // The owner grants: the technician's requests pass, the bridge's stop.
+    QString output;
+    QCOMPARE(Grant(f, QStringLiteral("2h"), output), 0);
+    QVERIFY2(output.startsWith(u"service granted until "), qPrintable(output));
+    QCOMPARE(OpenMessage(technician), QStringLiteral("ok"));
+    const qsizetype before = f.simulator.Received().size();
+    const qsizetype rowsBefore = FileBytes(csv).count('\n');
+    QElapsedTimer session;
+    session.start();
+    int answered = 0, asked = 0;
+    QByteArrayList odd;
+    while (session.elapsed() < 3000) {
+        const QByteArray reply = Transact(technician, " RC\r");
+        ++asked;
+        if (reply.startsWith('C'))
+            ++answered;
+        else
+            odd << reply;
+    }
+    QVERIFY2(answered == asked, qPrintable(QStringLiteral("%1 of %2: %3")
+                                               .arg(answered)
+                                               .arg(asked)
+                                               .arg(QString::fromLatin1(odd.join('|')))));
+    QCOMPARE(Transact(technician, " WU02BC\r"), QByteArray("U02BC"));
+    // Every frame the controller got in the session was the technician's.
+    QStringList during = f.simulator.Received().mid(before);
+    during.removeAll(QStringLiteral("\" RC\\r\""));
+    during.removeAll(QStringLiteral("\" WU02BC\\r\""));
+    QVERIFY2(during.size() <= 1, qPrintable(during.join(u' '))); // one of the bridge's under way
+    // The day files go on from the replies that passed.
+    QVERIFY2(FileBytes(csv).count('\n') >= rowsBefore + 2,
+             qPrintable(QString::number(FileBytes(csv).count('\n') - rowsBefore)));
+    // A second technician is refused while the first is connected.
+    TApdComPort second;
+    second.AutoOpen = false;
+    second.SetComNumber(quint16(number));
+    QVERIFY2(OpenMessage(second).endsWith(
+                 QString::fromUtf8("andra änden vägrade: en annan tekniker är redan ansluten")),
+             qPrintable(OpenMessage(second)));
+
+    // The owner ends the grant: the session ends, the bridge polls again.
+    QCOMPARE(Grant(f, QStringLiteral("0"), output), 0);
+    QString lost;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            try {
+                technician.ProcessCommunications();
+                technician.CharReady();
+            } catch (const EAPDException& error) {
+                lost = error.Message();
+            }
+            return !lost.isEmpty();
+        }(),
+        5000);
+    const qsizetype afterSession = f.simulator.Received().size();
+    QTRY_VERIFY_WITH_TIMEOUT(f.simulator.Received().size() > afterSession + 20, 5000);
+    const QString audited = QString::fromUtf8(FileBytes(audit));
+    for (const QString& line :
+         {QStringLiteral("service granted until"),
+          QStringLiteral("service session began: 127.0.0.1"), QStringLiteral("service write U: "),
+          QStringLiteral("service refused 127.0.0.1"), QStringLiteral("service grant ended by"),
+          QStringLiteral("service session ended: 127.0.0.1")})
+        QVERIFY2(audited.contains(line), qPrintable(line + u'\n' + audited));
+}
