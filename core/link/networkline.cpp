@@ -1,6 +1,7 @@
 #include "networkline.h"
 
 #include "eapdexception.h"
+#include "pemkey.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -9,23 +10,6 @@
 #include <QSslKey>
 
 #include <poll.h>
-
-namespace {
-
-QSslKey ReadKey(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray pem = file.readAll();
-    for (const QSsl::KeyAlgorithm algorithm : {QSsl::Rsa, QSsl::Ec, QSsl::Opaque}) {
-        QSslKey key(pem, algorithm);
-        if (!key.isNull())
-            return key;
-    }
-    return {};
-}
-
-} // namespace
 
 TNetworkLine::TNetworkLine(TNetworkPort port, QObject* parent)
     : QObject(parent), FPort(std::move(port)) {
@@ -90,12 +74,13 @@ void TNetworkLine::Open(const TSettings& settings, std::chrono::milliseconds tim
         }
         if (!FPort.CertFile.isEmpty()) {
             const QList<QSslCertificate> own = QSslCertificate::fromPath(FPort.CertFile);
-            const QSslKey key = ReadKey(FPort.KeyFile);
+            const QSslKey key = ReadPemKey(FPort.KeyFile);
             if (own.isEmpty())
                 Fail(QString::fromUtf8("certifikatet %1 går inte att läsa").arg(FPort.CertFile));
             if (key.isNull())
-                Fail(QString::fromUtf8("nyckeln %1 går inte att läsa").arg(FPort.KeyFile));
-            tls.setLocalCertificate(own.first());
+                Fail(QString::fromUtf8("nyckeln %1 går inte att läsa (eller kräver lösenord)")
+                         .arg(FPort.KeyFile));
+            tls.setLocalCertificateChain(own); // with any intermediate authorities
             tls.setPrivateKey(key);
         }
         tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
@@ -117,7 +102,12 @@ void TNetworkLine::Open(const TSettings& settings, std::chrono::milliseconds tim
     // The far end agrees to the com-port option before the line is set.
     while (!FTelnet.ComPortAgreed()) {
         if (FTelnet.ComPortRefused())
-            Fail(Refusal(deadline));
+            Fail(Refusal());
+        // Checked every pass: a far end that talks on without agreeing
+        // must not hold the open beyond its time.
+        if (deadline.hasExpired())
+            Fail(QString::fromUtf8("%1 svarar inte som en nätverksport (RFC 2217)")
+                     .arg(FPort.Address()));
         if (!FSocket.waitForReadyRead(left())) {
             // Closed at once: a TLS server checks a client's certificate
             // after the client's side of the handshake is done; a plain
@@ -144,12 +134,14 @@ void TNetworkLine::Open(const TSettings& settings, std::chrono::milliseconds tim
     FOpen = true;
 }
 
-QString TNetworkLine::Refusal(const QDeadlineTimer& deadline) {
-    // The reason, if it gives one, comes as the line's data before the end.
+QString TNetworkLine::Refusal() {
+    // The reason, if it gives one, comes as the line's data before the end;
+    // a far end that stays connected is given a moment, not more.
     constexpr qsizetype kLongestReason = 200;
+    const QDeadlineTimer moment(500);
     while (FSocket.state() == QAbstractSocket::ConnectedState && FData.size() < kLongestReason &&
-           !deadline.hasExpired())
-        FSocket.waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime())));
+           !moment.hasExpired())
+        FSocket.waitForReadyRead(int(std::max<qint64>(1, moment.remainingTime())));
     QString reason;
     for (const QChar c : QString::fromUtf8(FData.left(kLongestReason)))
         if (c.isPrint())
@@ -213,6 +205,11 @@ void TNetworkLine::Write(QByteArrayView data) {
         return;
     FSocket.write(FTelnet.Encode(data));
     FSocket.flush();
+}
+
+void TNetworkLine::Flush() {
+    if (FOpen && FLost.isEmpty())
+        FSocket.flush();
 }
 
 void TNetworkLine::Pull() {

@@ -43,6 +43,8 @@ public:
 
     // Sends at once what the socket takes without waiting.
     void Write(QByteArrayView data);
+    // What the socket holds yet to send, handed on without waiting.
+    void Flush();
     // One look at the connection without waiting.
     void Pull();
     qsizetype Available() const { return FData.size() - FRead; }
@@ -61,7 +63,7 @@ private:
     [[noreturn]] void Fail(const QString& cause);
     QString Cause() const;
     // Why the far end refused the com-port option, from what it sent.
-    QString Refusal(const QDeadlineTimer& deadline);
+    QString Refusal();
 
     TNetworkPort FPort;
     QSslSocket FSocket;

@@ -215,6 +215,10 @@ void TApdComPort::NoteLineError(const QString& text) {
 }
 
 void TApdComPort::CheckLine() {
+    // A connection found lost by the socket itself counts at once: a write
+    // after it is no write.
+    if (FNetwork && FLineError.isEmpty() && !FNetwork->LostReason().isEmpty())
+        NoteLineError(FNetwork->LostReason());
     if (!FLineError.isEmpty())
         throw EAPDException(ecDriverError, FLineError);
 }
@@ -254,8 +258,10 @@ void TApdComPort::PullReceived() {
 }
 
 void TApdComPort::Send() {
-    if (FNetwork)
-        return; // written as it was put
+    if (FNetwork) {
+        FNetwork->Flush();
+        return;
+    }
     if (FSerial.bytesToWrite() > 0)
         FSerial.flush();
 }

@@ -100,9 +100,20 @@ void TArchiveReader::ReadNextEvents() {
     } catch (const std::runtime_error&) {
         Fail(QString::fromUtf8("Kan inte läsa %1").arg(path));
     }
-    for (const QString& line : lines)
-        if (std::optional<TEvent> event = ParseEventLine(line))
-            FEvents.append(std::move(*event));
+    // In the hour the clock is set back the times come twice: an event not
+    // after the one before it in the file is of the second hour.
+    qint64 last = 0;
+    for (const QString& line : lines) {
+        std::optional<TEvent> event = ParseEventLine(line);
+        if (!event)
+            continue;
+        const QDateTime local(event->Time.date(), event->Time.time());
+        const qint64 second = LocalSecondAfter(local, last - 1);
+        last = second;
+        event->Time = QDateTime::fromSecsSinceEpoch(second).toOffsetFromUtc(
+            QDateTime::fromSecsSinceEpoch(second).offsetFromUtc());
+        FEvents.append(std::move(*event));
+    }
     FBytesDone += info.size();
     if (FNextEvents == FEventFiles.size())
         std::stable_sort(FEvents.begin(), FEvents.end(),

@@ -7,6 +7,7 @@
 #include "servedsimulator.h"
 #include "tapdcomport.h"
 #include "testcertificates.h"
+#include "transact.h"
 
 #include <QScopeGuard>
 #include <QTest>
@@ -26,29 +27,6 @@ constexpr int kSimulatorCom = 46;
 
 std::unique_ptr<TServedSimulator> served;
 TSer2net* ser2net = nullptr;
-
-// One request and its reply, as the link's transaction collects it.
-QByteArray Transact(TApdComPort& port, const QByteArray& frame) {
-    port.PutString(frame);
-    EventTimer timer;
-    NewTimerSecs(timer, 1);
-    QByteArray text;
-    do {
-        port.ProcessCommunications();
-        if (port.CharReady()) {
-            const char c = port.GetChar();
-            if (c == '\r')
-                return text;
-            if (c == ' ')
-                text.clear();
-            else
-                text += c;
-        } else {
-            QThread::msleep(1);
-        }
-    } while (!TimerExpired(timer));
-    return QByteArray("<no reply>");
-}
 
 int AddPort(const QString& host, quint16 number) {
     TNetworkPort port;

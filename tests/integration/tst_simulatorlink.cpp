@@ -4,6 +4,7 @@
 #include "kolvosim.h"
 #include "tapdcomport.h"
 #include "testpty.h"
+#include "transact.h"
 
 #include <QRegularExpression>
 #include <QThread>
@@ -16,31 +17,6 @@ constexpr int kSimulatorCom = 48;
 
 std::unique_ptr<ComLinkFolderScope> links;
 std::unique_ptr<TKolvoSim> simulator;
-
-// One request and its reply, the way the link's transaction collects it:
-// up to the carriage return within the one-second timer, starting over at
-// every space.
-QByteArray Transact(TApdComPort& port, const QByteArray& frame) {
-    port.PutString(frame);
-    EventTimer timer;
-    NewTimerSecs(timer, 1);
-    QByteArray text;
-    do {
-        port.ProcessCommunications();
-        if (port.CharReady()) {
-            const char c = port.GetChar();
-            if (c == '\r')
-                return text;
-            if (c == ' ')
-                text.clear();
-            else
-                text += c;
-        } else {
-            QThread::msleep(1);
-        }
-    } while (!TimerExpired(timer));
-    return QByteArray("<no reply>");
-}
 
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "serviceport.h"
 
+#include "pemkey.h"
+
 #include <QFile>
 #include <QHostAddress>
 #include <QSslCertificate>
@@ -17,19 +19,6 @@ using T = TTelnetComPort;
 // What one connection may send before it is heard: a command is short.
 constexpr qint64 kReadBuffer = 64 * 1024;
 
-QSslKey ReadKey(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray pem = file.readAll();
-    for (const QSsl::KeyAlgorithm algorithm : {QSsl::Rsa, QSsl::Ec, QSsl::Opaque}) {
-        QSslKey key(pem, algorithm);
-        if (!key.isNull())
-            return key;
-    }
-    return {};
-}
-
 } // namespace
 
 TServicePort::TServicePort(const TBridgeConfig::TService& config, TAdmit admit, TAudit audit,
@@ -46,7 +35,7 @@ bool TServicePort::Listen() {
         auto* server = new QSslServer(this);
         QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
         const QList<QSslCertificate> own = QSslCertificate::fromPath(FConfig.TlsCert);
-        const QSslKey key = ReadKey(FConfig.TlsKey);
+        const QSslKey key = ReadPemKey(FConfig.TlsKey);
         const QList<QSslCertificate> authorities = QSslCertificate::fromPath(FConfig.ClientCa);
         if (own.isEmpty() || key.isNull() || authorities.isEmpty()) {
             FError = QStringLiteral("the service port's certificate, key or client CA cannot be "

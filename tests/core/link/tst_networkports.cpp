@@ -66,6 +66,7 @@ void TestNetworkPorts::settingsReadBack() {
         settings.beginWriteArray(QStringLiteral("NetworkPorts"));
         settings.setArrayIndex(2);
         settings.setValue(QStringLiteral("name"), QStringLiteral("trasig"));
+        settings.setValue(QStringLiteral("host"), QStringLiteral("panna.local"));
         settings.setValue(QStringLiteral("port"), QStringLiteral("99999"));
         settings.endArray();
     }

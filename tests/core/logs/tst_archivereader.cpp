@@ -138,8 +138,17 @@ void TestArchiveReader::aDayWithTheClockSetBack() {
          {QTime(1, 59, 59), QTime(2, 0), QTime(2, 0, 1), QTime(2, 0), QTime(3, 0)})
         rows.append({QDateTime(day, time), 55, 0});
     WriteDay(folder.path(), day, rows);
+    // The events of that night: 02:10 after 02:30 in the file is the second 02:10.
+    QList<TEvent> events;
+    for (const QTime time : {QTime(1, 59, 59), QTime(2, 30), QTime(2, 10), QTime(3, 0)})
+        events << Event(QDateTime(day, time), TEventType::Brannare, QStringLiteral("Start"));
+    WriteEvents(folder.path(), day, events);
     TArchiveReader reader(folder.path(), day, day);
     ReadAll(reader);
+    QList<qint64> seconds;
+    for (const TEvent& event : reader.Events())
+        seconds << reader.Start().secsTo(event.Time);
+    QCOMPARE(seconds, (QList<qint64>{7199, 9000, 3 * 3600 + 600, 4 * 3600}));
     QCOMPARE(reader.Rows(), 5);
     QCOMPARE(reader.Skipped(), 0);
     // 03:00 is four hours after midnight that day; the second 02:00 three.

@@ -5,6 +5,7 @@
 #include "networkports.h"
 #include "programfixture.h"
 #include "tapdcomport.h"
+#include "transact.h"
 
 #include <QDate>
 #include <QScopeGuard>
@@ -13,29 +14,6 @@
 #include <QThread>
 
 namespace {
-
-// One request and its reply, as the window's transaction collects it.
-QByteArray Transact(TApdComPort& port, const QByteArray& frame) {
-    port.PutString(frame);
-    EventTimer timer;
-    NewTimerSecs(timer, 1);
-    QByteArray text;
-    do {
-        port.ProcessCommunications();
-        if (port.CharReady()) {
-            const char c = port.GetChar();
-            if (c == '\r')
-                return text;
-            if (c == ' ')
-                text.clear();
-            else
-                text += c;
-        } else {
-            QThread::msleep(1);
-        }
-    } while (!TimerExpired(timer));
-    return QByteArray("<no reply>");
-}
 
 // The message of opening `port`; "ok" when it opens.
 QString OpenMessage(TApdComPort& port) {
