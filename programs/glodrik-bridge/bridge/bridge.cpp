@@ -118,6 +118,7 @@ TBridge::TBridge(TBridgeConfig config, QObject* parent)
     AddOwnerFigures();
     AddDiagnostics();
     AddHistory();
+    AddService();
     // Whether the day files are written, whatever the controller does.
     FFigures.append(TArchiveHealth::Topic());
     FStates->Add(TArchiveHealth::Topic().Id, [this]() -> std::optional<QString> {
@@ -194,6 +195,18 @@ void TBridge::AddOwnerFigures() {
                          return value(FKeeper->Written(), Now());
                      });
     }
+}
+
+void TBridge::AddService() {
+    if (FConfig.Service.Address.isEmpty())
+        return;
+    for (const TFigureTopic& topic : TServiceSession::Topics()) {
+        FFigures.append(topic);
+        if (topic.Component == u"sensor")
+            FStates->Add(topic.Id,
+                         [this]() -> std::optional<QString> { return FService->SessionState(); });
+    }
+    FService->OnChanged = [this] { FStates->Tick(QDateTime::currentDateTime()); };
 }
 
 void TBridge::AddHistory() {
@@ -461,7 +474,10 @@ void TBridge::MqttMessage(const QString& topic, const QByteArray& payload, bool 
     // not a command of its own.
     if (id.isEmpty() || id.contains(u'/') || payload.isEmpty())
         return;
-    if (id == kCleanedButton && FConfig.Pellets.ScrewKgPerHour > 0)
+    if ((id == TServiceSession::kGrantButton || id == TServiceSession::kEndButton) &&
+        FService->Enabled())
+        PublishResult(id, FService->Press(id, payload, retained));
+    else if (id == kCleanedButton && FConfig.Pellets.ScrewKgPerHour > 0)
         FCleaned->Press(payload, retained);
     else if (id == kStoreNumber && FConfig.Pellets.StoreMaxKg > 0)
         FStore->Command(payload, retained);

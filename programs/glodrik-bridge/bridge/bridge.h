@@ -70,6 +70,7 @@ private:
     void AddOwnerFigures();
     void AddDiagnostics();
     void AddHistory();
+    void AddService();
     // "Aktuellt larm": the alarm topics lit, by caption; "inget".
     QString CurrentAlarms() const;
     void PublishEvent(const TEvent& event);

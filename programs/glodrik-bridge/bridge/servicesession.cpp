@@ -3,6 +3,7 @@
 #include "auditlog.h"
 #include "bridgelink.h"
 #include "controlsocket.h"
+#include "remotewrites.h"
 #include "serviceport.h"
 #include "tzuio.h"
 
@@ -121,4 +122,37 @@ void TServiceSession::Tick() {
 void TServiceSession::LineLost() {
     if (InSession())
         FPort->End(QStringLiteral("the line was lost"));
+}
+
+QList<TFigureTopic> TServiceSession::Topics() {
+    TFigureTopic grant{kGrantButton, QString::fromUtf8("Tillåt service i 2 h"), {}, {}, {}};
+    grant.Component = QStringLiteral("button");
+    TFigureTopic end{kEndButton, QString::fromUtf8("Avsluta service"), {}, {}, {}};
+    end.Component = QStringLiteral("button");
+    TFigureTopic session{kSessionTopic, QString::fromUtf8("Servicesession"), {}, {}, {}};
+    return {grant, end, session};
+}
+
+QString TServiceSession::SessionState() const {
+    const QDateTime now = FClock();
+    if (!FGrant.Active(now))
+        return QString::fromUtf8("stängd");
+    const qint64 minutes = (now.secsTo(FGrant.Until()) + 59) / 60;
+    const QString left =
+        minutes >= 60 ? QStringLiteral("%1 h %2 min kvar").arg(minutes / 60).arg(minutes % 60)
+                      : QStringLiteral("%1 min kvar").arg(minutes);
+    return (InSession() ? Client() : QString::fromUtf8("tillåten")) + QStringLiteral(", ") + left;
+}
+
+QByteArray TServiceSession::Press(const QString& id, const QByteArray& payload, bool retained) {
+    const bool ok = !retained && payload == "PRESS";
+    const QString reason = retained ? QStringLiteral("retained command")
+                           : ok     ? QString()
+                                    : QStringLiteral("not PRESS");
+    if (ok)
+        Grant(id == kGrantButton ? 2 * 3600 : 0, QStringLiteral("Home Assistant"));
+    else
+        Audit(QStringLiteral("set %1 \"%2\": refused (%3)")
+                  .arg(id, QString::fromUtf8(payload.left(40)), reason));
+    return CommandResult(ok, reason, SessionState());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bridgeconfig.h"
+#include "discovery.h"
 #include "servicegrant.h"
 
 #include <QDateTime>
@@ -44,6 +45,19 @@ public:
     QString Command(const QString& command);
     // Grants for `seconds` (0 ends the grant and a session); `by` names who.
     QString Grant(qint64 seconds, const QString& by);
+
+    // Home Assistant's: the button "Tillåt service i 2 h", the button
+    // "Avsluta service" and the sensor "Servicesession", on a bridge with
+    // a service port.
+    static inline const QString kGrantButton = QStringLiteral("service_tillat");
+    static inline const QString kEndButton = QStringLiteral("service_avsluta");
+    static inline const QString kSessionTopic = QStringLiteral("session");
+    static QList<TFigureTopic> Topics();
+    // "stängd"; "tillåten, 1 h 59 min kvar"; "<who>, 1 h 59 min kvar".
+    QString SessionState() const;
+    // A press of one of the buttons: a retained press, or a payload other
+    // than PRESS, is refused. The result for "<id>/result".
+    QByteArray Press(const QString& id, const QByteArray& payload, bool retained);
 
     bool Enabled() const { return bool(FPort); }
     bool InSession() const;

@@ -37,17 +37,49 @@ int Grant(ProgramFixture& f, const QString& duration, QString& output) {
     return grant.exitCode();
 }
 
-} // namespace
-
-void TestServiceProgram::sessionWithTheOwnersGrant() {
-    ProgramFixture f;
-    QVERIFY(f.simulator.Started());
+// The bridge with a service port on loopback and its control socket in
+// the test's folder; the port's number.
+quint16 StartWithServicePort(ProgramFixture& f) {
     const quint16 servicePort = FreePort();
     f.Extra = QStringLiteral("[service]\nlisten = 127.0.0.1:%1\n").arg(servicePort);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("GLODRIK_BRIDGE_CONTROL_DIR"), f.folder.path());
     f.bridge.setProcessEnvironment(environment);
-    QVERIFY(f.StartBridge());
+    return f.StartBridge() ? servicePort : 0;
+}
+
+// A technician's network port to the service port.
+int TechnicianPort(quint16 servicePort) {
+    TNetworkPort far;
+    far.Name = QStringLiteral("Pannan");
+    far.Host = QStringLiteral("127.0.0.1");
+    far.Port = servicePort;
+    return TNetworkPorts::Instance().Add(far);
+}
+
+// The message of the first use of a port whose line is lost.
+QString LostMessage(TApdComPort& port) {
+    QString lost;
+    const QDeadlineTimer deadline(5000);
+    while (lost.isEmpty() && !deadline.hasExpired()) {
+        try {
+            port.ProcessCommunications();
+            port.CharReady();
+        } catch (const EAPDException& error) {
+            lost = error.Message();
+        }
+        QThread::msleep(5);
+    }
+    return lost;
+}
+
+} // namespace
+
+void TestServiceProgram::sessionWithTheOwnersGrant() {
+    ProgramFixture f;
+    QVERIFY(f.simulator.Started());
+    const quint16 servicePort = StartWithServicePort(f);
+    QVERIFY(servicePort != 0);
     QString log;
     QTRY_VERIFY_WITH_TIMEOUT((log += f.BridgeLog()).contains(u"the controller answers"), 15000);
     QVERIFY2(log.contains(QStringLiteral("service port on 127.0.0.1:%1").arg(servicePort)),
@@ -58,11 +90,7 @@ void TestServiceProgram::sessionWithTheOwnersGrant() {
         f.Archive() + u'/' + QDate::currentDate().toString(Qt::ISODate) + QStringLiteral(".csv");
     QTRY_VERIFY_WITH_TIMEOUT(FileBytes(csv).count('\n') >= 3, 15000);
 
-    TNetworkPort far;
-    far.Name = QStringLiteral("Pannan");
-    far.Host = QStringLiteral("127.0.0.1");
-    far.Port = servicePort;
-    const int number = TNetworkPorts::Instance().Add(far);
+    const int number = TechnicianPort(servicePort);
     const auto forget = qScopeGuard([] { TNetworkPorts::Instance().Clear(); });
     TApdComPort technician;
     technician.AutoOpen = false;
@@ -118,18 +146,7 @@ void TestServiceProgram::sessionWithTheOwnersGrant() {
 
     // The owner ends the grant: the session ends, the bridge polls again.
     QCOMPARE(Grant(f, QStringLiteral("0"), output), 0);
-    QString lost;
-    QTRY_VERIFY_WITH_TIMEOUT(
-        [&] {
-            try {
-                technician.ProcessCommunications();
-                technician.CharReady();
-            } catch (const EAPDException& error) {
-                lost = error.Message();
-            }
-            return !lost.isEmpty();
-        }(),
-        5000);
+    QVERIFY(!LostMessage(technician).isEmpty());
     const qsizetype afterSession = f.simulator.Received().size();
     QTRY_VERIFY_WITH_TIMEOUT(f.simulator.Received().size() > afterSession + 20, 5000);
     const QString audited = QString::fromUtf8(FileBytes(audit));
@@ -139,4 +156,57 @@ void TestServiceProgram::sessionWithTheOwnersGrant() {
           QStringLiteral("service refused 127.0.0.1"), QStringLiteral("service grant ended by"),
           QStringLiteral("service session ended: 127.0.0.1")})
         QVERIFY2(audited.contains(line), qPrintable(line + u'\n' + audited));
+}
+
+void TestServiceProgram::homeAssistantGrantsAndTheGrantRunsOut() {
+    ProgramFixture f;
+    QVERIFY(f.simulator.Started());
+    TMqttProbe probe(f.broker);
+    QVERIFY(probe.WaitReady());
+    const quint16 servicePort = StartWithServicePort(f);
+    QVERIFY(servicePort != 0);
+    const QString session = kBase + QStringLiteral("/state/session");
+    QVERIFY2(probe.WaitForPayload(session, QString::fromUtf8("stängd").toUtf8(), 20000),
+             qPrintable(f.BridgeLog()));
+
+    // A retained press is refused; a press grants two hours; the other ends it.
+    const QString grant = kBase + QStringLiteral("/set/service_tillat");
+    probe.Client().Publish(grant, "PRESS", true, 1);
+    QVERIFY(probe.WaitFor(grant + QStringLiteral("/result"), [](const TMqttProbe::TReceived& m) {
+        return m.Payload.contains("retained command");
+    }));
+    probe.Client().Publish(grant, "", true, 1); // the retained press taken off the broker
+    probe.Client().Publish(grant, "PRESS", false, 1);
+    QVERIFY(probe.WaitFor(session, [](const TMqttProbe::TReceived& m) {
+        return m.Payload.startsWith(QString::fromUtf8("tillåten, 2 h 0 min kvar").toUtf8()) ||
+               m.Payload.startsWith(QString::fromUtf8("tillåten, 1 h 59 min kvar").toUtf8());
+    }));
+    probe.Client().Publish(kBase + QStringLiteral("/set/service_avsluta"), "PRESS", false, 1);
+    QVERIFY(probe.WaitFor(session, [](const TMqttProbe::TReceived& m) {
+        return m.Payload == QString::fromUtf8("stängd").toUtf8();
+    }));
+
+    // A grant of a few seconds: the session ends when it runs out, the next
+    // is refused for it, and the bridge polls again.
+    QString output;
+    QCOMPARE(Grant(f, QStringLiteral("4s"), output), 0);
+    const auto forget = qScopeGuard([] { TNetworkPorts::Instance().Clear(); });
+    TApdComPort technician;
+    technician.AutoOpen = false;
+    technician.SetComNumber(quint16(TechnicianPort(servicePort)));
+    QCOMPARE(OpenMessage(technician), QStringLiteral("ok"));
+    QVERIFY(probe.WaitFor(session, [](const TMqttProbe::TReceived& m) {
+        return m.Payload.startsWith("127.0.0.1:");
+    }));
+    QVERIFY(Transact(technician, " RV\r").startsWith('V'));
+    const QString lost = LostMessage(technician);
+    QVERIFY2(lost.contains(QString::fromUtf8("bröts")), qPrintable(lost));
+    technician.SetOpen(false);
+    QVERIFY2(OpenMessage(technician)
+                 .endsWith(QString::fromUtf8("ägarens tillåtelse till service har gått ut")),
+             qPrintable(OpenMessage(technician)));
+    const qsizetype afterSession = f.simulator.Received().size();
+    QTRY_VERIFY_WITH_TIMEOUT(f.simulator.Received().size() > afterSession + 20, 5000);
+    QTRY_VERIFY(QString::fromUtf8(FileBytes(f.Archive() + QStringLiteral("/audit.log")))
+                    .contains(u"the grant ran out"));
 }

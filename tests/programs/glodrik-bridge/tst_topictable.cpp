@@ -1,5 +1,7 @@
 #include "tst_topictable.h"
 
+#include "servicesession.h"
+
 #include "archivehealth.h"
 #include "bridgeconfig.h"
 #include "coresupport.h"
@@ -53,7 +55,9 @@ QMap<QString, TListed> PublishedTopics(const QList<TTopic>& topics) {
                       {figure.Topic.Name, figure.Topic.Component, figure.Topic.Unit});
     for (const TDiagnosticFigure& figure : DiagnosticFigures())
         listed.insert(figure.Topic.Id, {figure.Topic.Name, kSensor, figure.Topic.Unit});
-    for (const TFigureTopic& topic : {CurrentAlarmTopic(), EventTopic(), HistoryDroppedTopic()})
+    QList<TFigureTopic> others{CurrentAlarmTopic(), EventTopic(), HistoryDroppedTopic()};
+    others += TServiceSession::Topics();
+    for (const TFigureTopic& topic : others)
         listed.insert(topic.Id, {topic.Name, topic.Component, topic.Unit});
     const TFigureTopic archive = TArchiveHealth::Topic();
     listed.insert(archive.Id, {archive.Name, kSensor, archive.Unit});
