@@ -338,6 +338,7 @@ void TBridgeLink::RelayToLine(const QByteArray& bytes) {
         Lost();
         return;
     }
+    FUpdate.Sent(bytes, steady_clock::now());
     // The frames, to know what each reply answers.
     for (const char c : bytes) {
         if (c == ' ')
@@ -364,6 +365,7 @@ void TBridgeLink::RelayTake() {
     if (got.isEmpty())
         return;
     FToClient(got);
+    FUpdate.Received(got, steady_clock::now());
     for (const char c : got) {
         ++FRelayReceived;
         if (!FRelayReply.Add(c))
@@ -390,6 +392,7 @@ void TBridgeLink::RelayTake() {
 void TBridgeLink::EndRelay() {
     if (!Relaying())
         return;
+    FUpdate.Abandon(QStringLiteral("the session ended during it"));
     FToClient = nullptr;
     FRelayQueue.clear();
     if (!FRelayStarted) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "frames.h"
+#include "relayedupdate.h"
 #include "replybook.h"
 #include "silence.h"
 #include "tpollscheduler.h"
@@ -100,6 +101,8 @@ public:
     // The session's end: every point read again, polling as before.
     void EndRelay();
     bool Relaying() const { return bool(FToClient); }
+    // A program update that passes through the session.
+    TRelayedUpdate& Update() { return FUpdate; }
     std::function<void(const TZuIO& point, int before)> OnRelayedWrite;
     // The point whose write is on the line now, if any.
     const TZuIO* Writing() const { return FRequest ? FRequest->Writing() : nullptr; }
@@ -159,6 +162,7 @@ private:
     std::function<void(const QByteArray& bytes)> FToClient;
     bool FRelayStarted = false; // else the bridge's own transaction ends first
     QByteArray FRelayQueue;     // the technician's bytes meanwhile
+    TRelayedUpdate FUpdate;
     QByteArray FRelayFrame;
     QByteArray FRelayed;
     std::chrono::steady_clock::time_point FRelayedSent;

@@ -7,10 +7,10 @@
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslKey>
-#include <QSslServer>
 #include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace {
 
@@ -30,10 +30,25 @@ TServicePort::~TServicePort() {
         FClient->abort();
 }
 
+// Every connection as a QSslSocket, encrypted or not as the port says: the
+// port looks at its first bytes before any handshake (QSslServer drops what
+// is no TLS without a word, and the audit must tell it).
+class TServicePort::TServer : public QTcpServer {
+public:
+    using QTcpServer::QTcpServer;
+
+protected:
+    void incomingConnection(qintptr descriptor) override {
+        auto* socket = new QSslSocket(this);
+        if (socket->setSocketDescriptor(descriptor))
+            addPendingConnection(socket);
+        else
+            delete socket;
+    }
+};
+
 bool TServicePort::Listen() {
     if (FConfig.Tls()) {
-        auto* server = new QSslServer(this);
-        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
         const QList<QSslCertificate> own = QSslCertificate::fromPath(FConfig.TlsCert);
         const QSslKey key = ReadPemKey(FConfig.TlsKey);
         const QList<QSslCertificate> authorities = QSslCertificate::fromPath(FConfig.ClientCa);
@@ -42,33 +57,67 @@ bool TServicePort::Listen() {
                                     "used");
             return false;
         }
-        tls.setLocalCertificateChain(own);
-        tls.setPrivateKey(key);
-        tls.setCaCertificates(authorities);
+        FTls = QSslConfiguration::defaultConfiguration();
+        FTls.setLocalCertificateChain(own);
+        FTls.setPrivateKey(key);
+        FTls.setCaCertificates(authorities);
         // Only a technician whose certificate the authority signed.
-        tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
-        server->setSslConfiguration(tls);
-        connect(server, &QSslServer::errorOccurred, this,
-                [this](QSslSocket* socket, QAbstractSocket::SocketError) {
-                    FAudit(QStringLiteral("service refused %1: TLS failed: %2")
-                               .arg(socket->peerAddress().toString(), socket->errorString()));
-                });
-        connect(server, &QSslServer::peerVerifyError, this,
-                [this](QSslSocket* socket, const QSslError& error) {
-                    FAudit(QStringLiteral("service refused %1: certificate: %2")
-                               .arg(socket->peerAddress().toString(), error.errorString()));
-                });
-        FServer = server;
-    } else {
-        FServer = new QTcpServer(this);
+        FTls.setPeerVerifyMode(QSslSocket::VerifyPeer);
     }
-    // A TLS server's connection is pending once its handshake is over.
+    FServer = new TServer(this);
     connect(FServer, &QTcpServer::pendingConnectionAvailable, this, &TServicePort::Accept);
     if (!FServer->listen(QHostAddress(FConfig.Address), quint16(FConfig.Port))) {
         FError = FServer->errorString();
         return false;
     }
     return true;
+}
+
+void TServicePort::StartTls(QSslSocket* socket) {
+    const QString address = socket->peerAddress().toString();
+    // A refusal is audited once, and the connection goes.
+    const auto refuse = [this, socket, address](const QString& why) {
+        if (socket->property("refused").toBool())
+            return;
+        socket->setProperty("refused", true);
+        FAudit(QStringLiteral("service refused %1: %2").arg(address, why));
+        socket->abort();
+        socket->deleteLater();
+    };
+    socket->setSslConfiguration(FTls);
+    auto* timeout = new QTimer(socket);
+    timeout->setSingleShot(true);
+    connect(timeout, &QTimer::timeout, socket,
+            [refuse] { refuse(QStringLiteral("no TLS handshake within 10 s")); });
+    timeout->start(10000);
+    // Before the handshake: a TLS client's first byte opens a handshake record.
+    connect(socket, &QSslSocket::readyRead, socket, [this, socket, refuse] {
+        if (socket->isEncrypted() || socket->property("handshake").toBool())
+            return;
+        const QByteArray first = socket->peek(1);
+        if (first.isEmpty())
+            return;
+        if (first[0] != char(0x16)) {
+            refuse(QStringLiteral("not TLS (plain TCP to the TLS port)"));
+            return;
+        }
+        socket->setProperty("handshake", true);
+        socket->startServerEncryption();
+    });
+    connect(socket, &QSslSocket::peerVerifyError, socket, [refuse](const QSslError& error) {
+        refuse(QStringLiteral("certificate: ") + error.errorString());
+    });
+    connect(socket, &QSslSocket::errorOccurred, socket, [socket, refuse] {
+        if (!socket->isEncrypted())
+            refuse(QStringLiteral("TLS failed: ") + socket->errorString());
+    });
+    connect(socket, &QSslSocket::encrypted, this, [this, socket, timeout] {
+        timeout->deleteLater();
+        // The handshake's watchers go: the session's own take over.
+        QObject::disconnect(socket, nullptr, socket, nullptr);
+        socket->disconnect(this);
+        Admit(socket);
+    });
 }
 
 quint16 TServicePort::Port() const {
@@ -96,29 +145,36 @@ void TServicePort::Refuse(QTcpSocket* socket, const QString& who, const QString&
 void TServicePort::Accept() {
     while (QTcpSocket* socket = FServer->nextPendingConnection()) {
         socket->setReadBufferSize(kReadBuffer);
-        const QString who = Who(socket);
-        if (FClient) {
-            Refuse(socket, who, QString::fromUtf8("en annan tekniker är redan ansluten"));
-            continue;
-        }
-        const QString refusal = FAdmit();
-        if (!refusal.isEmpty()) {
-            Refuse(socket, who, refusal);
-            continue;
-        }
-        FClient = socket;
-        FWho = who;
-        FTelnet = std::make_unique<T>(T::TRole::Server);
-        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-        connect(socket, &QTcpSocket::readyRead, this, &TServicePort::Read);
-        connect(socket, &QTcpSocket::disconnected, this,
-                [this] { End(QStringLiteral("the technician left")); });
-        socket->write(FTelnet->Greeting());
-        FAudit(QStringLiteral("service session began: %1").arg(who));
-        if (OnBegin)
-            OnBegin();
-        Read(); // what came with the handshake
+        if (FConfig.Tls())
+            StartTls(static_cast<QSslSocket*>(socket));
+        else
+            Admit(socket);
     }
+}
+
+void TServicePort::Admit(QTcpSocket* socket) {
+    const QString who = Who(socket);
+    if (FClient) {
+        Refuse(socket, who, QString::fromUtf8("en annan tekniker är redan ansluten"));
+        return;
+    }
+    const QString refusal = FAdmit();
+    if (!refusal.isEmpty()) {
+        Refuse(socket, who, refusal);
+        return;
+    }
+    FClient = socket;
+    FWho = who;
+    FTelnet = std::make_unique<T>(T::TRole::Server);
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    connect(socket, &QTcpSocket::readyRead, this, &TServicePort::Read);
+    connect(socket, &QTcpSocket::disconnected, this,
+            [this] { End(QStringLiteral("the technician left")); });
+    socket->write(FTelnet->Greeting());
+    FAudit(QStringLiteral("service session began: %1").arg(who));
+    if (OnBegin)
+        OnBegin();
+    Read(); // what came with the handshake
 }
 
 void TServicePort::Read() {

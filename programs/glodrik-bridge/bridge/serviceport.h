@@ -5,6 +5,8 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSslConfiguration>
+#include <QSslSocket>
 #include <QString>
 #include <QTcpSocket>
 
@@ -57,7 +59,11 @@ public:
     std::function<void()> OnEnd;
 
 private:
+    class TServer;
     void Accept();
+    void StartTls(QSslSocket* socket);
+    // A connection, TLS done where asked: a session, or refused.
+    void Admit(QTcpSocket* socket);
     void Refuse(QTcpSocket* socket, const QString& who, const QString& reason);
     void Read();
     void Answer(const TTelnetComPort::TReceivedCommand& command);
@@ -66,6 +72,7 @@ private:
     TBridgeConfig::TService FConfig;
     TAdmit FAdmit;
     TAudit FAudit;
+    QSslConfiguration FTls; // null without TLS
     QTcpServer* FServer = nullptr;
     QPointer<QTcpSocket> FClient;
     std::unique_ptr<TTelnetComPort> FTelnet;

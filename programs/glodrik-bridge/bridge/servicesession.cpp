@@ -32,6 +32,13 @@ bool TServiceSession::Start() {
         FLink.EndRelay();
         Changed();
     };
+    FLink.Update().OnBegun = [this] {
+        Audit(QStringLiteral("program update begun through the service port (%1)")
+                  .arg(FPort->Client()));
+    };
+    FLink.Update().OnEnded = [this](const QString& how) {
+        Audit(QStringLiteral("program update ended: %1").arg(how));
+    };
     FLink.OnRelayedWrite = [this](const TZuIO& point, int before) {
         Audit(QStringLiteral("service write %1: %2 -> %3 (%4)")
                   .arg(QChar::fromLatin1(point.MsgCode()))
@@ -115,8 +122,19 @@ QString TServiceSession::Command(const QString& command) {
 }
 
 void TServiceSession::Tick() {
-    if (InSession() && !FGrant.Active(FClock()))
-        FPort->End(QStringLiteral("the grant ran out"));
+    FLink.Update().Tick(TRelayedUpdate::TClock::now());
+    if (!InSession() || FGrant.Active(FClock()))
+        return;
+    // A boot-loader transfer is never cut: the session ends after it.
+    if (FLink.Update().Running()) {
+        if (!FWaitingForUpdate)
+            Audit(QStringLiteral("the grant ran out during a program update: the session ends "
+                                 "when it is over"));
+        FWaitingForUpdate = true;
+        return;
+    }
+    FWaitingForUpdate = false;
+    FPort->End(QStringLiteral("the grant ran out"));
 }
 
 void TServiceSession::LineLost() {

@@ -37,7 +37,8 @@ public:
     // configuration asks for a service port; false (told on the log) when
     // the service port cannot listen.
     bool Start();
-    // Once a second: a grant that ran out ends the session.
+    // Once a second: a grant that ran out ends the session, after a
+    // program update under way.
     void Tick();
     void LineLost();
 
@@ -79,6 +80,7 @@ private:
     TClock FClock;
     TLog FLog;
     TServiceGrant FGrant;
+    bool FWaitingForUpdate = false; // the grant ran out during a program update
     std::unique_ptr<TServicePort> FPort;
     std::unique_ptr<TControlSocket> FControl;
 };

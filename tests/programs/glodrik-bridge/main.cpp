@@ -9,11 +9,12 @@
 #include "tst_historywriter.h"
 #include "tst_notifier.h"
 #include "tst_ownercounters.h"
+#include "tst_relayedupdate.h"
 #include "tst_remotewrites.h"
 #include "tst_topictable.h"
 
 int main(int argc, char** argv) {
     return RunCoreTests<TestDayArchive, TestRemoteWrites, TestAuditLog, TestBridgeLink,
                         TestTopicTable, TestOwnerCounters, TestDiagnostics, TestNotifier,
-                        TestHistoryBacklog, TestHistoryWriter>(argc, argv);
+                        TestHistoryBacklog, TestHistoryWriter, TestRelayedUpdate>(argc, argv);
 }

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QObject>
+
+// The window's network port against glodrik-bridge's service port, the
+// bridge in a process of its own between it and the simulator: a program
+// update through the bridge that outlives the owner's grant and is not
+// cut, and TLS with client certificates made by openssl (the technician's
+// taken; none, a stranger's and plain TCP refused, each audited).
+class TestBridgeService : public QObject {
+    Q_OBJECT
+
+private slots:
+    void programUpdateOutlivesTheGrant();
+    void tlsWithClientCertificates_data();
+    void tlsWithClientCertificates();
+};
