@@ -101,7 +101,16 @@ TBridge::TBridge(TBridgeConfig config, QObject* parent)
     });
     FService = std::make_unique<TServiceSession>(
         FConfig, *FLink, *FAudit, [this] { return Now(); },
-        [this](const QString& line) { Log(line); });
+        [this](const QString& line) { Log(line); },
+        [this](const TZuIO& point) {
+            for (const TTopic& topic : FTopics)
+                if (topic.Point == &point &&
+                    (topic.Kind == TTopic::TKind::Value || topic.Kind == TTopic::TKind::Text))
+                    return topic.Name + u' ' + TopicValue(topic);
+            return QStringLiteral("%1 %2")
+                .arg(QChar::fromLatin1(point.MsgCode()))
+                .arg(point.Value());
+        });
     FImage->IOList()->OnRead = [this](TZuIO& point) { Read(point); };
 
     FStates = std::make_unique<TStatePublisher>(

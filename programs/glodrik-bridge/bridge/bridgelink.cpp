@@ -375,12 +375,13 @@ void TBridgeLink::RelayTake() {
         if (FRelayed.isEmpty() || !FBook.Answers(text, FRelayed))
             continue;
         TZuIO* point = FImage.PointOfCode(FRelayed.at(2));
-        const bool write = FRelayed.at(1) == 'W';
-        const int before = point ? point->Value() : 0;
+        const bool write = FRelayed.at(1) == 'W' && point;
+        if (write && BeforeRelayedWrite)
+            BeforeRelayedWrite(*point);
         FBook.Book(FRelayed, text, FRelayReceived, FRelayedSent, nullptr);
         FSilence.Heard(FBook.LastReply);
-        if (write && point && OnRelayedWrite)
-            OnRelayedWrite(*point, before);
+        if (write && OnRelayedWrite)
+            OnRelayedWrite(*point);
         FRelayed.clear();
         FRelayReceived = 0;
         if (FState != TState::Answering)

@@ -91,10 +91,11 @@ public:
 
     // A service session: the link's own requests stop (one under way ends
     // first, the technician's bytes held until then) and the technician's
-    // bytes go to the line unchanged, the line's to `toClient`. The requests and replies that pass
-    // are decoded as the link's own would be: the points, the figures and the count of replies go
-    // on from them. A write that passes and is answered is told to OnRelayedWrite with the value
-    // before.
+    // bytes go to the line unchanged, the line's to `toClient`. The requests
+    // and replies that pass are decoded as the link's own would be: the
+    // points, the figures and the count of replies go on from them. A write
+    // that passes and is answered is told to BeforeRelayedWrite before its
+    // reply goes into the point, and to OnRelayedWrite after.
     void BeginRelay(std::function<void(const QByteArray& bytes)> toClient);
     // The technician's bytes, for the line.
     void RelayToLine(const QByteArray& bytes);
@@ -103,7 +104,8 @@ public:
     bool Relaying() const { return bool(FToClient); }
     // A program update that passes through the session.
     TRelayedUpdate& Update() { return FUpdate; }
-    std::function<void(const TZuIO& point, int before)> OnRelayedWrite;
+    std::function<void(const TZuIO& point)> BeforeRelayedWrite;
+    std::function<void(const TZuIO& point)> OnRelayedWrite;
     // The point whose write is on the line now, if any.
     const TZuIO* Writing() const { return FRequest ? FRequest->Writing() : nullptr; }
 

@@ -5,12 +5,11 @@
 #include "controlsocket.h"
 #include "remotewrites.h"
 #include "serviceport.h"
-#include "tzuio.h"
 
 TServiceSession::TServiceSession(const TBridgeConfig& config, TBridgeLink& link, TAuditLog& audit,
-                                 TClock clock, TLog log, QObject* parent)
+                                 TClock clock, TLog log, TShow show, QObject* parent)
     : QObject(parent), FConfig(config), FLink(link), FAudit(audit), FClock(std::move(clock)),
-      FLog(std::move(log)) {}
+      FLog(std::move(log)), FShow(std::move(show)) {}
 
 TServiceSession::~TServiceSession() {
     if (InSession())
@@ -39,12 +38,10 @@ bool TServiceSession::Start() {
     FLink.Update().OnEnded = [this](const QString& how) {
         Audit(QStringLiteral("program update ended: %1").arg(how));
     };
-    FLink.OnRelayedWrite = [this](const TZuIO& point, int before) {
-        Audit(QStringLiteral("service write %1: %2 -> %3 (%4)")
-                  .arg(QChar::fromLatin1(point.MsgCode()))
-                  .arg(before)
-                  .arg(point.Value())
-                  .arg(FPort->Client()));
+    FLink.BeforeRelayedWrite = [this](const TZuIO& point) { FBeforeWrite = FShow(point); };
+    FLink.OnRelayedWrite = [this](const TZuIO& point) {
+        Audit(QStringLiteral("service write %1 -> %2 (%3)")
+                  .arg(FBeforeWrite, FShow(point).section(u' ', -1), FPort->Client()));
     };
     if (!FPort->Listen()) {
         FLog(QStringLiteral("the service port %1:%2 cannot listen: %3")

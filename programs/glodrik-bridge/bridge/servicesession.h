@@ -15,6 +15,7 @@ class TAuditLog;
 class TBridgeLink;
 class TControlSocket;
 class TServicePort;
+class TZuIO;
 
 // A technician's session through the bridge: the service port (off unless
 // [service] listen is given), the owner's grant (from the control socket,
@@ -28,9 +29,11 @@ class TServiceSession : public QObject {
 public:
     using TClock = std::function<QDateTime()>;
     using TLog = std::function<void(const QString& line)>;
+    // A point's name and value as the audit tells them: "Önskad Temp 72".
+    using TShow = std::function<QString(const TZuIO& point)>;
 
     TServiceSession(const TBridgeConfig& config, TBridgeLink& link, TAuditLog& audit, TClock clock,
-                    TLog log, QObject* parent = nullptr);
+                    TLog log, TShow show, QObject* parent = nullptr);
     ~TServiceSession() override;
 
     // Listens on the service port and the control socket when the
@@ -79,6 +82,8 @@ private:
     TAuditLog& FAudit;
     TClock FClock;
     TLog FLog;
+    TShow FShow;
+    QString FBeforeWrite; // a relayed write's point before its reply
     TServiceGrant FGrant;
     bool FWaitingForUpdate = false; // the grant ran out during a program update
     std::unique_ptr<TServicePort> FPort;

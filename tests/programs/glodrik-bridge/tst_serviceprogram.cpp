@@ -152,7 +152,8 @@ void TestServiceProgram::sessionWithTheOwnersGrant() {
     const QString audited = QString::fromUtf8(FileBytes(audit));
     for (const QString& line :
          {QStringLiteral("service granted until"),
-          QStringLiteral("service session began: 127.0.0.1"), QStringLiteral("service write U: "),
+          QStringLiteral("service session began: 127.0.0.1"),
+          QStringLiteral("service write TempSet "), QStringLiteral(" -> 700 (127.0.0.1:"),
           QStringLiteral("service refused 127.0.0.1"), QStringLiteral("service grant ended by"),
           QStringLiteral("service session ended: 127.0.0.1")})
         QVERIFY2(audited.contains(line), qPrintable(line + u'\n' + audited));
