@@ -1,14 +1,16 @@
 // A network port against the round trip of the network: kolvo-sim served by
-// ser2net, reached through a relay of this bench's own that holds every
-// chunk for half the round trip in each direction (this kernel has no
-// netem). Prints, at 0, 20 and 50 ms round trip, the transactions a second
-// against the ideal 1 / (line time + round trip), with the serial port
-// itself for reference; then a 412-line program update at 50 ms against the
-// local time plus one round trip a line.
+// ser2net, and by glodrik-bridge's service port, each reached through a
+// relay of this bench's own that holds every chunk for half the round trip
+// in each direction (this kernel has no netem). Prints, at 0, 20 and 50 ms
+// round trip, the transactions a second against the ideal 1 / (line time +
+// round trip), with the serial port itself for reference, and what each far
+// end adds to a transaction; then a 412-line program update at 50 ms
+// through each against the local time plus one round trip a line.
 //
 //   build/bench/remotebench [seconds per case, default 5]
 
 #include "benchsupport.h"
+#include "bridgeservice.h"
 #include "delayrelay.h"
 #include "networkports.h"
 #include "programfilebench.h"
@@ -130,21 +132,40 @@ int main(int argc, char** argv) {
     }
     const TRate local = Measure(kCom, seconds);
     std::printf("remotebench: transactions a second, %g s a case\n", seconds);
-    std::printf("  serial port itself            %6.1f  (line time %.2f ms a transaction)\n",
+    std::printf("  serial port itself             %6.1f  (line time %.2f ms a transaction)\n",
                 local.PerSecond, local.LineSeconds * 1e3);
-    const TRate direct = Measure(AddPort(ser2net.Port()), seconds);
-    std::printf("  ser2net, no relay             %6.1f\n", direct.PerSecond);
-    std::printf(
-        "  round trip | measured | ideal 1/(line + rtt) | ratio | 1/(local + rtt) | ratio\n");
-    for (const int rtt : {0, 20, 50}) {
-        TDelayRelay relay(QHostAddress::LocalHost, ser2net.Port(), std::chrono::milliseconds(rtt));
-        const TRate far = Measure(AddPort(relay.Port()), seconds);
-        const double ideal = 1.0 / (far.LineSeconds + rtt / 1e3);
-        const double fromLocal = 1.0 / (1.0 / local.PerSecond + rtt / 1e3);
-        std::printf("  %7d ms | %8.1f | %20.1f | %5.2f | %15.1f | %5.2f\n", rtt, far.PerSecond,
-                    ideal, far.PerSecond / ideal, fromLocal, far.PerSecond / fromLocal);
-    }
+    // Through each far end: without a relay, then at each round trip.
+    const auto table = [&](const char* name, quint16 port) {
+        const TRate direct = Measure(AddPort(port), seconds);
+        std::printf("  %-13s no relay        %6.1f  (adds %.2f ms a transaction)\n", name,
+                    direct.PerSecond, (1.0 / direct.PerSecond - 1.0 / local.PerSecond) * 1e3);
+        std::printf("  %-13s round trip | measured | ideal 1/(line + rtt) | ratio | "
+                    "1/(local + rtt) | ratio\n",
+                    name);
+        for (const int rtt : {0, 20, 50}) {
+            TDelayRelay relay(QHostAddress::LocalHost, port, std::chrono::milliseconds(rtt));
+            const TRate far = Measure(AddPort(relay.Port()), seconds);
+            if (far.PerSecond == 0) {
+                std::printf("  %13s %7d ms | no transaction went through\n", "", rtt);
+                continue;
+            }
+            const double ideal = 1.0 / (far.LineSeconds + rtt / 1e3);
+            const double fromLocal = 1.0 / (1.0 / local.PerSecond + rtt / 1e3);
+            std::printf("  %13s %7d ms | %8.1f | %20.1f | %5.2f | %15.1f | %5.2f\n", "", rtt,
+                        far.PerSecond, ideal, far.PerSecond / ideal, fromLocal,
+                        far.PerSecond / fromLocal);
+        }
+    };
+    table("ser2net", ser2net.Port());
     ser2net.Stop();
+    {
+        TBridgeService bridge(kCom);
+        if (!bridge.Start({}) || bridge.Grant(QStringLiteral("1h")) != 0) {
+            std::fprintf(stderr, "remotebench: the bridge did not start\n");
+            return 1;
+        }
+        table("glodrik-bridge", bridge.Port());
+    }
     simulator.Stop();
 
     // The program update: locally, then through the relay at 50 ms.
@@ -155,19 +176,32 @@ int main(int argc, char** argv) {
         return 1;
     const auto [localSeconds, localOutcome] = Update(kBootCom, path);
     boot.Stop();
-    TKolvoSim bootFar;
-    TSer2net served;
-    if (!StartSimulator(bootFar, kBootCom, {QStringLiteral("--bootloader")}) ||
-        !served.Start(bootFar.Device()))
-        return 1;
     constexpr int kRtt = 50;
-    TDelayRelay relay(QHostAddress::LocalHost, served.Port(), std::chrono::milliseconds(kRtt));
-    const auto [farSeconds, farOutcome] = Update(AddPort(relay.Port()), path);
     const double goal = localSeconds + double(lines.size()) * kRtt / 1e3;
     std::printf("program update, %lld lines\n", static_cast<long long>(lines.size()));
     std::printf("  serial port itself   %.2f s (%s)\n", localSeconds, qPrintable(localOutcome));
-    std::printf("  at %d ms round trip  %.2f s (%s); local + lines x rtt %.2f s; ratio %.2f "
-                "(goal <= 1.1)\n",
-                kRtt, farSeconds, qPrintable(farOutcome), goal, farSeconds / goal);
+    const auto update = [&](const char* name, quint16 port) {
+        TDelayRelay relay(QHostAddress::LocalHost, port, std::chrono::milliseconds(kRtt));
+        const auto [farSeconds, farOutcome] = Update(AddPort(relay.Port()), path);
+        std::printf("  %-14s at %d ms round trip  %.2f s (%s); local + lines x rtt %.2f s; "
+                    "ratio %.2f (goal <= 1.1)\n",
+                    name, kRtt, farSeconds, qPrintable(farOutcome), goal, farSeconds / goal);
+    };
+    {
+        TKolvoSim bootFar;
+        TSer2net served;
+        if (!StartSimulator(bootFar, kBootCom, {QStringLiteral("--bootloader")}) ||
+            !served.Start(bootFar.Device()))
+            return 1;
+        update("ser2net", served.Port());
+    }
+    {
+        TKolvoSim bootFar;
+        TBridgeService bridge(kBootCom);
+        if (!StartSimulator(bootFar, kBootCom, {QStringLiteral("--bootloader")}) ||
+            !bridge.Start({}) || bridge.Grant(QStringLiteral("1h")) != 0)
+            return 1;
+        update("glodrik-bridge", bridge.Port());
+    }
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "tst_bridgeservice.h"
 
+#include "bridgeservice.h"
 #include "eapdexception.h"
 #include "kolvosim.h"
 #include "networkports.h"
@@ -24,63 +25,6 @@ namespace {
 
 constexpr int kCom = 41;
 
-// glodrik-bridge on the simulator's COM number, with a broker that is not
-// there (the service port needs none) and its files in a folder of its own.
-class TBridgeProcess {
-public:
-    bool Start(const QString& service) {
-        FPort = TSer2net::FreePort();
-        const QString config = FFolder.filePath(QStringLiteral("bridge.conf"));
-        SaveWholeFile(config, QStringLiteral("[serial]\nport = COM%1\n[mqtt]\nhost = 127.0.0.1\n"
-                                             "port = %2\nname = panna\n[archive]\nfolder = %3\n"
-                                             "[service]\nlisten = 127.0.0.1:%4\n%5")
-                                  .arg(kCom)
-                                  .arg(TSer2net::FreePort())
-                                  .arg(Archive())
-                                  .arg(FPort)
-                                  .arg(service)
-                                  .toUtf8());
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("GLODRIK_BRIDGE_CONTROL_DIR"), FFolder.path());
-        FProcess.setProcessEnvironment(environment);
-        FProcess.start(QStringLiteral(GLODRIK_BRIDGE_PATH), {QStringLiteral("--config"), config});
-        const QDeadlineTimer deadline(10000);
-        while (!deadline.hasExpired() && FProcess.state() != QProcess::NotRunning) {
-            FProcess.waitForReadyRead(100);
-            FLog += QString::fromUtf8(FProcess.readAllStandardError());
-            if (FLog.contains(u"service port on"))
-                return true;
-        }
-        return false;
-    }
-    ~TBridgeProcess() {
-        FProcess.terminate();
-        if (!FProcess.waitForFinished(5000))
-            FProcess.kill();
-    }
-
-    quint16 Port() const { return FPort; }
-    QString Archive() const { return FFolder.filePath(QStringLiteral("archive")); }
-    QString Audit() const {
-        return QString::fromUtf8(FileBytes(Archive() + QStringLiteral("/audit.log")));
-    }
-    int Grant(const QString& duration) {
-        QProcess grant;
-        grant.setProcessEnvironment(FProcess.processEnvironment());
-        grant.start(QStringLiteral(GLODRIK_BRIDGE_PATH),
-                    {QStringLiteral("--grant"), duration, QStringLiteral("--config"),
-                     FFolder.filePath(QStringLiteral("bridge.conf"))});
-        return grant.waitForFinished(10000) ? grant.exitCode() : -1;
-    }
-    QString Folder() const { return FFolder.path(); }
-
-private:
-    QTemporaryDir FFolder;
-    QProcess FProcess;
-    QString FLog;
-    quint16 FPort = 0;
-};
-
 int AddPort(const TNetworkPort& port) {
     return TNetworkPorts::Instance().Add(port);
 }
@@ -102,7 +46,7 @@ void TestBridgeService::programUpdateOutlivesTheGrant() {
     TKolvoSim simulator;
     QVERIFY(simulator.Start(
         kCom, {QStringLiteral("--bootloader"), QStringLiteral("--bl-output"), records}));
-    TBridgeProcess bridge;
+    TBridgeService bridge(kCom);
     QVERIFY(bridge.Start({}));
     const auto forget = qScopeGuard([] { TNetworkPorts::Instance().Clear(); });
     // 150 records: some seconds on the line, longer than the grant.
@@ -166,7 +110,7 @@ void TestBridgeService::tlsWithClientCertificates() {
     QVERIFY(simulator.Start(kCom));
     TTestCertificates certificates;
     QVERIFY2(certificates.Make(), qPrintable(certificates.Error()));
-    TBridgeProcess bridge;
+    TBridgeService bridge(kCom);
     QVERIFY(bridge.Start(QStringLiteral("tls_cert = %1\ntls_key = %2\nclient_ca = %3\n")
                              .arg(certificates.Pem(QStringLiteral("server")),
                                   certificates.Key(QStringLiteral("server")),
