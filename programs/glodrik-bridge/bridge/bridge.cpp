@@ -261,7 +261,11 @@ void TBridge::AddDiagnostics() {
         try {
             FArchive->RecordEvent(event);
         } catch (const std::exception& error) {
-            FArchiveHealth->Failed(QString::fromUtf8(error.what()), TArchiveHealth::TClock::now());
+            // Told only while the rows are written: a disk that refuses the
+            // rows is told by them, once, not by every event in turn.
+            if (FArchiveHealth->Known() && FArchiveHealth->Ok())
+                FArchiveHealth->Failed(QString::fromUtf8(error.what()),
+                                       TArchiveHealth::TClock::now());
         }
     };
 }

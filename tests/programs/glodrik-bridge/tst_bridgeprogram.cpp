@@ -549,6 +549,9 @@ void TestBridgeProgram::badConfigurationStopsBeforeStarting_data() {
     QTest::newRow("an unknown key") << "Nothing = 1..2" << false << "bridge.conf:13: Nothing";
     QTest::newRow("a password others may read") << "" << true << "password_file";
     QTest::newRow("a CA file that is no certificate") << "" << false << "tls_ca_file: CA file";
+    QTest::newRow("a service port beyond loopback without TLS")
+        << "[service]\nlisten = 192.168.1.20:4001" << false
+        << "bridge.conf:14: listen: 192.168.1.20 is not a loopback address";
 }
 
 void TestBridgeProgram::badConfigurationStopsBeforeStarting() {

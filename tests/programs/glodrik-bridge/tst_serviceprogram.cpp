@@ -200,6 +200,9 @@ void TestServiceProgram::homeAssistantGrantsAndTheGrantRunsOut() {
         return m.Payload.startsWith("127.0.0.1:");
     }));
     QVERIFY(Transact(technician, " RV\r").startsWith('V'));
+    // The topics move with what the technician reads and writes.
+    QCOMPARE(Transact(technician, " WU02BC\r"), QByteArray("U02BC"));
+    QVERIFY(probe.WaitForPayload(kBase + QStringLiteral("/state/tempset"), "700", 3000));
     const QString lost = LostMessage(technician);
     QVERIFY2(lost.contains(QString::fromUtf8("bröts")), qPrintable(lost));
     technician.SetOpen(false);
