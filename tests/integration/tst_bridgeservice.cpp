@@ -21,6 +21,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <thread>
+
 namespace {
 
 constexpr int kCom = 41;
@@ -39,7 +41,20 @@ TNetworkPort Plain(quint16 number) {
 
 } // namespace
 
+void TestBridgeService::programUpdateOutlivesTheGrant_data() {
+    QTest::addColumn<QString>("grant");
+    QTest::addColumn<bool>("ended"); // the owner ends the grant a second into the update
+    QTest::addColumn<QString>("told");
+    QTest::newRow("the grant runs out")
+        << "2s" << false << "the grant ran out during a program update";
+    QTest::newRow("the owner ends the grant")
+        << "1h" << true << "the owner ended the grant during a program update";
+}
+
 void TestBridgeService::programUpdateOutlivesTheGrant() {
+    QFETCH(QString, grant);
+    QFETCH(bool, ended);
+    QFETCH(QString, told);
     ComLinkFolderScope links;
     QTemporaryDir dir;
     const QString records = dir.filePath(QStringLiteral("records.hex"));
@@ -56,7 +71,19 @@ void TestBridgeService::programUpdateOutlivesTheGrant() {
         lines << MakeHexRecord(i * 16, 0, QByteArray(16, char(i)));
     lines << QByteArray(":00000001FF");
     SaveWholeFile(hex, lines.join("\r\n") + "\r\n");
-    QCOMPARE(bridge.Grant(QStringLiteral("2s")), 0);
+    QCOMPARE(bridge.Grant(grant), 0);
+    // The update waits without the event loop: the owner's end comes from
+    // a thread, as from another terminal.
+    std::thread owner;
+    if (ended)
+        owner = std::thread([&bridge] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+            bridge.Grant(QStringLiteral("0"));
+        });
+    const auto join = qScopeGuard([&owner] {
+        if (owner.joinable())
+            owner.join();
+    });
 
     QStringList shown;
     TMessageBox::Override = [&](TMessageBox::TKind, const QString& text, bool) {
@@ -79,8 +106,7 @@ void TestBridgeService::programUpdateOutlivesTheGrant() {
     QTRY_VERIFY_WITH_TIMEOUT(bridge.Audit().contains(u"service session ended"), 5000);
     const QString audit = bridge.Audit();
     for (const QString& line : {QStringLiteral("program update begun through the service port"),
-                                QStringLiteral("the grant ran out during a program update"),
-                                QStringLiteral("program update ended: ok")})
+                                told, QStringLiteral("program update ended: ok")})
         QVERIFY2(audit.contains(line), qPrintable(line + u'\n' + audit));
     QVERIFY(audit.indexOf(u"program update ended: ok") < audit.indexOf(u"service session ended"));
 }
@@ -140,4 +166,7 @@ void TestBridgeService::tlsWithClientCertificates() {
     else
         QVERIFY2(message.contains(refusal), qPrintable(message));
     QTRY_VERIFY2_WITH_TIMEOUT(bridge.Audit().contains(audited), qPrintable(bridge.Audit()), 12000);
+    // A refused connection never became a session.
+    if (!refusal.isEmpty())
+        QVERIFY2(!bridge.Audit().contains(u"service session began"), qPrintable(bridge.Audit()));
 }

@@ -11,6 +11,7 @@ class TestBridgeService : public QObject {
     Q_OBJECT
 
 private slots:
+    void programUpdateOutlivesTheGrant_data();
     void programUpdateOutlivesTheGrant();
     void tlsWithClientCertificates_data();
     void tlsWithClientCertificates();

@@ -157,6 +157,7 @@ TBridge::TBridge(TBridgeConfig config, QObject* parent)
         },
         ownerAudit);
     FWrites->Answering = [this] { return Online(); };
+    FWrites->InService = [this] { return FService->InSession(); };
     FWrites->OnTheLine = [this](const TZuIO& point) { return FLink->Writing() == &point; };
     FLink->Scheduler().OnWriteAnswered = [this](TZuIO* point) { FWrites->WriteAnswered(*point); };
     FLink->OnWriteSent = [this](TZuIO* point) { FWrites->WriteSent(*point); };
@@ -175,6 +176,8 @@ TBridge::TBridge(TBridgeConfig config, QObject* parent)
 }
 
 TBridge::~TBridge() {
+    // The session's end tells the states, which read members gone by then.
+    FService->OnChanged = nullptr;
     FImage->IOList()->OnRead = nullptr;
     FHistory.OnAdded = nullptr;
 }
@@ -356,6 +359,7 @@ void TBridge::Stop() {
     if (FMqtt->IsConnected())
         FMqtt->Publish(FBase + QStringLiteral("/availability"), "offline", true, 1);
     FMqtt->Stop();
+    FService->Stop();
     FLink->Stop();
     FCounters->Advance(FStatistics.Total(), Now());
     FKeeper->Flush();

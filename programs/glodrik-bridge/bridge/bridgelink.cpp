@@ -396,13 +396,13 @@ void TBridgeLink::EndRelay() {
     FUpdate.Abandon(QStringLiteral("the session ended during it"));
     FToClient = nullptr;
     FRelayQueue.clear();
-    if (!FRelayStarted) {
-        FRelayStarted = false;
+    if (!FRelayStarted)
         return; // the transaction under way goes on, and polling after it
-    }
     FRelayStarted = false;
     FLine->Watch(false);
-    FLine->Flush();
+    // What the technician sent last still goes out; what came back for it
+    // is nobody's now.
+    FLine->FlushInput();
     ReadAll();
     if (FLine->IsOpen())
         Step();

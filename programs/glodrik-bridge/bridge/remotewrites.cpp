@@ -64,6 +64,8 @@ QString TRemoteWrites::Refusal(const TTopic* topic, const QByteArray& payload, b
     value = QLocale::c().toDouble(QString::fromLatin1(payload));
     if (value < bound->Min || value > bound->Max)
         return QStringLiteral("outside %1").arg(Bounds(*bound));
+    if (InService && InService())
+        return QStringLiteral("a service session holds the line");
     if (Answering && !Answering())
         return QStringLiteral("the controller does not answer");
     // Until the controller told its value, "unchanged" could not be judged.

@@ -56,6 +56,9 @@ public:
 
     // Whether the controller answers now.
     std::function<bool()> Answering;
+    // Whether a technician's service session holds the line: a write is
+    // refused then, not queued to go out after it.
+    std::function<bool()> InService;
     // Whether the point's write is on the line now.
     std::function<bool(const TZuIO& point)> OnTheLine;
 

@@ -157,6 +157,11 @@ void TSerialLine::Flush() {
         ::tcflush(FFd, TCIOFLUSH);
 }
 
+void TSerialLine::FlushInput() {
+    if (FFd >= 0)
+        ::tcflush(FFd, TCIFLUSH);
+}
+
 void TSerialLine::Lost(const QString& what) {
     FError = what;
     Close();

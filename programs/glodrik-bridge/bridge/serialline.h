@@ -41,6 +41,8 @@ public:
     void Watch(bool on);
     // Drops what waits in both directions.
     void Flush();
+    // Drops what was received and not read.
+    void FlushInput();
 
 signals:
     void Readable();

@@ -112,6 +112,7 @@ void TServicePort::StartTls(QSslSocket* socket) {
             refuse(QStringLiteral("TLS failed: ") + socket->errorString());
     });
     connect(socket, &QSslSocket::encrypted, this, [this, socket, timeout] {
+        timeout->stop();
         timeout->deleteLater();
         // The handshake's watchers go: the session's own take over.
         QObject::disconnect(socket, nullptr, socket, nullptr);
@@ -140,6 +141,8 @@ void TServicePort::Refuse(QTcpSocket* socket, const QString& who, const QString&
     socket->write(QByteArray("\xFF\xFE\x2C") + reason.toUtf8() + "\r\n");
     connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     socket->disconnectFromHost();
+    if (socket->state() == QAbstractSocket::UnconnectedState)
+        socket->deleteLater(); // gone already: no disconnected() comes
 }
 
 void TServicePort::Accept() {

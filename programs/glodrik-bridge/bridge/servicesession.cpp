@@ -28,6 +28,8 @@ bool TServiceSession::Start() {
     };
     FPort->OnData = [this](const QByteArray& bytes) { FLink.RelayToLine(bytes); };
     FPort->OnEnd = [this] {
+        FWaitingForUpdate = false;
+        FEndReason.clear();
         FLink.EndRelay();
         Changed();
     };
@@ -67,8 +69,11 @@ bool TServiceSession::Start() {
 
 QString TServiceSession::Admit() const {
     const QDateTime now = FClock();
-    if (FGrant.Active(now))
+    if (FGrant.Active(now)) {
+        if (FLink.State() == TBridgeLink::TState::Closed)
+            return QString::fromUtf8("tjänstens ledning till styrsystemet är inte öppen");
         return {};
+    }
     return FGrant.Expired(now) ? QString::fromUtf8("ägarens tillåtelse till service har gått ut")
                                : QString::fromUtf8("ägaren har inte gett tillåtelse till service");
 }
@@ -82,7 +87,9 @@ QString TServiceSession::Client() const {
 }
 
 void TServiceSession::Audit(const QString& line) {
-    FAudit.Append(line, true);
+    // Refusals count against the audit's limit: anyone who reaches the port
+    // can be refused without end, and must not push the record off the disk.
+    FAudit.Append(line, !line.startsWith(QLatin1StringView("service refused")));
 }
 
 void TServiceSession::Changed() {
@@ -94,8 +101,9 @@ QString TServiceSession::Grant(qint64 seconds, const QString& by) {
     FGrant.Give(seconds, FClock());
     if (seconds == 0) {
         Audit(QStringLiteral("service grant ended by %1").arg(by));
+        // Ended at once, unless a program update is under way (Tick).
         if (InSession())
-            FPort->End(QStringLiteral("the owner ended the grant"));
+            EndSession(QStringLiteral("the owner ended the grant"));
         Changed();
         return QStringLiteral("ended");
     }
@@ -122,16 +130,35 @@ void TServiceSession::Tick() {
     FLink.Update().Tick(TRelayedUpdate::TClock::now());
     if (!InSession() || FGrant.Active(FClock()))
         return;
-    // A boot-loader transfer is never cut: the session ends after it.
+    EndSession(FEndReason.isEmpty() ? QStringLiteral("the grant ran out") : FEndReason);
+}
+
+void TServiceSession::EndSession(const QString& reason) {
+    const QDateTime now = FClock();
+    // A boot-loader transfer is never cut: the session ends after it, and
+    // at the latest kLongestOverrunSeconds after the grant's end.
     if (FLink.Update().Running()) {
-        if (!FWaitingForUpdate)
-            Audit(QStringLiteral("the grant ran out during a program update: the session ends "
-                                 "when it is over"));
-        FWaitingForUpdate = true;
-        return;
+        if (!FWaitingForUpdate) {
+            Audit(QStringLiteral("%1 during a program update: the session ends when it is over")
+                      .arg(reason));
+            FWaitingForUpdate = true;
+            FGrantEnded = now;
+            FEndReason = reason;
+        }
+        if (FGrantEnded.secsTo(now) < kLongestOverrunSeconds)
+            return;
     }
     FWaitingForUpdate = false;
-    FPort->End(QStringLiteral("the grant ran out"));
+    FEndReason.clear();
+    if (InSession())
+        FPort->End(reason);
+}
+
+void TServiceSession::Stop() {
+    const auto changed = std::exchange(OnChanged, nullptr);
+    if (InSession())
+        FPort->End(QStringLiteral("the bridge stops"));
+    OnChanged = changed;
 }
 
 void TServiceSession::LineLost() {
@@ -151,7 +178,8 @@ QList<TFigureTopic> TServiceSession::Topics() {
 QString TServiceSession::SessionState() const {
     const QDateTime now = FClock();
     if (!FGrant.Active(now))
-        return QString::fromUtf8("stängd");
+        return InSession() ? Client() + QString::fromUtf8(", programuppdatering")
+                           : QString::fromUtf8("stängd");
     const qint64 minutes = (now.secsTo(FGrant.Until()) + 59) / 60;
     const QString left =
         minutes >= 60 ? QStringLiteral("%1 h %2 min kvar").arg(minutes / 60).arg(minutes % 60)

@@ -40,9 +40,12 @@ public:
     // configuration asks for a service port; false (told on the log) when
     // the service port cannot listen.
     bool Start();
-    // Once a second: a grant that ran out ends the session, after a
-    // program update under way.
+    // Once a second: a grant that ran out or was ended ends the session,
+    // after a program update under way (at most kLongestOverrun after it).
     void Tick();
+    // The bridge stops: a session ends, nothing told.
+    void Stop();
+    static constexpr qint64 kLongestOverrunSeconds = 10 * 60;
     void LineLost();
 
     // The control socket's command, answered ("grant <seconds> <user>").
@@ -74,6 +77,8 @@ public:
 
 private:
     QString Admit() const;
+    // Ends the session for `reason`, after a program update under way.
+    void EndSession(const QString& reason);
     void Audit(const QString& line);
     void Changed();
 
@@ -85,7 +90,9 @@ private:
     TShow FShow;
     QString FBeforeWrite; // a relayed write's point before its reply
     TServiceGrant FGrant;
-    bool FWaitingForUpdate = false; // the grant ran out during a program update
+    bool FWaitingForUpdate = false; // the grant ended during a program update
+    QDateTime FGrantEnded;          // when the grant ended during a session
+    QString FEndReason;             // why the session ends once an update is over
     std::unique_ptr<TServicePort> FPort;
     std::unique_ptr<TControlSocket> FControl;
 };

@@ -39,13 +39,13 @@ int Grant(ProgramFixture& f, const QString& duration, QString& output) {
 
 // The bridge with a service port on loopback and its control socket in
 // the test's folder; the port's number.
-quint16 StartWithServicePort(ProgramFixture& f) {
+quint16 StartWithServicePort(ProgramFixture& f, const QString& write = {}) {
     const quint16 servicePort = FreePort();
     f.Extra = QStringLiteral("[service]\nlisten = 127.0.0.1:%1\n").arg(servicePort);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("GLODRIK_BRIDGE_CONTROL_DIR"), f.folder.path());
     f.bridge.setProcessEnvironment(environment);
-    return f.StartBridge() ? servicePort : 0;
+    return f.StartBridge(write) ? servicePort : 0;
 }
 
 // A technician's network port to the service port.
@@ -164,7 +164,7 @@ void TestServiceProgram::homeAssistantGrantsAndTheGrantRunsOut() {
     QVERIFY(f.simulator.Started());
     TMqttProbe probe(f.broker);
     QVERIFY(probe.WaitReady());
-    const quint16 servicePort = StartWithServicePort(f);
+    const quint16 servicePort = StartWithServicePort(f, QStringLiteral("TempSet = 50..85"));
     QVERIFY(servicePort != 0);
     const QString session = kBase + QStringLiteral("/state/session");
     QVERIFY2(probe.WaitForPayload(session, QString::fromUtf8("stängd").toUtf8(), 20000),
@@ -203,6 +203,12 @@ void TestServiceProgram::homeAssistantGrantsAndTheGrantRunsOut() {
     // The topics move with what the technician reads and writes.
     QCOMPARE(Transact(technician, " WU02BC\r"), QByteArray("U02BC"));
     QVERIFY(probe.WaitForPayload(kBase + QStringLiteral("/state/tempset"), "700", 3000));
+    // A write from Home Assistant is refused while the technician holds the line.
+    probe.Client().Publish(kBase + QStringLiteral("/set/tempset"), "72", false, 1);
+    QVERIFY(probe.WaitFor(kBase + QStringLiteral("/set/tempset/result"),
+                          [](const TMqttProbe::TReceived& m) {
+                              return m.Payload.contains("a service session holds the line");
+                          }));
     const QString lost = LostMessage(technician);
     QVERIFY2(lost.contains(QString::fromUtf8("bröts")), qPrintable(lost));
     technician.SetOpen(false);
@@ -213,4 +219,30 @@ void TestServiceProgram::homeAssistantGrantsAndTheGrantRunsOut() {
     QTRY_VERIFY_WITH_TIMEOUT(f.simulator.Received().size() > afterSession + 20, 5000);
     QTRY_VERIFY(QString::fromUtf8(FileBytes(f.Archive() + QStringLiteral("/audit.log")))
                     .contains(u"the grant ran out"));
+}
+
+// The service stopped (SIGTERM) while a technician is connected: the
+// session ends as the bridge ends, cleanly, and is audited.
+void TestServiceProgram::stoppingDuringASession() {
+    ProgramFixture f;
+    QVERIFY(f.simulator.Started());
+    const quint16 servicePort = StartWithServicePort(f);
+    QVERIFY(servicePort != 0);
+    QString log;
+    QTRY_VERIFY_WITH_TIMEOUT((log += f.BridgeLog()).contains(u"the controller answers"), 15000);
+    QString output;
+    QCOMPARE(Grant(f, QStringLiteral("1h"), output), 0);
+    const auto forget = qScopeGuard([] { TNetworkPorts::Instance().Clear(); });
+    TApdComPort technician;
+    technician.AutoOpen = false;
+    technician.SetComNumber(quint16(TechnicianPort(servicePort)));
+    QCOMPARE(OpenMessage(technician), QStringLiteral("ok"));
+    QVERIFY(Transact(technician, " RV\r").startsWith('V'));
+    f.bridge.terminate();
+    QVERIFY(f.bridge.waitForFinished(5000));
+    QCOMPARE(f.bridge.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(f.bridge.exitCode(), 0);
+    QVERIFY(QString::fromUtf8(FileBytes(f.Archive() + QStringLiteral("/audit.log")))
+                .contains(u"the bridge stops"));
+    QVERIFY(!LostMessage(technician).isEmpty());
 }

@@ -16,4 +16,5 @@ class TestServiceProgram : public QObject {
 private slots:
     void sessionWithTheOwnersGrant();
     void homeAssistantGrantsAndTheGrantRunsOut();
+    void stoppingDuringASession();
 };
