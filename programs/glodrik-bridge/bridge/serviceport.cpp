@@ -91,7 +91,7 @@ void TServicePort::StartTls(QSslSocket* socket) {
             [refuse] { refuse(QStringLiteral("no TLS handshake within 10 s")); });
     timeout->start(10000);
     // Before the handshake: a TLS client's first byte opens a handshake record.
-    connect(socket, &QSslSocket::readyRead, socket, [this, socket, refuse] {
+    connect(socket, &QSslSocket::readyRead, socket, [socket, refuse] {
         if (socket->isEncrypted() || socket->property("handshake").toBool())
             return;
         const QByteArray first = socket->peek(1);
