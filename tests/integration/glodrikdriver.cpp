@@ -108,10 +108,13 @@ void Restore(int questions) {
 void Connect() {
     WhenWindowIsIdle([] { return true; },
                      [](TFormMain& form) {
-                         OnModal<TComSelectForm>([](TComSelectForm*) {
-                             Print(QStringLiteral("prompt"));
-                             QCoreApplication::exit(1);
-                         });
+                         // Owned by the window: no prompt comes, and the watch goes with it.
+                         OnModal<TComSelectForm>(
+                             [](TComSelectForm*) {
+                                 Print(QStringLiteral("prompt"));
+                                 QCoreApplication::exit(1);
+                             },
+                             &form);
                          QTest::mouseClick(form.Form().ButtonStart, Qt::LeftButton);
                          auto* poll = new QTimer(&form);
                          QObject::connect(poll, &QTimer::timeout, [&form, poll] {
