@@ -12,9 +12,11 @@
 #include "benchsupport.h"
 #include "bridgeservice.h"
 #include "delayrelay.h"
+#include "linkskeleton.h"
 #include "networkports.h"
 #include "programfilebench.h"
 #include "ser2net.h"
+#include "soakwait.h"
 #include "tapdcomport.h"
 #include "tdownloadform.h"
 #include "tmessagebox.h"
@@ -24,7 +26,6 @@
 #include <QFile>
 #include <QPointer>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <cstdio>
 
@@ -39,52 +40,28 @@ struct TRate {
     double LineSeconds = 0; // the wire time of one transaction's characters
 };
 
-// One request and its reply, waiting as the link waits: on the event loop,
-// woken by the port's notifier; the characters received, or -1.
-int Transact(TApdComPort& port, const QByteArray& frame, QTimer& wake) {
-    port.PutString(frame);
-    QElapsedTimer clock;
-    clock.start();
-    int received = 0;
-    for (;;) {
-        port.ProcessCommunications();
-        if (port.CharReady()) {
-            ++received;
-            if (port.GetChar() == '\r')
-                return received;
-            continue;
-        }
-        if (clock.elapsed() > 1000)
-            return -1;
-        wake.start(5);
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-}
-
+// Polls port `number` with the link's structure (TLinkSkeleton: a worker
+// thread handing each transaction over, the reply slept through until due)
+// for `seconds`: the rate, and the line time of a transaction's characters.
 TRate Measure(int number, double seconds) {
     TApdComPort port;
     port.AutoOpen = false;
     port.SetComNumber(quint16(number));
     port.SetOpen(true);
-    QTimer wake;
-    wake.setSingleShot(true);
-    const QList<QByteArray> frames{" RC\r", " Ra\r", " RV\r", " RA\r"};
+    TLinkSkeleton link(port, "CaVA");
+    link.Start();
+    RunFor(1000); // each kind's reply time learnt
+    const quint64 replies0 = link.Replies, chars0 = link.Chars;
     QElapsedTimer clock;
     clock.start();
-    qint64 count = 0, characters = 0;
-    while (clock.nsecsElapsed() < qint64(seconds * 1e9)) {
-        const QByteArray& frame = frames[count % frames.size()];
-        const int received = Transact(port, frame, wake);
-        if (received < 0)
-            break;
-        characters += frame.size() + received;
-        ++count;
-    }
+    RunFor(int(seconds * 1000));
     const double elapsed = double(clock.nsecsElapsed()) / 1e9;
+    const quint64 replies = link.Replies - replies0, chars = link.Chars - chars0;
+    link.Stop();
     port.SetOpen(false);
-    if (count == 0)
+    if (replies == 0)
         return {};
-    return {double(count) / elapsed, double(characters) / double(count) * kCharTime};
+    return {double(replies) / elapsed, double(chars) / double(replies) * kCharTime};
 }
 
 int AddPort(quint16 port) {

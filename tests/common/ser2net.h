@@ -4,7 +4,6 @@
 // a free loopback port that serves a serial device over telnet with the
 // com-port option (RFC 2217). Qt Core only.
 
-#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
@@ -66,7 +65,6 @@ public:
                 return true;
             if (FProcess.state() != QProcess::Running)
                 return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
             QThread::msleep(20);
         }
         return false;
