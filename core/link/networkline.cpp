@@ -11,14 +11,30 @@
 
 #include <poll.h>
 
+namespace {
+
+// How long a far end that refused the com-port option is given to say why,
+// and how much of it is kept.
+constexpr int kRefusalMoment = 500;
+constexpr qsizetype kLongestReason = 200;
+
+} // namespace
+
 TNetworkLine::TNetworkLine(TNetworkPort port, QObject* parent)
     : QObject(parent), FPort(std::move(port)) {
+    FTimer.setSingleShot(true);
+    FTimer.setTimerType(Qt::PreciseTimer);
+    connect(&FTimer, &QTimer::timeout, this, &TNetworkLine::Advance);
+    connect(&FSocket, &QSslSocket::connected, this, &TNetworkLine::Advance);
+    connect(&FSocket, &QSslSocket::encrypted, this, &TNetworkLine::Advance);
     connect(&FSocket, &QSslSocket::readyRead, this, &TNetworkLine::ReadSocket);
     connect(&FSocket, &QSslSocket::disconnected, this, &TNetworkLine::SocketFailed);
     connect(&FSocket, &QSslSocket::errorOccurred, this, &TNetworkLine::SocketFailed);
 }
 
 TNetworkLine::~TNetworkLine() {
+    // The socket's last signals find no line half gone.
+    FSocket.disconnect(this);
     Close();
 }
 
@@ -49,99 +65,159 @@ QString TNetworkLine::Cause() const {
     }
 }
 
-void TNetworkLine::Fail(const QString& cause) {
-    FSocket.abort();
-    throw EAPDException(ecDriverError, QString::fromUtf8("Kan inte ansluta till %1 (%2): %3")
-                                           .arg(FPort.Name, FPort.Address(), cause));
+void TNetworkLine::Open(const TSettings& settings, std::chrono::milliseconds timeout) {
+    BeginOpen(settings, timeout);
+    FinishOpen();
 }
 
-void TNetworkLine::Open(const TSettings& settings, std::chrono::milliseconds timeout) {
+void TNetworkLine::BeginOpen(const TSettings& settings, std::chrono::milliseconds timeout) {
     Close();
     FLost.clear();
+    FOpenError.clear();
     FData.clear();
     FRead = 0;
+    FSettings = settings;
     FTelnet = TTelnetComPort(TTelnetComPort::TRole::Client);
-    const QDeadlineTimer deadline(timeout);
-    const auto left = [&deadline] { return int(std::max<qint64>(1, deadline.remainingTime())); };
-    FClosing = true; // failures while opening are thrown, not kept as a lost line
-    if (FPort.Tls) {
-        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-        if (!FPort.CaFile.isEmpty()) {
-            const QList<QSslCertificate> authorities = QSslCertificate::fromPath(FPort.CaFile);
-            if (authorities.isEmpty())
-                Fail(QString::fromUtf8("CA-filen %1 går inte att läsa").arg(FPort.CaFile));
-            tls.setCaCertificates(authorities);
-        }
-        if (!FPort.CertFile.isEmpty()) {
-            const QList<QSslCertificate> own = QSslCertificate::fromPath(FPort.CertFile);
-            const QSslKey key = ReadPemKey(FPort.KeyFile);
-            if (own.isEmpty())
-                Fail(QString::fromUtf8("certifikatet %1 går inte att läsa").arg(FPort.CertFile));
-            if (key.isNull())
-                Fail(QString::fromUtf8("nyckeln %1 går inte att läsa (eller kräver lösenord)")
-                         .arg(FPort.KeyFile));
-            tls.setLocalCertificateChain(own); // with any intermediate authorities
-            tls.setPrivateKey(key);
-        }
-        tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
-        FSocket.setSslConfiguration(tls);
-        FSocket.connectToHostEncrypted(FPort.Host, FPort.Port);
-    } else {
+    FDeadline = QDeadlineTimer(timeout);
+    FStage = TStage::Connecting;
+    WakeAt(FDeadline);
+    if (!FPort.Tls) {
         FSocket.connectToHost(FPort.Host, FPort.Port);
+        return;
     }
-    if (!FSocket.waitForConnected(left()))
-        Fail(Cause());
-    if (FPort.Tls && !FSocket.waitForEncrypted(left()))
-        Fail(FSocket.error() == QAbstractSocket::SocketTimeoutError ? Cause()
-             : FSocket.error() == QAbstractSocket::RemoteHostClosedError
-                 ? QString::fromUtf8("TLS vägrades: fjärränden stängde förbindelsen")
-                 : Cause());
-    FSocket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    FSocket.write(FTelnet.Greeting());
-    FSocket.flush();
-    // The far end agrees to the com-port option before the line is set.
-    while (!FTelnet.ComPortAgreed()) {
-        if (FTelnet.ComPortRefused())
-            Fail(Refusal());
-        // Checked every pass: a far end that talks on without agreeing
-        // must not hold the open beyond its time.
-        if (deadline.hasExpired())
-            Fail(QString::fromUtf8("%1 svarar inte som en nätverksport (RFC 2217)")
-                     .arg(FPort.Address()));
-        if (!FSocket.waitForReadyRead(left())) {
-            // Closed at once: a TLS server checks a client's certificate
-            // after the client's side of the handshake is done; a plain
-            // connection may have reached a port that wants TLS.
-            if (FSocket.state() != QAbstractSocket::ConnectedState)
-                Fail(FSocket.error() != QAbstractSocket::RemoteHostClosedError ? Cause()
-                     : FPort.Tls
-                         ? QString::fromUtf8("TLS vägrades: andra änden stängde förbindelsen "
-                                             "(godtogs inte klientcertifikatet?)")
-                         : QString::fromUtf8("fjärränden stängde förbindelsen utan att svara som "
-                                             "en nätverksport (kräver den TLS?)"));
-            if (deadline.hasExpired())
-                Fail(QString::fromUtf8("%1 svarar inte som en nätverksport (RFC 2217)")
-                         .arg(FPort.Address()));
-        }
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    if (!FPort.CaFile.isEmpty()) {
+        const QList<QSslCertificate> authorities = QSslCertificate::fromPath(FPort.CaFile);
+        if (authorities.isEmpty())
+            return Fail(QString::fromUtf8("CA-filen %1 går inte att läsa").arg(FPort.CaFile));
+        tls.setCaCertificates(authorities);
     }
-    FSocket.write(FTelnet.TakeReplies());
-    FSocket.write(TTelnetComPort::LineSettings(settings.Baud, settings.DataBits, settings.Parity,
-                                               settings.StopBits, settings.Dtr, settings.Rts));
-    FSocket.flush();
-    FData.clear();
-    FRead = 0;
-    FClosing = false;
-    FOpen = true;
+    if (!FPort.CertFile.isEmpty()) {
+        const QList<QSslCertificate> own = QSslCertificate::fromPath(FPort.CertFile);
+        const QSslKey key = ReadPemKey(FPort.KeyFile);
+        if (own.isEmpty())
+            return Fail(QString::fromUtf8("certifikatet %1 går inte att läsa").arg(FPort.CertFile));
+        if (key.isNull())
+            return Fail(QString::fromUtf8("nyckeln %1 går inte att läsa (eller kräver lösenord)")
+                            .arg(FPort.KeyFile));
+        tls.setLocalCertificateChain(own); // with any intermediate authorities
+        tls.setPrivateKey(key);
+    }
+    tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    FSocket.setSslConfiguration(tls);
+    FSocket.connectToHostEncrypted(FPort.Host, FPort.Port);
 }
 
-QString TNetworkLine::Refusal() {
-    // The reason, if it gives one, comes as the line's data before the end;
-    // a far end that stays connected is given a moment, not more.
-    constexpr qsizetype kLongestReason = 200;
-    const QDeadlineTimer moment(500);
-    while (FSocket.state() == QAbstractSocket::ConnectedState && FData.size() < kLongestReason &&
-           !moment.hasExpired())
-        FSocket.waitForReadyRead(int(std::max<qint64>(1, moment.remainingTime())));
+void TNetworkLine::FinishOpen() {
+    // The socket's waits hand on its signals, which advance the open; the
+    // host's name is looked up in the first of them.
+    while (IsOpening()) {
+        const QDeadlineTimer until = FStage == TStage::Refusing ? FRefusalMoment : FDeadline;
+        const int left = int(std::max<qint64>(1, until.remainingTime()));
+        if (FSocket.state() == QAbstractSocket::HostLookupState ||
+            FSocket.state() == QAbstractSocket::ConnectingState)
+            FSocket.waitForConnected(left);
+        else if (FPort.Tls && FSocket.state() == QAbstractSocket::ConnectedState &&
+                 !FSocket.isEncrypted())
+            FSocket.waitForEncrypted(left);
+        else
+            FSocket.waitForReadyRead(left);
+        Advance();
+    }
+    if (!FOpen)
+        throw EAPDException(ecDriverError, FOpenError);
+}
+
+void TNetworkLine::Advance() {
+    switch (FStage) {
+    case TStage::Idle:
+    case TStage::Open:
+        return;
+    case TStage::Connecting: {
+        const bool connected = FSocket.state() == QAbstractSocket::ConnectedState;
+        if (!connected || (FPort.Tls && !FSocket.isEncrypted())) {
+            if (FSocket.state() == QAbstractSocket::UnconnectedState)
+                return Fail(FPort.Tls && FSocket.error() == QAbstractSocket::RemoteHostClosedError
+                                ? QString::fromUtf8("TLS vägrades: fjärränden stängde förbindelsen")
+                                : Cause());
+            if (FDeadline.hasExpired())
+                return Fail(QString::fromUtf8("värden %1 svarade inte").arg(FPort.Host));
+            return WakeAt(FDeadline);
+        }
+        FSocket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        FSocket.write(FTelnet.Greeting());
+        FSocket.flush();
+        FStage = TStage::Agreeing;
+        [[fallthrough]];
+    }
+    case TStage::Agreeing:
+        // Looked at every time: a far end that talks on without agreeing
+        // must not hold the open beyond its time.
+        if (FTelnet.ComPortAgreed())
+            return Opened();
+        if (!FTelnet.ComPortRefused()) {
+            if (FSocket.state() != QAbstractSocket::ConnectedState)
+                return Fail(ClosedWhileAgreeing());
+            if (FDeadline.hasExpired())
+                return Fail(QString::fromUtf8("%1 svarar inte som en nätverksport (RFC 2217)")
+                                .arg(FPort.Address()));
+            return WakeAt(FDeadline);
+        }
+        // The reason, if it gives one, comes as the line's data before the
+        // end; a far end that stays connected is given a moment, not more.
+        FStage = TStage::Refusing;
+        FRefusalMoment = QDeadlineTimer(kRefusalMoment);
+        [[fallthrough]];
+    case TStage::Refusing:
+        if (FSocket.state() == QAbstractSocket::ConnectedState && FData.size() < kLongestReason &&
+            !FRefusalMoment.hasExpired())
+            return WakeAt(FRefusalMoment);
+        return Fail(Refusal());
+    }
+}
+
+void TNetworkLine::WakeAt(const QDeadlineTimer& deadline) {
+    // Just after it: a timer may fire a little early.
+    FTimer.start(int(deadline.remainingTime()) + 1);
+}
+
+void TNetworkLine::Opened() {
+    FTimer.stop();
+    FSocket.write(FTelnet.TakeReplies());
+    FSocket.write(TTelnetComPort::LineSettings(FSettings.Baud, FSettings.DataBits, FSettings.Parity,
+                                               FSettings.StopBits, FSettings.Dtr, FSettings.Rts));
+    FSocket.flush();
+    FData.clear();
+    FRead = 0;
+    FStage = TStage::Open;
+    FOpen = true;
+    emit OpenEnded(QString());
+}
+
+void TNetworkLine::Fail(const QString& cause) {
+    FTimer.stop();
+    FStage = TStage::Idle;
+    FClosing = true; // the connection's end is the open's failure, not a lost line
+    FSocket.abort();
+    FClosing = false;
+    FOpenError = QString::fromUtf8("Kan inte ansluta till %1 (%2): %3")
+                     .arg(FPort.Name, FPort.Address(), cause);
+    emit OpenEnded(FOpenError);
+}
+
+QString TNetworkLine::ClosedWhileAgreeing() const {
+    if (FSocket.error() != QAbstractSocket::RemoteHostClosedError)
+        return Cause();
+    // Closed at once: a TLS server checks a client's certificate after the
+    // client's side of the handshake is done; a plain connection may have
+    // reached a port that wants TLS.
+    return FPort.Tls ? QString::fromUtf8("TLS vägrades: andra änden stängde förbindelsen "
+                                         "(godtogs inte klientcertifikatet?)")
+                     : QString::fromUtf8("fjärränden stängde förbindelsen utan att svara som "
+                                         "en nätverksport (kräver den TLS?)");
+}
+
+QString TNetworkLine::Refusal() const {
     QString reason;
     for (const QChar c : QString::fromUtf8(FData.left(kLongestReason)))
         if (c.isPrint())
@@ -153,6 +229,8 @@ QString TNetworkLine::Refusal() {
 }
 
 void TNetworkLine::Close() {
+    FTimer.stop();
+    FStage = TStage::Idle;
     if (FSocket.state() == QAbstractSocket::UnconnectedState && !FOpen)
         return;
     FClosing = true;
@@ -187,9 +265,12 @@ void TNetworkLine::ReadSocket() {
         FSocket.write(replies);
         FSocket.flush();
     }
+    Advance();
 }
 
 void TNetworkLine::SocketFailed() {
+    if (IsOpening())
+        return Advance();
     // A look that found nothing (Pull's wait of no time) is no failure.
     if (FClosing || !FOpen || !FLost.isEmpty() ||
         (FSocket.error() == QAbstractSocket::SocketTimeoutError &&

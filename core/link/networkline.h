@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QSslSocket>
 #include <QString>
+#include <QTimer>
 
 #include <chrono>
 
@@ -37,6 +38,16 @@ public:
     // com-port option agreed; then sets the far end's line. Throws
     // EAPDException with the cause in Swedish.
     void Open(const TSettings& settings, std::chrono::milliseconds timeout);
+    // The same open, made while the event loop runs (the host's name looked
+    // up on a thread of Qt's own): OpenEnded follows, at the latest when
+    // `timeout` is over.
+    void BeginOpen(const TSettings& settings, std::chrono::milliseconds timeout);
+    // Ends an open begun, waiting on the socket without the event loop, as
+    // Open does; OpenEnded comes before it returns or throws.
+    void FinishOpen();
+    bool IsOpening() const { return FStage != TStage::Idle && FStage != TStage::Open; }
+    // Why the last open failed, as the message Open throws.
+    QString OpenError() const { return FOpenError; }
     void Close();
     bool IsOpen() const { return FOpen; }
     void SetBaud(quint32 baud);
@@ -57,15 +68,38 @@ public:
 
     const TNetworkPort& Port() const { return FPort; }
 
+signals:
+    // An open begun has ended: empty when the line is open, else the
+    // message of the failure (as Open throws it).
+    void OpenEnded(const QString& error);
+
 private:
+    // The steps of an open: TCP (and TLS), then the com-port option.
+    enum class TStage { Idle, Connecting, Agreeing, Refusing, Open };
+
+    // Takes the open as far as what has come allows, on every signal of
+    // the socket and at the deadline.
+    void Advance();
+    // Advance runs again at `deadline`, if nothing comes before.
+    void WakeAt(const QDeadlineTimer& deadline);
+    void Opened();
+    // The open failed for `cause`: the connection goes, OpenEnded tells.
+    void Fail(const QString& cause);
     void ReadSocket();
     void SocketFailed();
-    [[noreturn]] void Fail(const QString& cause);
     QString Cause() const;
+    // Why the connection ended while the com-port option was awaited.
+    QString ClosedWhileAgreeing() const;
     // Why the far end refused the com-port option, from what it sent.
-    QString Refusal();
+    QString Refusal() const;
 
     TNetworkPort FPort;
+    TSettings FSettings;
+    TStage FStage = TStage::Idle;
+    QDeadlineTimer FDeadline;
+    QDeadlineTimer FRefusalMoment; // how long a refusal's reason is waited for
+    QTimer FTimer;                 // wakes Advance at those times
+    QString FOpenError;            // the last open's failure, for FinishOpen
     QSslSocket FSocket;
     TTelnetComPort FTelnet{TTelnetComPort::TRole::Client};
     QByteArray FData;

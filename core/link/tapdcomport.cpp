@@ -60,6 +60,13 @@ std::optional<QString> PermissionProblem(const QString& device) {
     return std::nullopt;
 }
 
+// The line a network port asks the far end for: the port's own settings.
+TNetworkLine::TSettings LineSettingsOf(const TApdComPort& port) {
+    static const char parities[] = {'N', 'O', 'E', 'M', 'S'};
+    return {quint32(port.Baud()), port.DataBits, parities[int(port.Parity)],
+            port.StopBits,        port.DTR,      port.RTS};
+}
+
 } // namespace
 
 TApdComPort::TApdComPort(QObject* Owner) : QObject(Owner) {
@@ -107,6 +114,10 @@ void TApdComPort::SetBaud(qint32 baud) {
 }
 
 void TApdComPort::SetOpen(bool open) {
+    if (!open && Opening()) {
+        ClosePort();
+        return;
+    }
     if (open == Open())
         return;
     if (open)
@@ -115,7 +126,51 @@ void TApdComPort::SetOpen(bool open) {
         ClosePort();
 }
 
-void TApdComPort::OpenPort() {
+bool TApdComPort::Opening() const {
+    return FNetwork && FNetwork->IsOpening();
+}
+
+bool TApdComPort::BeginOpen() {
+    if (Open())
+        return true;
+    if (Opening())
+        return false;
+    ChoosePort();
+    if (!IsNetworkNumber(FComNumber)) {
+        OpenPort();
+        return true;
+    }
+    const std::optional<TNetworkPort> port = TNetworkPorts::Instance().Find(FComNumber);
+    if (!port)
+        throw EAPDException::BadId();
+    auto line = std::make_unique<TNetworkLine>(*port);
+    line->BeginOpen(LineSettingsOf(*this), kNetworkOpenTimeout);
+    // A failure before any waiting (a certificate that cannot be read, a
+    // host refused at once) is thrown as an open's is.
+    if (!line->IsOpening())
+        throw EAPDException(ecDriverError, line->OpenError());
+    connect(line.get(), &TNetworkLine::OpenEnded, this, &TApdComPort::NetworkOpenEnded);
+    FNetwork = std::move(line);
+    return false;
+}
+
+void TApdComPort::NetworkOpenEnded(const QString& error) {
+    if (!FNetwork || sender() != FNetwork.get())
+        return;
+    if (!error.isEmpty()) {
+        // It goes once its own call has returned.
+        FNetwork.release()->deleteLater();
+    } else {
+        FDevice = FNetwork->Port().Address();
+        FLineError.clear();
+    }
+    // Told from the event loop: whoever listens may show a message or
+    // close the port, which must not happen inside the line's own call.
+    QMetaObject::invokeMethod(
+        this, [this, error] { emit OpenEnded(error); }, Qt::QueuedConnection);
+}
+
+void TApdComPort::ChoosePort() {
     if (FComNumber == 0) {
         if (!PromptForPort)
             throw EAPDException::NoPortSelected();
@@ -125,6 +180,16 @@ void TApdComPort::OpenPort() {
         FComNumber = quint16(*chosen);
         FLastComNumber = FComNumber;
     }
+}
+
+void TApdComPort::OpenPort() {
+    if (Opening()) {
+        // The connection under way is waited for here: an operation needs
+        // the port now.
+        FNetwork->FinishOpen();
+        return;
+    }
+    ChoosePort();
     if (IsNetworkNumber(FComNumber)) {
         OpenNetworkPort();
         return;
@@ -152,10 +217,8 @@ void TApdComPort::OpenNetworkPort() {
     const std::optional<TNetworkPort> port = TNetworkPorts::Instance().Find(FComNumber);
     if (!port)
         throw EAPDException::BadId();
-    static const char parities[] = {'N', 'O', 'E', 'M', 'S'};
     auto line = std::make_unique<TNetworkLine>(*port);
-    line->Open({quint32(FBaud), DataBits, parities[int(Parity)], StopBits, DTR, RTS},
-               kNetworkOpenTimeout);
+    line->Open(LineSettingsOf(*this), kNetworkOpenTimeout);
     FNetwork = std::move(line);
     FDevice = port->Address();
     FLineError.clear();

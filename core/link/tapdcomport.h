@@ -67,6 +67,13 @@ public:
     // a port first when ComNumber is 0); false closes the port, dropping
     // what was not yet read or sent. Setting the current state does nothing.
     void SetOpen(bool open);
+    // Opens as SetOpen(true) does, except that a network port connects
+    // while the event loop runs: false then, and OpenEnded follows. True
+    // when the port is open on return. A second call while one is under
+    // way does nothing; closing the port ends it, and no OpenEnded comes.
+    bool BeginOpen();
+    // A network port's connection is under way (BeginOpen).
+    bool Opening() const;
 
     // Queues the characters for sending, unchanged, and returns at once.
     void PutString(const QByteArray& text);
@@ -99,9 +106,17 @@ public:
     // program, or closed to this user.
     static TPortState PortState(int comNumber);
 
+signals:
+    // The open BeginOpen began has ended: empty when the port is open,
+    // else the failure's message.
+    void OpenEnded(const QString& error);
+
 private:
+    // Asks for a port when none is chosen (throws when none is).
+    void ChoosePort();
     void OpenPort();
     void OpenNetworkPort();
+    void NetworkOpenEnded(const QString& error);
     void ClosePort();
     void Configure();
     void RequireOpen();

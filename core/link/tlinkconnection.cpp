@@ -13,7 +13,9 @@
 
 TLinkConnection::TLinkConnection(const TLinkParts& parts, QObject* parent)
     : QObject(parent), FParts(parts), FTransaction(parts), FScheduler(*parts.IOList),
-      FStep(parts, FTransaction, FScheduler) {}
+      FStep(parts, FTransaction, FScheduler) {
+    connect(FParts.ComPort1, &TApdComPort::OpenEnded, this, &TLinkConnection::PortOpenEnded);
+}
 
 TLinkConnection::~TLinkConnection() {
     // Workers still winding down end before this object goes: they may be
@@ -32,21 +34,54 @@ void TLinkConnection::Toggle() {
         Disconnect();
         return;
     }
+    if (FConnecting) {
+        CancelConnecting();
+        return;
+    }
     if (FParts.Inputs)
         FParts.Inputs->UpdateWithNoEvent(255);
     Connect();
 }
 
 void TLinkConnection::Connect() {
+    if (FConnecting)
+        return;
     if (!FParts.ComPort1->Open()) {
         try {
-            FParts.ComPort1->SetOpen(true);
+            if (!FParts.ComPort1->BeginOpen()) {
+                FConnecting = true;
+                emit Opening(true);
+                return;
+            }
         } catch (const EAPDException& error) {
             if (error.ErrorCode() == ecBadId)
                 ForgetPort();
             throw;
         }
     }
+    SwitchOn();
+}
+
+void TLinkConnection::PortOpenEnded(const QString& error) {
+    if (!FConnecting)
+        return; // stopped meanwhile
+    FConnecting = false;
+    emit Opening(false);
+    if (!error.isEmpty()) {
+        if (OnConnectFailed)
+            OnConnectFailed(error);
+        return;
+    }
+    SwitchOn();
+}
+
+void TLinkConnection::CancelConnecting() {
+    FConnecting = false;
+    FParts.ComPort1->SetOpen(false);
+    emit Opening(false);
+}
+
+void TLinkConnection::SwitchOn() {
     if (FReadAllAtConnect) {
         FReadAllAtConnect = false;
         ReadAllAgain();
@@ -67,6 +102,8 @@ void TLinkConnection::Connect() {
 }
 
 void TLinkConnection::Disconnect() {
+    if (FConnecting)
+        CancelConnecting();
     if (FComThread)
         FComThread->requestInterruption();
     SwitchOff();
@@ -149,6 +186,8 @@ void TLinkConnection::ReadAllAgain() {
 }
 
 void TLinkConnection::Shutdown() {
+    if (FConnecting)
+        CancelConnecting();
     if (FParts.View->Connected())
         Disconnect();
     if (FParts.Timer1->isActive())

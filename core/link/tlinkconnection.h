@@ -31,7 +31,12 @@ public:
     // Disconnects when connected, else presets "Inputs" to 255 (without
     // event) and connects: the window's "Anslut" (ButtonStartClick).
     void Toggle();
+    // Opens the port and switches the link on. A network port connects
+    // while the event loop runs: Opening tells, and the link goes on when
+    // the connection is made (OnConnectFailed when it is not).
     void Connect();
+    // A network port's connection is under way.
+    bool Connecting() const { return FConnecting; }
     void Disconnect();
     // The worker `sender` has ended (its terminate event).
     void WorkerEnded(TRunComThread* sender);
@@ -53,12 +58,21 @@ public:
 
     // Shows a failure of the line that ended the link (the serial layer's message).
     std::function<void(const QString& message)> OnLinkError;
+    // Shows why a network port's connection, made in the background, failed.
+    std::function<void(const QString& message)> OnConnectFailed;
 
 signals:
+    // A network port's connection began (true) or ended, made or not.
+    void Opening(bool underWay);
     // The link was switched on (the port is open) or off.
     void Switched(bool connected);
 
 private:
+    // The port is open: the worker starts and the link goes on.
+    void SwitchOn();
+    void PortOpenEnded(const QString& error);
+    // Stops a network port's connection under way.
+    void CancelConnecting();
     void SwitchOff();
     // The chosen port is gone or failed: the next connect asks for a port again.
     void ForgetPort();
@@ -71,6 +85,7 @@ private:
     TPollStep FStep;
     QPointer<TRunComThread> FComThread;
     bool FStepRunning = false;
+    bool FConnecting = false;
     // The line failed: the controller found at the next connect may be
     // another one, so every point is read again then.
     bool FReadAllAtConnect = false;

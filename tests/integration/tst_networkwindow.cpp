@@ -7,6 +7,7 @@
 #include "testsupport.h"
 #include "tformmain.h"
 #include "tglodrikapplication.h"
+#include "tlinkconnection.h"
 #include "tportstatus.h"
 #include "tprocessimage.h"
 #include "tzuio.h"
@@ -17,8 +18,10 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 void TestNetworkWindow::connectsThroughSer2netAndLosesTheLine() {
     TServedSimulator served;
@@ -52,7 +55,9 @@ void TestNetworkWindow::connectsThroughSer2netAndLosesTheLine() {
         &form);
     QTest::mouseClick(form.Form().ButtonStart, Qt::LeftButton);
     QCOMPARE(listed, QStringLiteral("Pannan – 127.0.0.1:%1").arg(ser2net.Port()));
-    QVERIFY(form.Form().LedConnected->GetOn());
+    QCOMPARE(form.PortStatus().Text(),
+             QString::fromUtf8("Ansluter till Pannan – 127.0.0.1:%1 …").arg(ser2net.Port()));
+    QTRY_VERIFY_WITH_TIMEOUT(form.Form().LedConnected->GetOn(), 5000);
     QCOMPARE(form.PortStatus().Text(),
              QStringLiteral("Pannan – 127.0.0.1:%1, 19200 8N1").arg(ser2net.Port()));
     QTRY_VERIFY_WITH_TIMEOUT(form.Form().EditVersion->text() != QStringLiteral("..."), 10000);
@@ -79,6 +84,60 @@ void TestNetworkWindow::connectsThroughSer2netAndLosesTheLine() {
     QCOMPARE(form.ComPort1->ComNumber(), 0);
     QCOMPARE(form.ComPort1->LastComNumber(), number);
     QVERIFY(served.simulator.Stop());
+}
+
+void TestNetworkWindow::connectsWhileTheWindowRuns() {
+    // A far end that takes the connection and never says a word.
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost));
+    TNetworkPort far;
+    far.Name = QStringLiteral("Stum");
+    far.Host = QStringLiteral("127.0.0.1");
+    far.Port = silent.serverPort();
+    const int number = TNetworkPorts::Instance().Add(far);
+    QStringList errors;
+    const auto previous = TGlodrikApplication::ErrorBox;
+    TGlodrikApplication::ErrorBox = [&errors](const QString&, const QString& text) {
+        errors << text;
+    };
+    const auto restore = qScopeGuard([&] {
+        TGlodrikApplication::ErrorBox = previous;
+        TNetworkPorts::Instance().Clear();
+    });
+    TFormMain form;
+    form.ComPort1->SetComNumber(quint16(number));
+    const QString opening = QString::fromUtf8("Ansluter till Stum – 127.0.0.1:%1 …").arg(far.Port);
+
+    // The click returns with the connection under way; a second one stops it.
+    QTest::mouseClick(form.Form().ButtonStart, Qt::LeftButton);
+    QVERIFY(form.Link().Connecting());
+    QCOMPARE(form.PortStatus().Text(), opening);
+    QVERIFY(!form.Form().LedConnected->GetOn());
+    QTest::mouseClick(form.Form().ButtonStart, Qt::LeftButton);
+    QVERIFY(!form.Link().Connecting());
+    QVERIFY(!form.ComPort1->Opening());
+    QVERIFY(!form.ComPort1->Open());
+    QVERIFY(form.PortStatus().Text().isEmpty());
+
+    // Left to run out, the window's timers go on meanwhile, and the cause shows.
+    int ranWhileConnecting = 0;
+    QTimer tick;
+    connect(&tick, &QTimer::timeout, [&] { ranWhileConnecting += form.Link().Connecting(); });
+    tick.start(50);
+    QTest::mouseClick(form.Form().ButtonStart, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!errors.isEmpty(), 15000);
+    QVERIFY(ranWhileConnecting > 0);
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.first().startsWith(
+                 QString::fromUtf8("Kan inte ansluta till Stum (127.0.0.1:%1): 127.0.0.1:%1 "
+                                   "svarar inte som en nätverksport (RFC 2217)")
+                     .arg(far.Port)),
+             qPrintable(errors.first()));
+    QVERIFY(!form.Link().Connecting());
+    QVERIFY(!form.Form().LedConnected->GetOn());
+    QVERIFY(!form.ComPort1->Open());
+    QVERIFY(form.PortStatus().Text().isEmpty());
+    QCOMPARE(form.ComPort1->ComNumber(), number); // a failed open is no lost port
 }
 
 void TestNetworkWindow::portOption_data() {

@@ -150,6 +150,9 @@ TFormMain::TFormMain(QWidget* parent)
         FEvents->LineLost();
         TGlodrikApplication::ShowException(message);
     };
+    FLink->OnConnectFailed = [](const QString& message) {
+        TGlodrikApplication::ShowException(message);
+    };
     FLink->Scheduler().OnWriteAnswered = [this](TZuIO* point) {
         FWriteMarks->Update(*point);
         FEvents->WriteAnswered(*point);

@@ -15,6 +15,7 @@ TPortStatus::TPortStatus(TLinkConnection& link, const TApdComPort& port, QStatus
     // A permanent item stands on the right and is never covered by hints.
     statusBar.addPermanentWidget(FLabel);
     connect(&link, &TLinkConnection::Switched, this, &TPortStatus::Show);
+    connect(&link, &TLinkConnection::Opening, this, &TPortStatus::ShowOpening);
 }
 
 QString TPortStatus::Text() const {
@@ -30,4 +31,12 @@ void TPortStatus::Show(bool connected) {
     if (connected)
         FLabel->setText(TextFor(FPort));
     FLabel->setVisible(connected);
+}
+
+void TPortStatus::ShowOpening(bool underWay) {
+    const std::optional<TNetworkPort> port = TNetworkPorts::Instance().Find(FPort.ComNumber());
+    if (underWay && port)
+        FLabel->setText(
+            QString::fromUtf8("Ansluter till %1 – %2 …").arg(port->Name, port->Address()));
+    FLabel->setVisible(underWay && port);
 }
