@@ -15,13 +15,17 @@
 #include "transact.h"
 
 #include <QDeadlineTimer>
+#include <QHostAddress>
 #include <QPointer>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -169,4 +173,49 @@ void TestBridgeService::tlsWithClientCertificates() {
     // A refused connection never became a session.
     if (!refusal.isEmpty())
         QVERIFY2(!bridge.Audit().contains(u"service session began"), qPrintable(bridge.Audit()));
+}
+
+void TestBridgeService::tlsHandshakesAreCapped() {
+    ComLinkFolderScope links;
+    TKolvoSim simulator;
+    QVERIFY(simulator.Start(kCom));
+    TTestCertificates certificates;
+    QVERIFY2(certificates.Make(), qPrintable(certificates.Error()));
+    TBridgeService bridge(kCom);
+    QVERIFY(bridge.Start(QStringLiteral("tls_cert = %1\ntls_key = %2\nclient_ca = %3\n")
+                             .arg(certificates.Pem(QStringLiteral("server")),
+                                  certificates.Key(QStringLiteral("server")),
+                                  certificates.Pem(QStringLiteral("ca")))));
+    QCOMPARE(bridge.Grant(QStringLiteral("1h")), 0);
+    // Eight strangers begin a handshake and stop half way; a ninth is closed at once.
+    std::vector<std::unique_ptr<QTcpSocket>> stalled;
+    for (int i = 0; i < 9; ++i) {
+        auto socket = std::make_unique<QTcpSocket>();
+        socket->connectToHost(QHostAddress::LocalHost, bridge.Port());
+        QVERIFY(socket->waitForConnected(5000));
+        socket->write("\x16\x03\x01", 3);
+        QVERIFY(socket->waitForBytesWritten(5000));
+        stalled.push_back(std::move(socket));
+    }
+    QTcpSocket& ninth = *stalled.back();
+    QVERIFY(ninth.state() == QAbstractSocket::UnconnectedState || ninth.waitForDisconnected(5000));
+    QVERIFY2(bridge.Audit().contains(u"service refused 127.0.0.1: 8 TLS handshakes under way"),
+             qPrintable(bridge.Audit()));
+    for (int i = 0; i < 8; ++i)
+        QCOMPARE(stalled[size_t(i)]->state(), QAbstractSocket::ConnectedState);
+
+    // Once they are gone, the technician gets in.
+    stalled.clear();
+    QTRY_COMPARE_WITH_TIMEOUT(bridge.Audit().count(u"TLS failed"), 8, 5000);
+    const auto forget = qScopeGuard([] { TNetworkPorts::Instance().Clear(); });
+    TNetworkPort far = Plain(bridge.Port());
+    far.Tls = true;
+    far.CaFile = certificates.Pem(QStringLiteral("ca"));
+    far.CertFile = certificates.Pem(QStringLiteral("client"));
+    far.KeyFile = certificates.Key(QStringLiteral("client"));
+    TApdComPort technician;
+    technician.AutoOpen = false;
+    technician.SetComNumber(quint16(AddPort(far)));
+    technician.SetOpen(true);
+    QVERIFY(Transact(technician, " RV\r").startsWith('V'));
 }

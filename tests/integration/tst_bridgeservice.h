@@ -6,7 +6,8 @@
 // bridge in a process of its own between it and the simulator: a program
 // update through the bridge that outlives the owner's grant and is not
 // cut, and TLS with client certificates made by openssl (the technician's
-// taken; none, a stranger's and plain TCP refused, each audited).
+// taken; none, a stranger's and plain TCP refused, each audited), and the
+// handshakes under way at once capped.
 class TestBridgeService : public QObject {
     Q_OBJECT
 
@@ -15,4 +16,5 @@ private slots:
     void programUpdateOutlivesTheGrant();
     void tlsWithClientCertificates_data();
     void tlsWithClientCertificates();
+    void tlsHandshakesAreCapped();
 };

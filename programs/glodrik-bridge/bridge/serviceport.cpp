@@ -18,6 +18,9 @@ using T = TTelnetComPort;
 
 // What one connection may send before it is heard: a command is short.
 constexpr qint64 kReadBuffer = 64 * 1024;
+// TLS handshakes under way at once: each holds memory and costs the
+// processor, and a technician needs one.
+constexpr int kMostHandshakes = 8;
 
 } // namespace
 
@@ -75,11 +78,21 @@ bool TServicePort::Listen() {
 
 void TServicePort::StartTls(QSslSocket* socket) {
     const QString address = socket->peerAddress().toString();
+    if (FHandshakes >= kMostHandshakes) {
+        FAudit(QStringLiteral("service refused %1: %2 TLS handshakes under way already")
+                   .arg(address)
+                   .arg(kMostHandshakes));
+        socket->abort();
+        socket->deleteLater();
+        return;
+    }
+    ++FHandshakes;
     // A refusal is audited once, and the connection goes.
     const auto refuse = [this, socket, address](const QString& why) {
         if (socket->property("refused").toBool())
             return;
         socket->setProperty("refused", true);
+        --FHandshakes;
         FAudit(QStringLiteral("service refused %1: %2").arg(address, why));
         socket->abort();
         socket->deleteLater();
@@ -112,6 +125,7 @@ void TServicePort::StartTls(QSslSocket* socket) {
             refuse(QStringLiteral("TLS failed: ") + socket->errorString());
     });
     connect(socket, &QSslSocket::encrypted, this, [this, socket, timeout] {
+        --FHandshakes;
         timeout->stop();
         timeout->deleteLater();
         // The handshake's watchers go: the session's own take over.

@@ -21,11 +21,10 @@ class QTcpServer;
 // the configured authority signed.
 //
 // A connection is a session only while Admit says yes (the owner's grant),
-// and only one at a time. Any other is refused: the com-port option
-// refused, the reason as text the technician's Glodrik shows, the
-// connection closed, and the refusal audited. The line's settings asked
-// for are answered with the line's own (19200 8N1, no flow control): the
-// bridge's line is fixed.
+// and only one at a time; at most a few TLS handshakes run at once. Any other is refused: the
+// com-port option refused, the reason as text the technician's Glodrik shows, the connection
+// closed, and the refusal audited. The line's settings asked for are answered with the line's own
+// (19200 8N1, no flow control): the bridge's line is fixed.
 class TServicePort : public QObject {
     Q_OBJECT
 
@@ -78,4 +77,5 @@ private:
     std::unique_ptr<TTelnetComPort> FTelnet;
     QString FWho;
     QString FError;
+    int FHandshakes = 0; // TLS handshakes under way
 };
