@@ -4,6 +4,12 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 
+#include <pwd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <vector>
+
 namespace {
 
 // A command is short: a longer line is no command.
@@ -45,10 +51,26 @@ void TControlSocket::Accept() {
                 return;
             }
             const QString command = QString::fromUtf8(client->readLine(kLongestCommand)).trimmed();
-            client->write(FHandler(command).toUtf8() + '\n');
+            client->write(FHandler(command, PeerAccount(client->socketDescriptor())).toUtf8() +
+                          '\n');
             client->disconnectFromServer();
         });
     }
+}
+
+QString TControlSocket::PeerAccount(qintptr descriptor) {
+    ucred peer{};
+    socklen_t length = sizeof peer;
+    if (descriptor < 0 ||
+        ::getsockopt(int(descriptor), SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0)
+        return {};
+    passwd entry{};
+    passwd* found = nullptr;
+    const long suggested = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size_t(suggested > 0 ? suggested : 16384));
+    if (::getpwuid_r(peer.uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found)
+        return QString::fromLocal8Bit(found->pw_name);
+    return QStringLiteral("uid %1").arg(peer.uid);
 }
 
 QString TControlSocket::Send(const QString& path, const QString& command, int timeoutMs) {

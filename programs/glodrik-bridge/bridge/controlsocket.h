@@ -10,14 +10,17 @@ class QLocalServer;
 // The bridge's control socket, for commands of the machine's own users:
 // a local socket that only the service's user and group may open (the
 // folder it is in is theirs too). A command is one line of text; its
-// answer is one line, and the connection then ends.
+// answer is one line, and the connection then ends. Who sent it is the
+// account the system names for the other end of the socket, not what the
+// command says.
 //
 //   grant <seconds> <user>   ->  "ok <until, ISO 8601>" | "ended" | "error <why>"
 class TControlSocket : public QObject {
     Q_OBJECT
 
 public:
-    using THandler = std::function<QString(const QString& command)>;
+    // `peer`: the sender's account ("anna", or "uid 1001" without a name).
+    using THandler = std::function<QString(const QString& command, const QString& peer)>;
 
     explicit TControlSocket(THandler handler, QObject* parent = nullptr);
     ~TControlSocket() override;
@@ -35,6 +38,10 @@ public:
     // answer starting "error" when it cannot be reached. Waits at most
     // `timeoutMs`: for the command line, not for the bridge itself.
     static QString Send(const QString& path, const QString& command, int timeoutMs = 5000);
+
+    // The account of the process at the other end of a local socket;
+    // empty when the system does not tell.
+    static QString PeerAccount(qintptr descriptor);
 
 private:
     void Accept();

@@ -58,7 +58,7 @@ bool TServiceSession::Start() {
              .arg(FPort->Port())
              .arg(service.Tls() ? QStringLiteral(" (TLS, client certificates)") : QString()));
     FControl = std::make_unique<TControlSocket>(
-        [this](const QString& command) { return Command(command); });
+        [this](const QString& command, const QString& peer) { return Command(command, peer); });
     const QString path = TControlSocket::PathFor(FConfig.Mqtt.Name);
     if (!FControl->Listen(path))
         FLog(QStringLiteral("the control socket %1 cannot listen (%2): grants only from Home "
@@ -113,7 +113,7 @@ QString TServiceSession::Grant(qint64 seconds, const QString& by) {
     return QStringLiteral("ok ") + until;
 }
 
-QString TServiceSession::Command(const QString& command) {
+QString TServiceSession::Command(const QString& command, const QString& peer) {
     const QStringList parts = command.split(u' ', Qt::SkipEmptyParts);
     if (parts.size() < 2 || parts[0] != u"grant")
         return QStringLiteral("error unknown command");
@@ -123,7 +123,15 @@ QString TServiceSession::Command(const QString& command) {
     const qint64 seconds = parts[1].toLongLong(&ok);
     if (!ok || seconds < 0 || seconds > TServiceGrant::kLongestSeconds)
         return QStringLiteral("error not a duration: %1").arg(parts[1]);
-    return Grant(seconds, parts.size() > 2 ? parts.mid(2).join(u' ') : QStringLiteral("?"));
+    // The account the system names; the name the command gives (a sudo
+    // user's own) beside it when it differs.
+    const QString named = parts.mid(2).join(u' ');
+    QString by = peer.isEmpty() ? named : peer;
+    if (by.isEmpty())
+        by = QStringLiteral("?");
+    else if (!peer.isEmpty() && !named.isEmpty() && named != peer)
+        by += QStringLiteral(" (named %1)").arg(named);
+    return Grant(seconds, by);
 }
 
 void TServiceSession::Tick() {

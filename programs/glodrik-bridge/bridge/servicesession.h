@@ -49,7 +49,7 @@ public:
     void LineLost();
 
     // The control socket's command, answered ("grant <seconds> <user>").
-    QString Command(const QString& command);
+    QString Command(const QString& command, const QString& peer);
     // Grants for `seconds` (0 ends the grant and a session); `by` names who.
     QString Grant(qint64 seconds, const QString& by);
 

@@ -13,6 +13,9 @@
 #include <QTest>
 #include <QThread>
 
+#include <pwd.h>
+#include <unistd.h>
+
 namespace {
 
 // The message of opening `port`; "ok" when it opens.
@@ -25,9 +28,13 @@ QString OpenMessage(TApdComPort& port) {
     }
 }
 
-int Grant(ProgramFixture& f, const QString& duration, QString& output) {
+// `named`: the name the command line gives (the user a sudo was for).
+int Grant(ProgramFixture& f, const QString& duration, QString& output,
+          const QString& named = QStringLiteral("root")) {
     QProcess grant;
-    grant.setProcessEnvironment(f.bridge.processEnvironment());
+    QProcessEnvironment environment = f.bridge.processEnvironment();
+    environment.insert(QStringLiteral("SUDO_USER"), named);
+    grant.setProcessEnvironment(environment);
     grant.start(QStringLiteral(GLODRIK_BRIDGE_PATH),
                 {QStringLiteral("--grant"), duration, QStringLiteral("--config"),
                  f.folder.filePath(QStringLiteral("bridge.conf"))});
@@ -106,7 +113,7 @@ void TestServiceProgram::sessionWithTheOwnersGrant() {
 
     // The owner grants: the technician's requests pass, the bridge's stop.
     QString output;
-    QCOMPARE(Grant(f, QStringLiteral("2h"), output), 0);
+    QCOMPARE(Grant(f, QStringLiteral("2h"), output, QStringLiteral("anna")), 0);
     QVERIFY2(output.startsWith(u"service granted until "), qPrintable(output));
     QCOMPARE(OpenMessage(technician), QStringLiteral("ok"));
     const qsizetype before = f.simulator.Received().size();
@@ -150,8 +157,12 @@ void TestServiceProgram::sessionWithTheOwnersGrant() {
     const qsizetype afterSession = f.simulator.Received().size();
     QTRY_VERIFY_WITH_TIMEOUT(f.simulator.Received().size() > afterSession + 20, 5000);
     const QString audited = QString::fromUtf8(FileBytes(audit));
+    // Who granted is the account at the socket's other end, not a name the
+    // command line may give as it likes.
+    const QString account = QString::fromLocal8Bit(::getpwuid(::getuid())->pw_name);
     for (const QString& line :
-         {QStringLiteral("service granted until"),
+         {QStringLiteral(" by %1 (named anna)").arg(account),
+          QStringLiteral("service grant ended by %1\n").arg(account),
           QStringLiteral("service session began: 127.0.0.1"),
           QStringLiteral("service write TempSet "), QStringLiteral(" -> 700 (127.0.0.1:"),
           QStringLiteral("service refused 127.0.0.1"), QStringLiteral("service grant ended by"),
