@@ -101,6 +101,24 @@ void TNetworkPorts::Save(QSettings& settings) const {
     settings.endArray();
 }
 
+void TNetworkPorts::SaveAdded(QSettings& settings, const TNetworkPort& port) {
+    settings.sync();
+    TNetworkPorts saved;
+    saved.Load(settings);
+    saved.Add(port);
+    saved.Save(settings);
+    settings.sync();
+}
+
+void TNetworkPorts::SaveRemoved(QSettings& settings, const QString& name) {
+    settings.sync();
+    TNetworkPorts saved;
+    saved.Load(settings);
+    saved.Remove(saved.NumberOf(name));
+    saved.Save(settings);
+    settings.sync();
+}
+
 QString PortName(int number) {
     if (IsNetworkNumber(number)) {
         const std::optional<TNetworkPort> port = TNetworkPorts::Instance().Find(number);

@@ -60,6 +60,11 @@ public:
     void Load(QSettings& settings);
     // The saved ports into the settings, replacing those there.
     void Save(QSettings& settings) const;
+    // The settings' ports with one added (or replacing the one of its name)
+    // or one removed by name, read again first: what another window of the
+    // program saved meanwhile stays.
+    static void SaveAdded(QSettings& settings, const TNetworkPort& port);
+    static void SaveRemoved(QSettings& settings, const QString& name);
 
 private:
     struct TEntry {

@@ -17,7 +17,12 @@ void LoadNetworkPorts() {
     TNetworkPorts::Instance().Load(settings);
 }
 
-void SaveNetworkPorts() {
+void SaveNetworkPortAdded(const TNetworkPort& port) {
     QSettings settings = Settings();
-    TNetworkPorts::Instance().Save(settings);
+    TNetworkPorts::SaveAdded(settings, port);
+}
+
+void SaveNetworkPortRemoved(const QString& name) {
+    QSettings settings = Settings();
+    TNetworkPorts::SaveRemoved(settings, name);
 }

@@ -67,7 +67,7 @@ void TComSelectForm::AddNetworkPort() {
     connect(dialog, &QDialog::accepted, this, [this, dialog] {
         const TNetworkPort port = dialog->Port();
         const int number = TNetworkPorts::Instance().Add(port);
-        SaveNetworkPorts();
+        SaveNetworkPortAdded(port);
         const int at = FUi->PortsComboBox->findData(number);
         const QString text = NetworkPortEntryText(port);
         if (at >= 0) {
@@ -86,8 +86,10 @@ void TComSelectForm::RemoveNetworkPort() {
     const int number = SelectedComNumber();
     if (!IsNetworkNumber(number))
         return;
+    if (const std::optional<TNetworkPort> port = TNetworkPorts::Instance().Find(number);
+        port && port->Saved)
+        SaveNetworkPortRemoved(port->Name);
     TNetworkPorts::Instance().Remove(number);
-    SaveNetworkPorts();
     FUi->PortsComboBox->removeItem(FUi->PortsComboBox->currentIndex());
 }
 
@@ -114,6 +116,7 @@ void TComSelectForm::InstallAsPortPrompt() {
 }
 
 std::optional<int> TComSelectForm::AskForPort(QWidget* parent, int preferred) {
+    LoadNetworkPorts(); // with those another window added since
     TComSelectForm form(parent, {}, preferred);
     if (form.exec() != QDialog::Accepted)
         return std::nullopt;

@@ -80,6 +80,48 @@ void TestNetworkPorts::settingsReadBack() {
     QCOMPARE(tls.Address(), QStringLiteral("[::1]:4001"));
 }
 
+void TestNetworkPorts::twoWindowsKeepEachOthersPorts() {
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("glodrik.conf"));
+    const auto saved = [&file] {
+        TNetworkPorts read;
+        QSettings settings(file, QSettings::IniFormat);
+        read.Load(settings);
+        QStringList names;
+        for (const int number : read.Numbers())
+            names << read.Find(number)->Name;
+        return names;
+    };
+    // Each window knows only the ports it added itself in its run.
+    TNetworkPorts first, second;
+    const auto add = [&file](TNetworkPorts& window, const QString& name) {
+        window.Add(Port(name));
+        QSettings settings(file, QSettings::IniFormat);
+        TNetworkPorts::SaveAdded(settings, Port(name));
+    };
+    add(first, QStringLiteral("Pannan"));
+    add(second, QStringLiteral("Stugan"));
+    QCOMPARE(saved(), (QStringList{QStringLiteral("Pannan"), QStringLiteral("Stugan")}));
+    // Added again with a new host: replaced, in its place.
+    TNetworkPort moved = Port(QStringLiteral("Pannan"), QStringLiteral("10.0.0.9"), 4001);
+    {
+        QSettings settings(file, QSettings::IniFormat);
+        TNetworkPorts::SaveAdded(settings, moved);
+    }
+    QCOMPARE(saved(), (QStringList{QStringLiteral("Pannan"), QStringLiteral("Stugan")}));
+    // The second removes its own; the first's stays.
+    second.Remove(second.NumberOf(QStringLiteral("Stugan")));
+    {
+        QSettings settings(file, QSettings::IniFormat);
+        TNetworkPorts::SaveRemoved(settings, QStringLiteral("stugan"));
+    }
+    QCOMPARE(saved(), QStringList{QStringLiteral("Pannan")});
+    TNetworkPorts read;
+    QSettings settings(file, QSettings::IniFormat);
+    read.Load(settings);
+    QCOMPARE(*read.Find(read.Numbers().value(0)), moved);
+}
+
 void TestNetworkPorts::urls_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("address"); // empty: not a network port

@@ -12,6 +12,7 @@ private slots:
     void cleanup();
     void numbersStayWithTheirPorts();
     void settingsReadBack();
+    void twoWindowsKeepEachOthersPorts();
     void urls_data();
     void urls();
     void problems_data();

@@ -199,6 +199,11 @@ void TestComSelectForm::networkPortsAddedAndRemoved() {
     first.Host = QStringLiteral("192.168.1.20");
     first.Port = 2000;
     const int stugan = ports.Add(first);
+    {
+        // Kept by an earlier start.
+        QSettings settings(QStringLiteral("glodrik"), QStringLiteral("glodrik"));
+        TNetworkPorts::SaveAdded(settings, first);
+    }
     TComSelectForm form(
         nullptr, [](int n) { return n == 3 ? TPortState::Free : TPortState::Missing; }, stugan);
     QComboBox* list = form.PortsComboBox();
