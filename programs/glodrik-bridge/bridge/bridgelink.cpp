@@ -52,6 +52,7 @@ TBridgeLink::TBridgeLink(TProcessImage& image, QObject* parent)
         FWokeByAlarm = true;
         Take();
     });
+    connect(FLine, &TSerialLine::WriteFailed, this, &TBridgeLink::Lost);
     connect(FLine, &TSerialLine::Readable, this, [this] {
         if (Relaying() && FRelayStarted) {
             RelayTake();
@@ -327,16 +328,23 @@ void TBridgeLink::StartRelay() {
         RelayToLine(queued);
 }
 
-void TBridgeLink::RelayToLine(const QByteArray& bytes) {
+bool TBridgeLink::RelayToLine(const QByteArray& bytes) {
     if (!Relaying() || !FLine->IsOpen())
-        return;
+        return true;
+    const qsizetype waiting = FRelayStarted ? FLine->Pending() : FRelayQueue.size();
+    if (waiting + bytes.size() > kMostRelayWaiting) {
+        // Nothing of the flood goes on: the session ends.
+        FRelayQueue.clear();
+        FLine->Flush();
+        return false;
+    }
     if (!FRelayStarted) {
         FRelayQueue += bytes;
-        return;
+        return true;
     }
     if (!FLine->Write(bytes)) {
         Lost();
-        return;
+        return true;
     }
     FUpdate.Sent(bytes, steady_clock::now());
     // The frames, to know what each reply answers.
@@ -353,6 +361,7 @@ void TBridgeLink::RelayToLine(const QByteArray& bytes) {
             FRelayReceived = 0;
         }
     }
+    return true;
 }
 
 void TBridgeLink::RelayTake() {

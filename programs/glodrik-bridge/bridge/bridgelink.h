@@ -97,8 +97,12 @@ public:
     // that passes and is answered is told to BeforeRelayedWrite before its
     // reply goes into the point, and to OnRelayedWrite after.
     void BeginRelay(std::function<void(const QByteArray& bytes)> toClient);
-    // The technician's bytes, for the line.
-    void RelayToLine(const QByteArray& bytes);
+    // The technician's bytes, for the line; false when more wait for the
+    // line than kMostRelayWaiting (a flood no Glodrik sends: the bytes are
+    // not taken, and the session should end).
+    bool RelayToLine(const QByteArray& bytes);
+    // 34 s of the line's time.
+    static constexpr qsizetype kMostRelayWaiting = 64 * 1024;
     // The session's end: every point read again, polling as before.
     void EndRelay();
     bool Relaying() const { return bool(FToClient); }

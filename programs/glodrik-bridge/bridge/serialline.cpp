@@ -89,11 +89,16 @@ bool TSerialLine::Open(const QString& device) {
         FNotifier->setEnabled(false);
         emit Readable();
     });
+    FWritable = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Write);
+    FWritable->setEnabled(false);
+    connect(FWritable.get(), &QSocketNotifier::activated, this, &TSerialLine::Drain);
     return true;
 }
 
 void TSerialLine::Close() {
     FNotifier.reset();
+    FWritable.reset();
+    FPending.clear();
     if (FFd >= 0) {
         ::close(FFd);
         FFd = -1;
@@ -107,20 +112,46 @@ std::chrono::microseconds TSerialLine::CharTime() const {
 bool TSerialLine::Write(const QByteArray& frame) {
     if (FFd < 0)
         return false;
+    if (!FPending.isEmpty()) {
+        FPending += frame; // after what waits already
+        return true;
+    }
+    const qsizetype done = WriteNow(frame);
+    if (done < 0)
+        return false;
+    if (done < frame.size()) {
+        FPending = frame.mid(done);
+        FWritable->setEnabled(true);
+    }
+    return true;
+}
+
+qsizetype TSerialLine::WriteNow(QByteArrayView bytes) {
     qsizetype done = 0;
-    while (done < frame.size()) {
-        const ssize_t n = ::write(FFd, frame.constData() + done, size_t(frame.size() - done));
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(FFd, bytes.data() + done, size_t(bytes.size() - done));
         if (n < 0 && errno == EINTR)
             continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            break; // the driver's buffer is full: the rest waits
         if (n < 0) {
-            // A frame is a few characters; a driver that cannot take them
-            // now has lost its peer.
             Lost(SystemText(errno));
-            return false;
+            return -1;
         }
         done += n;
     }
-    return true;
+    return done;
+}
+
+void TSerialLine::Drain() {
+    const qsizetype done = WriteNow(FPending);
+    if (done < 0) {
+        emit WriteFailed();
+        return;
+    }
+    FPending.remove(0, done);
+    if (FPending.isEmpty())
+        FWritable->setEnabled(false);
 }
 
 bool TSerialLine::ReadWaiting(QByteArray& into) {
@@ -153,6 +184,9 @@ void TSerialLine::Watch(bool on) {
 }
 
 void TSerialLine::Flush() {
+    FPending.clear();
+    if (FWritable)
+        FWritable->setEnabled(false);
     if (FFd >= 0)
         ::tcflush(FFd, TCIOFLUSH);
 }

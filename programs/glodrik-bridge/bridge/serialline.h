@@ -33,8 +33,12 @@ public:
     std::chrono::microseconds CharTime() const;
 
     // Queues the frame for sending; false (the line is lost) when the
-    // device refuses it.
+    // device refuses it. What the driver cannot take at once is kept, in
+    // order, and handed on as it takes more (WriteFailed when it then
+    // refuses).
     bool Write(const QByteArray& frame);
+    // Characters written and not yet taken by the driver.
+    qsizetype Pending() const { return FPending.size(); }
     // Every character waiting, without waiting; false when the line is lost.
     bool ReadWaiting(QByteArray& into);
     // Readable() is raised once characters wait, while watching.
@@ -46,11 +50,18 @@ public:
 
 signals:
     void Readable();
+    // The line was found lost while handing on what was kept.
+    void WriteFailed();
 
 private:
     void Lost(const QString& what);
+    // Writes what the driver takes now: how much, or -1 (the line lost).
+    qsizetype WriteNow(QByteArrayView bytes);
+    void Drain();
 
     int FFd = -1;
     QString FError;
     std::unique_ptr<QSocketNotifier> FNotifier;
+    std::unique_ptr<QSocketNotifier> FWritable; // while characters are kept
+    QByteArray FPending;
 };

@@ -26,7 +26,12 @@ bool TServiceSession::Start() {
         FLink.BeginRelay([this](const QByteArray& bytes) { FPort->ToClient(bytes); });
         Changed();
     };
-    FPort->OnData = [this](const QByteArray& bytes) { FLink.RelayToLine(bytes); };
+    FPort->OnData = [this](const QByteArray& bytes) {
+        if (!FLink.RelayToLine(bytes))
+            FPort->End(QStringLiteral("the technician sent more than the line takes (%1 KiB "
+                                      "waiting)")
+                           .arg(TBridgeLink::kMostRelayWaiting / 1024));
+    };
     FPort->OnEnd = [this] {
         FWaitingForUpdate = false;
         FEndReason.clear();

@@ -4,10 +4,14 @@
 #include "frames.h"
 #include "parameterkeys.h"
 #include "scriptedpeer.h"
+#include "serialline.h"
 #include "simprocess.h"
+#include "testpty.h"
 #include "tprocessimage.h"
 #include "tzuiolist.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QSignalSpy>
 
 using namespace std::chrono;
@@ -257,4 +261,51 @@ void TestBridgeLink::repliesThatAnswerNoRequestAreRefused() {
                                           }),
                              10000);
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u' ')));
+}
+
+void TestBridgeLink::serialLineKeepsWhatTheDriverCannotTake() {
+    TestPty pty;
+    TSerialLine line;
+    QVERIFY2(line.Open(pty.SlavePath()), qPrintable(line.Error()));
+    // Far more than the driver takes while nobody reads the other end.
+    QByteArray sent;
+    for (int i = 0; i < 20; ++i) {
+        const QByteArray piece(10 * 1024, char('a' + i));
+        QVERIFY(line.Write(piece));
+        sent += piece;
+    }
+    QVERIFY(line.Pending() > 0);
+    // Read at last: everything comes, in order, as the driver takes it.
+    QByteArray received;
+    const QDeadlineTimer deadline(10000);
+    while (received.size() < sent.size() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        received += pty.ReadAvailable();
+    }
+    QCOMPARE(received.size(), sent.size());
+    QVERIFY(received == sent);
+    QCOMPARE(line.Pending(), 0);
+    QVERIFY(line.IsOpen());
+}
+
+void TestBridgeLink::aFloodEndsTheRelay() {
+    TestPty pty;
+    QObject owner;
+    TProcessImage image{&owner, [](TZuIO* point) { RequestWrite(*point); }};
+    TBridgeLink link{image};
+    link.Start(pty.SlavePath());
+    QByteArray toClient;
+    link.BeginRelay([&toClient](const QByteArray& bytes) { toClient += bytes; });
+    // A technician's frame goes out once the bridge's own request is over.
+    QVERIFY(link.RelayToLine(" RV\r"));
+    QByteArray line;
+    QTRY_VERIFY_WITH_TIMEOUT((line += pty.ReadAvailable()).contains(" RV\r"), 5000);
+    // Kilobytes in one go are kept for the line; a flood beyond what the
+    // relay holds is not taken.
+    QVERIFY(link.RelayToLine(QByteArray(8 * 1024, 'x')));
+    bool taken = true;
+    for (int i = 0; i < 4 && taken; ++i)
+        taken = link.RelayToLine(QByteArray(48 * 1024, 'x'));
+    QVERIFY(!taken);
+    QVERIFY(link.State() != TBridgeLink::TState::Closed); // the line itself holds
 }

@@ -2,7 +2,8 @@
 
 #include <QObject>
 
-// The bridge's link against kolvo-sim on a real pseudo-terminal.
+// The bridge's link against kolvo-sim on a real pseudo-terminal; its line
+// and a relay against a pseudo-terminal nobody reads.
 class TestBridgeLink : public QObject {
     Q_OBJECT
 
@@ -16,4 +17,6 @@ private slots:
     void remoteWriteGoesOutAndIsAnswered();
     void repliesThatAnswerNoRequestAreRefused_data();
     void repliesThatAnswerNoRequestAreRefused();
+    void serialLineKeepsWhatTheDriverCannotTake();
+    void aFloodEndsTheRelay();
 };
