@@ -8,6 +8,7 @@
 #include "tformmain.h"
 #include "tglodrikapplication.h"
 #include "tlinkconnection.h"
+#include "tmessagebox.h"
 #include "tportstatus.h"
 #include "tprocessimage.h"
 #include "tzuio.h"
@@ -113,6 +114,16 @@ void TestNetworkWindow::connectsWhileTheWindowRuns() {
     QVERIFY(form.Link().Connecting());
     QCOMPARE(form.PortStatus().Text(), opening);
     QVERIFY(!form.Form().LedConnected->GetOn());
+    // Meanwhile no program update opens a second connection to the far end.
+    QStringList shown;
+    TMessageBox::Override = [&shown](TMessageBox::TKind, const QString& text, bool) {
+        shown << text;
+        return true;
+    };
+    const auto noBoxes = qScopeGuard([] { TMessageBox::Override = nullptr; });
+    form.Form().UppdateraStyrprogram1->trigger();
+    QCOMPARE(shown, QStringList{QString::fromUtf8("Du måste stäng av anslutning till styrningen "
+                                                  "innan uppdatering kan ske.")});
     QTest::mouseClick(form.Form().ButtonStart, Qt::LeftButton);
     QVERIFY(!form.Link().Connecting());
     QVERIFY(!form.ComPort1->Opening());

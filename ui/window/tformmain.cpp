@@ -523,8 +523,9 @@ TRunComThread* TFormMain::ComThread() const {
 void TFormMain::UppdateraStyrprogram1Click() {
     TGlodrikApplication::Guarded([this] {
         using TKind = TMessageBox::TKind;
-        if (ComThread()) {
-            // The link runs: this box must not hold it.
+        if (ComThread() || FLink->Connecting()) {
+            // The link runs, or a network port connects: this box must not
+            // hold it, and the download must not open a second connection.
             TMessageBox::Show(TKind::Information,
                               QString::fromUtf8("Du måste stäng av anslutning till styrningen "
                                                 "innan uppdatering kan ske."),
