@@ -129,6 +129,21 @@ void TNetworkLine::FinishOpen() {
 }
 
 void TNetworkLine::Advance() {
+    // Writing and flushing may raise the socket's signals at once, which
+    // come back here: they are taken up when this pass is done.
+    if (FAdvancing) {
+        FAdvanceAgain = true;
+        return;
+    }
+    FAdvancing = true;
+    do {
+        FAdvanceAgain = false;
+        AdvanceOnce();
+    } while (FAdvanceAgain && IsOpening());
+    FAdvancing = false;
+}
+
+void TNetworkLine::AdvanceOnce() {
     switch (FStage) {
     case TStage::Idle:
     case TStage::Open:
@@ -136,7 +151,8 @@ void TNetworkLine::Advance() {
     case TStage::Connecting: {
         const bool connected = FSocket.state() == QAbstractSocket::ConnectedState;
         if (!connected || (FPort.Tls && !FSocket.isEncrypted())) {
-            if (FSocket.state() == QAbstractSocket::UnconnectedState)
+            if (!connected && FSocket.state() != QAbstractSocket::HostLookupState &&
+                FSocket.state() != QAbstractSocket::ConnectingState)
                 return Fail(FPort.Tls && FSocket.error() == QAbstractSocket::RemoteHostClosedError
                                 ? QString::fromUtf8("TLS vägrades: fjärränden stängde förbindelsen")
                                 : Cause());
@@ -144,10 +160,10 @@ void TNetworkLine::Advance() {
                 return Fail(QString::fromUtf8("värden %1 svarade inte").arg(FPort.Host));
             return WakeAt(FDeadline);
         }
+        FStage = TStage::Agreeing;
         FSocket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
         FSocket.write(FTelnet.Greeting());
         FSocket.flush();
-        FStage = TStage::Agreeing;
         [[fallthrough]];
     }
     case TStage::Agreeing:
@@ -183,18 +199,22 @@ void TNetworkLine::WakeAt(const QDeadlineTimer& deadline) {
 
 void TNetworkLine::Opened() {
     FTimer.stop();
+    // Open before the first write: a connection lost in it is a lost line.
+    FStage = TStage::Open;
+    FOpen = true;
+    // What came before is the negotiation's; what comes from now on is the line's.
+    FData.clear();
+    FRead = 0;
     FSocket.write(FTelnet.TakeReplies());
     FSocket.write(TTelnetComPort::LineSettings(FSettings.Baud, FSettings.DataBits, FSettings.Parity,
                                                FSettings.StopBits, FSettings.Dtr, FSettings.Rts));
     FSocket.flush();
-    FData.clear();
-    FRead = 0;
-    FStage = TStage::Open;
-    FOpen = true;
     emit OpenEnded(QString());
 }
 
 void TNetworkLine::Fail(const QString& cause) {
+    if (!IsOpening())
+        return; // ended already
     FTimer.stop();
     FStage = TStage::Idle;
     FClosing = true; // the connection's end is the open's failure, not a lost line

@@ -80,6 +80,7 @@ private:
     // Takes the open as far as what has come allows, on every signal of
     // the socket and at the deadline.
     void Advance();
+    void AdvanceOnce();
     // Advance runs again at `deadline`, if nothing comes before.
     void WakeAt(const QDeadlineTimer& deadline);
     void Opened();
@@ -100,6 +101,8 @@ private:
     QDeadlineTimer FRefusalMoment; // how long a refusal's reason is waited for
     QTimer FTimer;                 // wakes Advance at those times
     QString FOpenError;            // the last open's failure, for FinishOpen
+    bool FAdvancing = false;
+    bool FAdvanceAgain = false;
     QSslSocket FSocket;
     TTelnetComPort FTelnet{TTelnetComPort::TRole::Client};
     QByteArray FData;

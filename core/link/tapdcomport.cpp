@@ -92,9 +92,24 @@ int TApdComPort::InBuffUsed() const {
 void TApdComPort::SetComNumber(quint16 comNumber) {
     if (comNumber == FComNumber)
         return;
+    const bool opening = Opening();
     FComNumber = comNumber;
     if (comNumber != 0)
         FLastComNumber = comNumber;
+    if (opening) {
+        // The connection under way was for the old number: it is made for
+        // the new one instead, and OpenEnded tells of that.
+        ClosePort();
+        try {
+            if (comNumber == 0)
+                throw EAPDException::NoPortSelected();
+            if (BeginOpen())
+                TellOpenEnded(QString());
+        } catch (const EAPDException& error) {
+            TellOpenEnded(error.Message());
+        }
+        return;
+    }
     if (Open()) {
         ClosePort();
         OpenPort();
@@ -143,6 +158,7 @@ bool TApdComPort::BeginOpen() {
     const std::optional<TNetworkPort> port = TNetworkPorts::Instance().Find(FComNumber);
     if (!port)
         throw EAPDException::BadId();
+    ++FOpenAttempt;
     auto line = std::make_unique<TNetworkLine>(*port);
     line->BeginOpen(LineSettingsOf(*this), kNetworkOpenTimeout);
     // A failure before any waiting (a certificate that cannot be read, a
@@ -164,10 +180,21 @@ void TApdComPort::NetworkOpenEnded(const QString& error) {
         FDevice = FNetwork->Port().Address();
         FLineError.clear();
     }
+    TellOpenEnded(error);
+}
+
+void TApdComPort::TellOpenEnded(const QString& error) {
     // Told from the event loop: whoever listens may show a message or
     // close the port, which must not happen inside the line's own call.
+    // An attempt closed or made again meanwhile is not told of.
+    const quint64 attempt = FOpenAttempt;
     QMetaObject::invokeMethod(
-        this, [this, error] { emit OpenEnded(error); }, Qt::QueuedConnection);
+        this,
+        [this, attempt, error] {
+            if (attempt == FOpenAttempt)
+                emit OpenEnded(error);
+        },
+        Qt::QueuedConnection);
 }
 
 void TApdComPort::ChoosePort() {
@@ -258,6 +285,7 @@ void TApdComPort::ThrowDriverError(const QString& what) {
 }
 
 void TApdComPort::ClosePort() {
+    ++FOpenAttempt;
     if (FNetwork) {
         FNetwork.reset();
         FLineError.clear();

@@ -117,6 +117,7 @@ private:
     void OpenPort();
     void OpenNetworkPort();
     void NetworkOpenEnded(const QString& error);
+    void TellOpenEnded(const QString& error);
     void ClosePort();
     void Configure();
     void RequireOpen();
@@ -135,6 +136,7 @@ private:
     qint32 FBaud = 19200;
     QSerialPort FSerial;
     std::unique_ptr<TNetworkLine> FNetwork; // while a network port is in use
+    quint64 FOpenAttempt = 0;               // which BeginOpen an OpenEnded tells of
     QString FLineError;
     // When the line was last found with nothing to take in (see CharReady).
     std::chrono::steady_clock::time_point FFoundEmpty{};

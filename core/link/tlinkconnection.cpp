@@ -72,7 +72,8 @@ void TLinkConnection::PortOpenEnded(const QString& error) {
             OnConnectFailed(error);
         return;
     }
-    SwitchOn();
+    if (FParts.ComPort1->Open())
+        SwitchOn();
 }
 
 void TLinkConnection::CancelConnecting() {

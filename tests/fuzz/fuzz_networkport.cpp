@@ -52,6 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     bool ended = false;
     QString error;
     QObject::connect(&line, &TNetworkLine::OpenEnded, [&](const QString& why) {
+        FUZZ_CHECK(!ended); // told once
         ended = true;
         error = why;
     });

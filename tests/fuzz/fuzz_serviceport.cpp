@@ -143,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     FUZZ_CHECK(RunUntil(
         [&] {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            return port.findChildren<QTcpSocket*>().isEmpty();
+            return port.findChildren<QTcpSocket*>().isEmpty() && port.Handshakes() == 0;
         },
         5000));
     return 0;

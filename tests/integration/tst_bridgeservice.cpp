@@ -175,7 +175,7 @@ void TestBridgeService::tlsWithClientCertificates() {
         QVERIFY2(!bridge.Audit().contains(u"service session began"), qPrintable(bridge.Audit()));
 }
 
-void TestBridgeService::tlsHandshakesAreCapped() {
+void TestBridgeService::stalledHandshakesKeepNobodyOut() {
     ComLinkFolderScope links;
     TKolvoSim simulator;
     QVERIFY(simulator.Start(kCom));
@@ -187,7 +187,9 @@ void TestBridgeService::tlsHandshakesAreCapped() {
                                   certificates.Key(QStringLiteral("server")),
                                   certificates.Pem(QStringLiteral("ca")))));
     QCOMPARE(bridge.Grant(QStringLiteral("1h")), 0);
-    // Eight strangers begin a handshake and stop half way; a ninth is closed at once.
+    // Nine strangers begin a handshake and stop half way: the first of them
+    // makes room for the ninth.
+    const QString pushedOut = QStringLiteral("not through the TLS handshake before 8 newer");
     std::vector<std::unique_ptr<QTcpSocket>> stalled;
     for (int i = 0; i < 9; ++i) {
         auto socket = std::make_unique<QTcpSocket>();
@@ -197,16 +199,10 @@ void TestBridgeService::tlsHandshakesAreCapped() {
         QVERIFY(socket->waitForBytesWritten(5000));
         stalled.push_back(std::move(socket));
     }
-    QTcpSocket& ninth = *stalled.back();
-    QVERIFY(ninth.state() == QAbstractSocket::UnconnectedState || ninth.waitForDisconnected(5000));
-    QVERIFY2(bridge.Audit().contains(u"service refused 127.0.0.1: 8 TLS handshakes under way"),
-             qPrintable(bridge.Audit()));
-    for (int i = 0; i < 8; ++i)
-        QCOMPARE(stalled[size_t(i)]->state(), QAbstractSocket::ConnectedState);
+    QVERIFY(stalled.front()->waitForDisconnected(5000));
+    QTRY_COMPARE_WITH_TIMEOUT(bridge.Audit().count(pushedOut), 1, 5000);
 
-    // Once they are gone, the technician gets in.
-    stalled.clear();
-    QTRY_COMPARE_WITH_TIMEOUT(bridge.Audit().count(u"TLS failed"), 8, 5000);
+    // With eight still hanging, the technician gets in all the same.
     const auto forget = qScopeGuard([] { TNetworkPorts::Instance().Clear(); });
     TNetworkPort far = Plain(bridge.Port());
     far.Tls = true;
@@ -218,4 +214,6 @@ void TestBridgeService::tlsHandshakesAreCapped() {
     technician.SetComNumber(quint16(AddPort(far)));
     technician.SetOpen(true);
     QVERIFY(Transact(technician, " RV\r").startsWith('V'));
+    QCOMPARE(bridge.Audit().count(pushedOut), 2);
+    QVERIFY(stalled[1]->waitForDisconnected(5000));
 }

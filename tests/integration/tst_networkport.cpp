@@ -10,6 +10,7 @@
 #include "transact.h"
 
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTest>
 #include <QThread>
 
@@ -134,20 +135,23 @@ void TestNetworkPort::openFailuresNameTheirCause() {
     if (far != u"none") {
         QVERIFY(::listen(listener, 4) == 0);
         if (far == u"closing" || far == u"refusing")
+            // Twice: the open that waits, then the one made in the background.
             answering = std::thread([listener, refusing = far == u"refusing"] {
-                const int connection = ::accept(listener, nullptr, nullptr);
-                if (connection < 0)
-                    return;
-                if (refusing) {
-                    // The com-port option refused, the reason as data, a bell
-                    // and a line end among it.
-                    const QByteArray refusal =
-                        QByteArray("\xFF\xFE\x2C") +
-                        QString::fromUtf8("Ägaren har inte gett tillåtelse\a\r\n").toUtf8();
-                    [[maybe_unused]] const auto sent =
-                        ::write(connection, refusal.constData(), size_t(refusal.size()));
+                for (int time = 0; time < 2; ++time) {
+                    const int connection = ::accept(listener, nullptr, nullptr);
+                    if (connection < 0)
+                        return;
+                    if (refusing) {
+                        // The com-port option refused, the reason as data, a bell
+                        // and a line end among it.
+                        const QByteArray refusal =
+                            QByteArray("\xFF\xFE\x2C") +
+                            QString::fromUtf8("Ägaren har inte gett tillåtelse\a\r\n").toUtf8();
+                        [[maybe_unused]] const auto sent =
+                            ::write(connection, refusal.constData(), size_t(refusal.size()));
+                    }
+                    ::close(connection);
                 }
-                ::close(connection);
             });
     }
     const auto join = qScopeGuard([&answering] {
@@ -167,6 +171,69 @@ void TestNetworkPort::openFailuresNameTheirCause() {
                  message.contains(cause),
              qPrintable(message));
     QVERIFY(!port.Open());
+
+    // Made in the background, as the window makes it: the same cause, told once.
+    TApdComPort background;
+    background.AutoOpen = false;
+    background.SetComNumber(port.ComNumber());
+    QSignalSpy ended(&background, &TApdComPort::OpenEnded);
+    QString told;
+    try {
+        QVERIFY(!background.BeginOpen());
+        QVERIFY(background.Opening());
+        QVERIFY(ended.wait(10000));
+        told = ended.first().first().toString();
+    } catch (const EAPDException& error) {
+        told = error.Message(); // failed before any waiting
+    }
+    QCOMPARE(told, message);
+    QVERIFY(!background.Open() && !background.Opening());
+    QTest::qWait(100);
+    QVERIFY(ended.size() <= 1);
+}
+
+void TestNetworkPort::aNewNumberWhileConnecting() {
+    // The first far end takes the connection and never answers; the second
+    // is a host that does not exist.
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    QVERIFY(listener >= 0);
+    const auto closeListener = qScopeGuard([listener] { ::close(listener); });
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    QVERIFY(::bind(listener, reinterpret_cast<sockaddr*>(&address), length) == 0);
+    QVERIFY(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) == 0);
+    QVERIFY(::listen(listener, 4) == 0);
+    TNetworkPort silent;
+    silent.Name = QStringLiteral("Tyst");
+    silent.Host = QStringLiteral("127.0.0.1");
+    silent.Port = ntohs(address.sin_port);
+    TNetworkPort missing;
+    missing.Name = QStringLiteral("Borta");
+    missing.Host = QStringLiteral("nosuchhost.invalid");
+    missing.Port = 4001;
+    TApdComPort port;
+    port.AutoOpen = false;
+    port.SetComNumber(quint16(TNetworkPorts::Instance().Add(silent)));
+    QSignalSpy ended(&port, &TApdComPort::OpenEnded);
+    QVERIFY(!port.BeginOpen());
+    // A new number: the connection is made to it instead, and only it is told of.
+    port.SetComNumber(quint16(TNetworkPorts::Instance().Add(missing)));
+    QVERIFY(ended.wait(10000));
+    QTest::qWait(100);
+    QCOMPARE(ended.size(), 1);
+    QVERIFY2(ended.first().first().toString().startsWith(u"Kan inte ansluta till Borta"),
+             qPrintable(ended.first().first().toString()));
+    // And no number at all: told at once that none is chosen.
+    port.SetComNumber(quint16(TNetworkPorts::Instance().NumberOf(QStringLiteral("Tyst"))));
+    QVERIFY(!port.BeginOpen());
+    ended.clear();
+    port.SetComNumber(0);
+    QVERIFY(ended.wait(5000));
+    QCOMPARE(ended.size(), 1);
+    QVERIFY(!ended.first().first().toString().isEmpty());
+    QVERIFY(!port.Opening());
 }
 
 void TestNetworkPort::tls_data() {
@@ -227,4 +294,24 @@ void TestNetworkPort::tls() {
         QCOMPARE(message, QStringLiteral("ok"));
     else
         QVERIFY2(message.contains(refusal), qPrintable(message));
+    line.SetOpen(false);
+
+    // Made in the background, as the window makes it: the same outcome.
+    QSignalSpy ended(&line, &TApdComPort::OpenEnded);
+    QString told;
+    try {
+        if (!line.BeginOpen()) {
+            QVERIFY(ended.wait(10000));
+            told = ended.first().first().toString();
+        }
+        if (told.isEmpty() && Transact(line, " RV\r").startsWith('V'))
+            told = QStringLiteral("ok");
+    } catch (const EAPDException& error) {
+        told = error.Message();
+    }
+    if (refusal.isEmpty())
+        QCOMPARE(told, QStringLiteral("ok"));
+    else
+        QVERIFY2(told.contains(refusal), qPrintable(told));
+    QVERIFY(ended.size() <= 1);
 }

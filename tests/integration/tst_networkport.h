@@ -17,6 +17,7 @@ private slots:
     void farEndGoneIsALostLine();
     void openFailuresNameTheirCause_data();
     void openFailuresNameTheirCause();
+    void aNewNumberWhileConnecting();
     void tls_data();
     void tls();
 };

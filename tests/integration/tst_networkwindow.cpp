@@ -138,6 +138,7 @@ void TestNetworkWindow::connectsWhileTheWindowRuns() {
     QTest::mouseClick(form.Form().ButtonStart, Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(!errors.isEmpty(), 15000);
     QVERIFY(ranWhileConnecting > 0);
+    QTest::qWait(200); // a second report would come now
     QCOMPARE(errors.size(), 1);
     QVERIFY2(errors.first().startsWith(
                  QString::fromUtf8("Kan inte ansluta till Stum (127.0.0.1:%1): 127.0.0.1:%1 "

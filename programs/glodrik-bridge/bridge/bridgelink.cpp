@@ -53,6 +53,10 @@ TBridgeLink::TBridgeLink(TProcessImage& image, QObject* parent)
         Take();
     });
     connect(FLine, &TSerialLine::WriteFailed, this, &TBridgeLink::Lost);
+    connect(FLine, &TSerialLine::Drained, this, [this] {
+        if (std::exchange(FStepWhenDrained, false))
+            Step();
+    });
     connect(FLine, &TSerialLine::Readable, this, [this] {
         if (Relaying() && FRelayStarted) {
             RelayTake();
@@ -264,6 +268,7 @@ void TBridgeLink::TimedOut() {
 }
 
 void TBridgeLink::Lost() {
+    FStepWhenDrained = false;
     const QString reason = FLine->Error();
     FTimeout.stop();
     FRest->Stop();
@@ -304,6 +309,7 @@ void TBridgeLink::SetState(TState state, const QString& why) {
 }
 
 void TBridgeLink::BeginRelay(std::function<void(const QByteArray& bytes)> toClient) {
+    FStepWhenDrained = false;
     FToClient = std::move(toClient);
     FRelayFrame.clear();
     FRelayed.clear();
@@ -333,9 +339,11 @@ bool TBridgeLink::RelayToLine(const QByteArray& bytes) {
         return true;
     const qsizetype waiting = FRelayStarted ? FLine->Pending() : FRelayQueue.size();
     if (waiting + bytes.size() > kMostRelayWaiting) {
-        // Nothing of the flood goes on: the session ends.
+        // Nothing of the flood goes on: the session ends. Before the relay
+        // began, what the line holds is the bridge's own request.
         FRelayQueue.clear();
-        FLine->Flush();
+        if (FRelayStarted)
+            FLine->Flush();
         return false;
     }
     if (!FRelayStarted) {
@@ -413,10 +421,16 @@ void TBridgeLink::EndRelay() {
     // is nobody's now.
     FLine->FlushInput();
     ReadAll();
-    if (FLine->IsOpen())
-        Step();
-    else
+    if (!FLine->IsOpen()) {
         FRetry.start(kRetry);
+        return;
+    }
+    // The bridge's own request goes once the technician's bytes are out:
+    // its time-out counts from its own sending.
+    if (FLine->Pending() > 0)
+        FStepWhenDrained = true;
+    else
+        Step();
 }
 
 void TBridgeLink::Log(const QString& line) {

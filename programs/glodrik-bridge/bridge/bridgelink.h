@@ -166,8 +166,9 @@ private:
     // A service session's line: the technician's frame being sent and the
     // last one whole, when it went, and the reply coming back.
     std::function<void(const QByteArray& bytes)> FToClient;
-    bool FRelayStarted = false; // else the bridge's own transaction ends first
-    QByteArray FRelayQueue;     // the technician's bytes meanwhile
+    bool FRelayStarted = false;    // else the bridge's own transaction ends first
+    bool FStepWhenDrained = false; // a session's end waits for its bytes to leave
+    QByteArray FRelayQueue;        // the technician's bytes meanwhile
     TRelayedUpdate FUpdate;
     QByteArray FRelayFrame;
     QByteArray FRelayed;

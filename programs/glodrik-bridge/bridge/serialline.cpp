@@ -96,8 +96,12 @@ bool TSerialLine::Open(const QString& device) {
 }
 
 void TSerialLine::Close() {
-    FNotifier.reset();
-    FWritable.reset();
+    // Off now, gone later: Close may run inside a notifier's own signal.
+    for (std::unique_ptr<QSocketNotifier>* notifier : {&FNotifier, &FWritable})
+        if (*notifier) {
+            (*notifier)->setEnabled(false);
+            notifier->release()->deleteLater();
+        }
     FPending.clear();
     if (FFd >= 0) {
         ::close(FFd);
@@ -150,8 +154,10 @@ void TSerialLine::Drain() {
         return;
     }
     FPending.remove(0, done);
-    if (FPending.isEmpty())
+    if (FPending.isEmpty()) {
         FWritable->setEnabled(false);
+        emit Drained();
+    }
 }
 
 bool TSerialLine::ReadWaiting(QByteArray& into) {

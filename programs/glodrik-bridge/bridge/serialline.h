@@ -52,6 +52,8 @@ signals:
     void Readable();
     // The line was found lost while handing on what was kept.
     void WriteFailed();
+    // What was kept has all gone to the driver.
+    void Drained();
 
 private:
     void Lost(const QString& what);

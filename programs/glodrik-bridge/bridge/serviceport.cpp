@@ -18,8 +18,8 @@ using T = TTelnetComPort;
 
 // What one connection may send before it is heard: a command is short.
 constexpr qint64 kReadBuffer = 64 * 1024;
-// TLS handshakes under way at once: each holds memory and costs the
-// processor, and a technician needs one.
+// Connections to the TLS port not yet through the handshake: each holds
+// memory and costs the processor, and a technician needs one.
 constexpr int kMostHandshakes = 8;
 
 } // namespace
@@ -78,33 +78,39 @@ bool TServicePort::Listen() {
 
 void TServicePort::StartTls(QSslSocket* socket) {
     const QString address = socket->peerAddress().toString();
-    if (FHandshakes >= kMostHandshakes) {
-        FAudit(QStringLiteral("service refused %1: %2 TLS handshakes under way already")
-                   .arg(address)
-                   .arg(kMostHandshakes));
-        socket->abort();
-        socket->deleteLater();
-        return;
+    // Full: the oldest connection not yet through its handshake makes room.
+    // A technician's handshake takes milliseconds, so connections left
+    // hanging cannot keep one out; refusing the newest would let them.
+    if (FHandshakes.size() >= kMostHandshakes) {
+        const THandshake oldest = FHandshakes.takeFirst();
+        if (oldest.Socket)
+            oldest.Refuse(
+                QStringLiteral("not through the TLS handshake before %1 newer connections")
+                    .arg(kMostHandshakes));
     }
-    ++FHandshakes;
     // A refusal is audited once, and the connection goes.
     const auto refuse = [this, socket, address](const QString& why) {
         if (socket->property("refused").toBool())
             return;
         socket->setProperty("refused", true);
-        --FHandshakes;
+        ForgetHandshake(socket);
         FAudit(QStringLiteral("service refused %1: %2").arg(address, why));
         socket->abort();
         socket->deleteLater();
     };
     socket->setSslConfiguration(FTls);
+    // A client that says nothing goes soon; a handshake gets longer.
     auto* timeout = new QTimer(socket);
     timeout->setSingleShot(true);
-    connect(timeout, &QTimer::timeout, socket,
-            [refuse] { refuse(QStringLiteral("no TLS handshake within 10 s")); });
-    timeout->start(10000);
+    connect(timeout, &QTimer::timeout, socket, [socket, refuse] {
+        refuse(socket->property("handshake").toBool()
+                   ? QStringLiteral("no TLS handshake within 10 s")
+                   : QStringLiteral("nothing sent within 3 s"));
+    });
+    timeout->start(3000);
+    FHandshakes.append({socket, refuse});
     // Before the handshake: a TLS client's first byte opens a handshake record.
-    connect(socket, &QSslSocket::readyRead, socket, [socket, refuse] {
+    connect(socket, &QSslSocket::readyRead, socket, [socket, refuse, timeout] {
         if (socket->isEncrypted() || socket->property("handshake").toBool())
             return;
         const QByteArray first = socket->peek(1);
@@ -115,6 +121,7 @@ void TServicePort::StartTls(QSslSocket* socket) {
             return;
         }
         socket->setProperty("handshake", true);
+        timeout->start(10000);
         socket->startServerEncryption();
     });
     connect(socket, &QSslSocket::peerVerifyError, socket, [refuse](const QSslError& error) {
@@ -125,13 +132,19 @@ void TServicePort::StartTls(QSslSocket* socket) {
             refuse(QStringLiteral("TLS failed: ") + socket->errorString());
     });
     connect(socket, &QSslSocket::encrypted, this, [this, socket, timeout] {
-        --FHandshakes;
+        ForgetHandshake(socket);
         timeout->stop();
         timeout->deleteLater();
         // The handshake's watchers go: the session's own take over.
         QObject::disconnect(socket, nullptr, socket, nullptr);
         socket->disconnect(this);
         Admit(socket);
+    });
+}
+
+void TServicePort::ForgetHandshake(QSslSocket* socket) {
+    FHandshakes.removeIf([socket](const THandshake& handshake) {
+        return !handshake.Socket || handshake.Socket == socket;
     });
 }
 

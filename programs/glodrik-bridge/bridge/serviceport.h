@@ -3,6 +3,7 @@
 #include "bridgeconfig.h"
 #include "telnetcomport.h"
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QSslConfiguration>
@@ -21,7 +22,8 @@ class QTcpServer;
 // the configured authority signed.
 //
 // A connection is a session only while Admit says yes (the owner's grant),
-// and only one at a time; at most a few TLS handshakes run at once. Any other is refused: the
+// and only one at a time. At most a few connections wait for their TLS
+// handshake: a new one pushes the oldest out. Any other is refused: the
 // com-port option refused, the reason as text the technician's Glodrik shows, the connection
 // closed, and the refusal audited. The line's settings asked for are answered with the line's own
 // (19200 8N1, no flow control): the bridge's line is fixed.
@@ -44,6 +46,8 @@ public:
     quint16 Port() const;
 
     bool InSession() const { return bool(FClient); }
+    // Connections to the TLS port not yet through the handshake.
+    qsizetype Handshakes() const { return FHandshakes.size(); }
     // Who is connected: the client certificate's subject, or the address.
     QString Client() const { return FWho; }
     // Ends the session, for `reason` (audited).
@@ -61,6 +65,7 @@ private:
     class TServer;
     void Accept();
     void StartTls(QSslSocket* socket);
+    void ForgetHandshake(QSslSocket* socket);
     // A connection, TLS done where asked: a session, or refused.
     void Admit(QTcpSocket* socket);
     void Refuse(QTcpSocket* socket, const QString& who, const QString& reason);
@@ -77,5 +82,10 @@ private:
     std::unique_ptr<TTelnetComPort> FTelnet;
     QString FWho;
     QString FError;
-    int FHandshakes = 0; // TLS handshakes under way
+    // Connections to the TLS port not yet through the handshake, oldest first.
+    struct THandshake {
+        QPointer<QSslSocket> Socket;
+        std::function<void(const QString& why)> Refuse;
+    };
+    QList<THandshake> FHandshakes;
 };

@@ -92,15 +92,13 @@ void TestNetworkPorts::twoWindowsKeepEachOthersPorts() {
             names << read.Find(number)->Name;
         return names;
     };
-    // Each window knows only the ports it added itself in its run.
-    TNetworkPorts first, second;
-    const auto add = [&file](TNetworkPorts& window, const QString& name) {
-        window.Add(Port(name));
+    // Two windows each add a port of their own; neither run knows the other's.
+    const auto add = [&file](const QString& name) {
         QSettings settings(file, QSettings::IniFormat);
         TNetworkPorts::SaveAdded(settings, Port(name));
     };
-    add(first, QStringLiteral("Pannan"));
-    add(second, QStringLiteral("Stugan"));
+    add(QStringLiteral("Pannan"));
+    add(QStringLiteral("Stugan"));
     QCOMPARE(saved(), (QStringList{QStringLiteral("Pannan"), QStringLiteral("Stugan")}));
     // Added again with a new host: replaced, in its place.
     TNetworkPort moved = Port(QStringLiteral("Pannan"), QStringLiteral("10.0.0.9"), 4001);
@@ -110,7 +108,6 @@ void TestNetworkPorts::twoWindowsKeepEachOthersPorts() {
     }
     QCOMPARE(saved(), (QStringList{QStringLiteral("Pannan"), QStringLiteral("Stugan")}));
     // The second removes its own; the first's stays.
-    second.Remove(second.NumberOf(QStringLiteral("Stugan")));
     {
         QSettings settings(file, QSettings::IniFormat);
         TNetworkPorts::SaveRemoved(settings, QStringLiteral("stugan"));
