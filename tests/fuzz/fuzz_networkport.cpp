@@ -8,7 +8,6 @@
 #include "fuzzsupport.h"
 #include "networkline.h"
 
-#include <QDeadlineTimer>
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -26,13 +25,6 @@ QTcpServer& Listener() {
         return made;
     }();
     return *listener;
-}
-
-template <typename Done> bool RunUntil(Done done, int milliseconds) {
-    const QDeadlineTimer deadline(milliseconds);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    return done();
 }
 
 } // namespace
@@ -58,18 +50,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     });
     line.BeginOpen({}, std::chrono::milliseconds(2000));
 
-    FUZZ_CHECK(RunUntil([&] { return listener.hasPendingConnections(); }, 5000));
+    FUZZ_CHECK(RunEventsUntil([&] { return listener.hasPendingConnections(); }, 5000));
     std::unique_ptr<QTcpSocket> far(listener.nextPendingConnection());
     for (qsizetype at = 0; at < input.size(); at += piece) {
         far->write(input.mid(at, piece));
         far->flush();
-        QCoreApplication::processEvents();
+        RunEventsOnce();
     }
-    RunUntil([&] { return far->bytesToWrite() == 0; }, 1000);
+    RunEventsUntil([&] { return far->bytesToWrite() == 0; }, 1000);
     far->disconnectFromHost();
 
     // The open ends, whatever came, well before its deadline: the far end closed.
-    FUZZ_CHECK(RunUntil([&] { return ended; }, 1500));
+    FUZZ_CHECK(RunEventsUntil([&] { return ended; }, 1500));
     FUZZ_CHECK(line.IsOpen() == error.isEmpty());
     if (!line.IsOpen()) {
         FUZZ_CHECK(error.startsWith(QStringLiteral("Kan inte ansluta till fuzz")));
@@ -77,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     }
     // Open: the rest is the line's data, and the close a lost line.
     qsizetype taken = 0;
-    FUZZ_CHECK(RunUntil(
+    FUZZ_CHECK(RunEventsUntil(
         [&] {
             line.Pull();
             while (line.Available() > 0) {

@@ -16,7 +16,6 @@
 #include "serviceport.h"
 #include "testcertificates.h"
 
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QHostAddress>
 #include <QSslCertificate>
@@ -73,14 +72,6 @@ TPorts& Ports() {
     return *ports;
 }
 
-// Runs the event loop until `done` or the deadline; true when done.
-template <typename Done> bool RunUntil(Done done, int milliseconds) {
-    const QDeadlineTimer deadline(milliseconds);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    return done();
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
@@ -112,21 +103,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
         tls.setPrivateKey(QSslKey(key.readAll(), QSsl::Ec));
         client.setSslConfiguration(tls);
         client.connectToHostEncrypted(QStringLiteral("127.0.0.1"), port.Port());
-        FUZZ_CHECK(RunUntil([&] { return reached; }, 5000));
+        FUZZ_CHECK(RunEventsUntil([&] { return reached; }, 5000));
     } else {
         client.connectToHost(QHostAddress::LocalHost, port.Port());
-        FUZZ_CHECK(RunUntil([&] { return reached; }, 5000));
+        FUZZ_CHECK(RunEventsUntil([&] { return reached; }, 5000));
     }
     if (mode == 0 || mode == 3)
-        FUZZ_CHECK(RunUntil([&] { return ports.Sessions > sessionsBefore; }, 5000));
+        FUZZ_CHECK(RunEventsUntil([&] { return ports.Sessions > sessionsBefore; }, 5000));
     for (qsizetype at = 0; at < input.size() && client.state() == QAbstractSocket::ConnectedState;
          at += piece) {
         client.write(input.mid(at, piece));
-        RunUntil([&] { return client.bytesToWrite() == 0; }, 1000);
-        QCoreApplication::processEvents();
+        RunEventsUntil([&] { return client.bytesToWrite() == 0; }, 1000);
+        RunEventsOnce();
     }
     // What came is taken in before the client goes.
-    RunUntil([] { return false; }, 2);
+    RunEventsUntil([] { return false; }, 2);
     client.readAll();
 
     // A session only with a grant and, at the TLS port, a certificate.
@@ -138,9 +129,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     FUZZ_CHECK(ports.ForTheLine <= input.size());
 
     client.abort();
-    FUZZ_CHECK(RunUntil([&] { return !port.InSession(); }, 5000));
+    FUZZ_CHECK(RunEventsUntil([&] { return !port.InSession(); }, 5000));
     // Nothing of the connection stays behind: memory stays bounded.
-    FUZZ_CHECK(RunUntil(
+    FUZZ_CHECK(RunEventsUntil(
         [&] {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             return port.findChildren<QTcpSocket*>().isEmpty() && port.Handshakes() == 0;

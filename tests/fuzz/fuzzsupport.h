@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QLocale>
 
 #include <cstdio>
@@ -24,6 +25,22 @@ inline void StartFuzzApplication() {
     static char name[] = "fuzz";
     static char* argv[] = {name, nullptr};
     static QCoreApplication application(argc, argv);
+}
+
+// The targets that drive sockets run the event loop themselves, between
+// their steps. libFuzzer calls a target from its own loop, with no Qt loop
+// around it: this is the only loop there is, not one nested in another.
+// Until `done` or the deadline; true when done.
+template <typename Done> bool RunEventsUntil(Done done, int milliseconds) {
+    const QDeadlineTimer deadline(milliseconds);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    return done();
+}
+
+// One pass over what has come: a piece taken in by itself.
+inline void RunEventsOnce() {
+    QCoreApplication::processEvents();
 }
 
 // The two number notations the program meets: a comma and a point locale.

@@ -43,6 +43,29 @@ TNetworkPort Plain(quint16 number) {
     return port;
 }
 
+// The bridge with its service port in TLS, the server certificate and the
+// client authority of `certificates`.
+bool StartWithTls(TBridgeService& bridge, const TTestCertificates& certificates) {
+    return bridge.Start(QStringLiteral("tls_cert = %1\ntls_key = %2\nclient_ca = %3\n")
+                            .arg(certificates.Pem(QStringLiteral("server")),
+                                 certificates.Key(QStringLiteral("server")),
+                                 certificates.Pem(QStringLiteral("ca"))));
+}
+
+// The technician's port to the bridge's service port: in TLS trusting the
+// authority, with `certificate` (none when empty), or plain.
+TNetworkPort Technician(quint16 number, bool tls, const TTestCertificates& certificates,
+                        const QString& certificate) {
+    TNetworkPort far = Plain(number);
+    far.Tls = tls;
+    far.CaFile = tls ? certificates.Pem(QStringLiteral("ca")) : QString();
+    if (!certificate.isEmpty()) {
+        far.CertFile = certificates.Pem(certificate);
+        far.KeyFile = certificates.Key(certificate);
+    }
+    return far;
+}
+
 } // namespace
 
 void TestBridgeService::programUpdateOutlivesTheGrant_data() {
@@ -141,22 +164,13 @@ void TestBridgeService::tlsWithClientCertificates() {
     TTestCertificates certificates;
     QVERIFY2(certificates.Make(), qPrintable(certificates.Error()));
     TBridgeService bridge(kCom);
-    QVERIFY(bridge.Start(QStringLiteral("tls_cert = %1\ntls_key = %2\nclient_ca = %3\n")
-                             .arg(certificates.Pem(QStringLiteral("server")),
-                                  certificates.Key(QStringLiteral("server")),
-                                  certificates.Pem(QStringLiteral("ca")))));
+    QVERIFY(StartWithTls(bridge, certificates));
     QCOMPARE(bridge.Grant(QStringLiteral("1h")), 0);
     const auto forget = qScopeGuard([] { TNetworkPorts::Instance().Clear(); });
-    TNetworkPort far = Plain(bridge.Port());
-    far.Tls = tls;
-    far.CaFile = tls ? certificates.Pem(QStringLiteral("ca")) : QString();
-    if (!certificate.isEmpty()) {
-        far.CertFile = certificates.Pem(certificate);
-        far.KeyFile = certificates.Key(certificate);
-    }
     TApdComPort technician;
     technician.AutoOpen = false;
-    technician.SetComNumber(quint16(AddPort(far)));
+    technician.SetComNumber(
+        quint16(AddPort(Technician(bridge.Port(), tls, certificates, certificate))));
     QString message;
     try {
         technician.SetOpen(true);
@@ -182,10 +196,7 @@ void TestBridgeService::stalledHandshakesKeepNobodyOut() {
     TTestCertificates certificates;
     QVERIFY2(certificates.Make(), qPrintable(certificates.Error()));
     TBridgeService bridge(kCom);
-    QVERIFY(bridge.Start(QStringLiteral("tls_cert = %1\ntls_key = %2\nclient_ca = %3\n")
-                             .arg(certificates.Pem(QStringLiteral("server")),
-                                  certificates.Key(QStringLiteral("server")),
-                                  certificates.Pem(QStringLiteral("ca")))));
+    QVERIFY(StartWithTls(bridge, certificates));
     QCOMPARE(bridge.Grant(QStringLiteral("1h")), 0);
     // Nine strangers begin a handshake and stop half way: the first of them
     // makes room for the ninth.
@@ -204,14 +215,10 @@ void TestBridgeService::stalledHandshakesKeepNobodyOut() {
 
     // With eight still hanging, the technician gets in all the same.
     const auto forget = qScopeGuard([] { TNetworkPorts::Instance().Clear(); });
-    TNetworkPort far = Plain(bridge.Port());
-    far.Tls = true;
-    far.CaFile = certificates.Pem(QStringLiteral("ca"));
-    far.CertFile = certificates.Pem(QStringLiteral("client"));
-    far.KeyFile = certificates.Key(QStringLiteral("client"));
     TApdComPort technician;
     technician.AutoOpen = false;
-    technician.SetComNumber(quint16(AddPort(far)));
+    technician.SetComNumber(
+        quint16(AddPort(Technician(bridge.Port(), true, certificates, QStringLiteral("client")))));
     technician.SetOpen(true);
     QVERIFY(Transact(technician, " RV\r").startsWith('V'));
     QCOMPARE(bridge.Audit().count(pushedOut), 2);

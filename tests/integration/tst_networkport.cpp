@@ -11,6 +11,7 @@
 
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTest>
 #include <QThread>
 
@@ -195,20 +196,13 @@ void TestNetworkPort::openFailuresNameTheirCause() {
 void TestNetworkPort::aNewNumberWhileConnecting() {
     // The first far end takes the connection and never answers; the second
     // is a host that does not exist.
-    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    QVERIFY(listener >= 0);
-    const auto closeListener = qScopeGuard([listener] { ::close(listener); });
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    QVERIFY(::bind(listener, reinterpret_cast<sockaddr*>(&address), length) == 0);
-    QVERIFY(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) == 0);
-    QVERIFY(::listen(listener, 4) == 0);
+    // These opens run in the event loop: a listener of Qt's own serves.
+    QTcpServer listener;
+    QVERIFY(listener.listen(QHostAddress::LocalHost));
     TNetworkPort silent;
     silent.Name = QStringLiteral("Tyst");
     silent.Host = QStringLiteral("127.0.0.1");
-    silent.Port = ntohs(address.sin_port);
+    silent.Port = listener.serverPort();
     TNetworkPort missing;
     missing.Name = QStringLiteral("Borta");
     missing.Host = QStringLiteral("nosuchhost.invalid");

@@ -24,24 +24,47 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+
+namespace {
+
+// A network port to a far end on loopback, added for a test, and the error
+// boxes shown meanwhile; the port and the boxes' hook go when it does.
+class TPortAndErrors {
+public:
+    TPortAndErrors(const QString& name, quint16 port) {
+        TNetworkPort far;
+        far.Name = name;
+        far.Host = QStringLiteral("127.0.0.1");
+        far.Port = port;
+        Number = TNetworkPorts::Instance().Add(far);
+        TGlodrikApplication::ErrorBox = [this](const QString&, const QString& text) {
+            Errors << text;
+        };
+    }
+    ~TPortAndErrors() {
+        TGlodrikApplication::ErrorBox = FPrevious;
+        TNetworkPorts::Instance().Clear();
+    }
+    TPortAndErrors(const TPortAndErrors&) = delete;
+    TPortAndErrors& operator=(const TPortAndErrors&) = delete;
+
+    int Number = 0;
+    QStringList Errors;
+
+private:
+    std::function<void(const QString&, const QString&)> FPrevious = TGlodrikApplication::ErrorBox;
+};
+
+} // namespace
+
 void TestNetworkWindow::connectsThroughSer2netAndLosesTheLine() {
     TServedSimulator served;
     QVERIFY(served.Start(45));
     TSer2net& ser2net = served.ser2net;
-    TNetworkPort far;
-    far.Name = QStringLiteral("Pannan");
-    far.Host = QStringLiteral("127.0.0.1");
-    far.Port = ser2net.Port();
-    const int number = TNetworkPorts::Instance().Add(far);
-    QStringList errors;
-    const auto previous = TGlodrikApplication::ErrorBox;
-    TGlodrikApplication::ErrorBox = [&errors](const QString&, const QString& text) {
-        errors << text;
-    };
-    const auto restore = qScopeGuard([&] {
-        TGlodrikApplication::ErrorBox = previous;
-        TNetworkPorts::Instance().Clear();
-    });
+    TPortAndErrors far(QStringLiteral("Pannan"), ser2net.Port());
+    const int number = far.Number;
+    const QStringList& errors = far.Errors;
 
     TFormMain form;
     // "Anslut" asks for the port: the network port, by its name.
@@ -91,23 +114,13 @@ void TestNetworkWindow::connectsWhileTheWindowRuns() {
     // A far end that takes the connection and never says a word.
     QTcpServer silent;
     QVERIFY(silent.listen(QHostAddress::LocalHost));
-    TNetworkPort far;
-    far.Name = QStringLiteral("Stum");
-    far.Host = QStringLiteral("127.0.0.1");
-    far.Port = silent.serverPort();
-    const int number = TNetworkPorts::Instance().Add(far);
-    QStringList errors;
-    const auto previous = TGlodrikApplication::ErrorBox;
-    TGlodrikApplication::ErrorBox = [&errors](const QString&, const QString& text) {
-        errors << text;
-    };
-    const auto restore = qScopeGuard([&] {
-        TGlodrikApplication::ErrorBox = previous;
-        TNetworkPorts::Instance().Clear();
-    });
+    TPortAndErrors far(QStringLiteral("Stum"), silent.serverPort());
+    const int number = far.Number;
+    const QStringList& errors = far.Errors;
     TFormMain form;
     form.ComPort1->SetComNumber(quint16(number));
-    const QString opening = QString::fromUtf8("Ansluter till Stum – 127.0.0.1:%1 …").arg(far.Port);
+    const QString opening =
+        QString::fromUtf8("Ansluter till Stum – 127.0.0.1:%1 …").arg(silent.serverPort());
 
     // The click returns with the connection under way; a second one stops it.
     QTest::mouseClick(form.Form().ButtonStart, Qt::LeftButton);
@@ -143,7 +156,7 @@ void TestNetworkWindow::connectsWhileTheWindowRuns() {
     QVERIFY2(errors.first().startsWith(
                  QString::fromUtf8("Kan inte ansluta till Stum (127.0.0.1:%1): 127.0.0.1:%1 "
                                    "svarar inte som en nätverksport (RFC 2217)")
-                     .arg(far.Port)),
+                     .arg(silent.serverPort())),
              qPrintable(errors.first()));
     QVERIFY(!form.Link().Connecting());
     QVERIFY(!form.Form().LedConnected->GetOn());

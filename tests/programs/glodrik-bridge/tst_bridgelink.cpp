@@ -10,8 +10,6 @@
 #include "tprocessimage.h"
 #include "tzuiolist.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QSignalSpy>
 
 using namespace std::chrono;
@@ -277,11 +275,7 @@ void TestBridgeLink::serialLineKeepsWhatTheDriverCannotTake() {
     QVERIFY(line.Pending() > 0);
     // Read at last: everything comes, in order, as the driver takes it.
     QByteArray received;
-    const QDeadlineTimer deadline(10000);
-    while (received.size() < sent.size() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        received += pty.ReadAvailable();
-    }
+    QTRY_VERIFY_WITH_TIMEOUT((received += pty.ReadAvailable()).size() >= sent.size(), 10000);
     QCOMPARE(received.size(), sent.size());
     QVERIFY(received == sent);
     QCOMPARE(line.Pending(), 0);
