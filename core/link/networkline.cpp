@@ -65,11 +65,6 @@ QString TNetworkLine::Cause() const {
     }
 }
 
-void TNetworkLine::Open(const TSettings& settings, std::chrono::milliseconds timeout) {
-    BeginOpen(settings, timeout);
-    FinishOpen();
-}
-
 void TNetworkLine::BeginOpen(const TSettings& settings, std::chrono::milliseconds timeout) {
     Close();
     FLost.clear();

@@ -35,18 +35,16 @@ public:
     ~TNetworkLine() override;
 
     // Connects within `timeout`: TCP, TLS when the port asks for it, the
-    // com-port option agreed; then sets the far end's line. Throws
-    // EAPDException with the cause in Swedish.
-    void Open(const TSettings& settings, std::chrono::milliseconds timeout);
-    // The same open, made while the event loop runs (the host's name looked
-    // up on a thread of Qt's own): OpenEnded follows, at the latest when
-    // `timeout` is over.
+    // com-port option agreed; then sets the far end's line. Made while the
+    // event loop runs (the host's name looked up on a thread of Qt's own):
+    // OpenEnded follows, at the latest when `timeout` is over.
     void BeginOpen(const TSettings& settings, std::chrono::milliseconds timeout);
-    // Ends an open begun, waiting on the socket without the event loop, as
-    // Open does; OpenEnded comes before it returns or throws.
+    // Ends an open begun, waiting on the socket without the event loop;
+    // OpenEnded comes before it returns, or throws EAPDException with the
+    // cause in Swedish.
     void FinishOpen();
     bool IsOpening() const { return FStage != TStage::Idle && FStage != TStage::Open; }
-    // Why the last open failed, as the message Open throws.
+    // Why the last open failed, as the message FinishOpen throws.
     QString OpenError() const { return FOpenError; }
     void Close();
     bool IsOpen() const { return FOpen; }
@@ -70,7 +68,7 @@ public:
 
 signals:
     // An open begun has ended: empty when the line is open, else the
-    // message of the failure (as Open throws it).
+    // message of the failure (as FinishOpen throws it).
     void OpenEnded(const QString& error);
 
 private:

@@ -155,6 +155,11 @@ bool TApdComPort::BeginOpen() {
         OpenPort();
         return true;
     }
+    StartNetworkLine();
+    return false;
+}
+
+void TApdComPort::StartNetworkLine() {
     const std::optional<TNetworkPort> port = TNetworkPorts::Instance().Find(FComNumber);
     if (!port)
         throw EAPDException::BadId();
@@ -167,7 +172,6 @@ bool TApdComPort::BeginOpen() {
         throw EAPDException(ecDriverError, line->OpenError());
     connect(line.get(), &TNetworkLine::OpenEnded, this, &TApdComPort::NetworkOpenEnded);
     FNetwork = std::move(line);
-    return false;
 }
 
 void TApdComPort::NetworkOpenEnded(const QString& error) {
@@ -241,14 +245,9 @@ void TApdComPort::OpenPort() {
 }
 
 void TApdComPort::OpenNetworkPort() {
-    const std::optional<TNetworkPort> port = TNetworkPorts::Instance().Find(FComNumber);
-    if (!port)
-        throw EAPDException::BadId();
-    auto line = std::make_unique<TNetworkLine>(*port);
-    line->Open(LineSettingsOf(*this), kNetworkOpenTimeout);
-    FNetwork = std::move(line);
-    FDevice = port->Address();
-    FLineError.clear();
+    // The same open, waited for on the socket; its end is told as BeginOpen's.
+    StartNetworkLine();
+    FNetwork->FinishOpen();
 }
 
 void TApdComPort::Configure() {

@@ -116,6 +116,8 @@ private:
     void ChoosePort();
     void OpenPort();
     void OpenNetworkPort();
+    // Begins a network port's connection (NetworkOpenEnded follows).
+    void StartNetworkLine();
     void NetworkOpenEnded(const QString& error);
     void TellOpenEnded(const QString& error);
     void ClosePort();
