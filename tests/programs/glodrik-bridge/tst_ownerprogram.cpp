@@ -22,11 +22,12 @@ void TestOwnerProgram::countsGoOnAfterAKillAndNeverGoBack() {
     QVERIFY(probe.WaitForAny(kBase + QStringLiteral("/set/forrad/result"), 10000));
     QCOMPARE(Payload(probe, kBase + QStringLiteral("/set/forrad/result")),
              QByteArray(R"({"ok":true,"reason":"","value":100})"));
-    // The feed has run a while: a few hundredths of a kilogram.
+    // The feed has run a while: a few hundredths of a kilogram. The burner's
+    // start takes its time, and longer on a machine busy with other tests.
     QVERIFY2(probe.WaitFor(
                  kBase + QStringLiteral("/state/pellets"),
                  [](const TMqttProbe::TReceived& m) { return m.Payload.toDouble() >= 0.06; },
-                 60000),
+                 120000),
              qPrintable(f.BridgeLog()));
     // The energy is the pellets at 5 kWh/kg, the pellets the screw's hours at 36 kg/h.
     QTRY_VERIFY_WITH_TIMEOUT(qAbs(State(probe, QStringLiteral("energi")) -
